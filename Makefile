@@ -1,0 +1,35 @@
+# Thin driver over CMake presets. `make test` installs what the build needs
+# (when missing and running as root), builds the default preset and runs
+# every test; `make demo` prints what the module says of itself.
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build test asan-test werror demo bench fuzz clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+test: build
+	ctest --preset default
+
+asan-test: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+werror: deps
+	cmake --preset gcc-werror
+	cmake --build --preset gcc-werror -j $(JOBS)
+	cmake --preset clang-werror
+	cmake --build --preset clang-werror -j $(JOBS)
+
+demo: build
+	@bash tools/demo.sh
+
+clean:
+	rm -rf build

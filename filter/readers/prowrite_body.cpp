@@ -1,0 +1,4 @@
+// Placeholder until this body reader lands: a read delivers nothing.
+#include "readers/body_readers.h"
+
+void ReadProWriteBody(FilterState * /*state*/, InputBuffer * /*input*/) {}
