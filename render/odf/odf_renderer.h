@@ -1,0 +1,57 @@
+// The OpenDocument renderer: the events go through the librevenge bridge
+// into libodfgen's OdtGenerator, whose XML streams we collect and write,
+// at the end of the document, as an .odt package or as one flat .fodt
+// document.
+#ifndef PFS_RENDER_ODF_ODF_RENDERER_H
+#define PFS_RENDER_ODF_ODF_RENDERER_H
+
+#include "odf_bridge.h"
+#include "xml_stream.h"
+
+#include <libodfgen/OdtGenerator.hxx>
+#include <ostream>
+#include <string>
+
+namespace pfs::render {
+
+enum class OdfFlavour {
+    Package, // .odt: a zip archive of the streams
+    Flat,    // .fodt: one XML document
+};
+
+namespace detail {
+// The generator and the handlers it writes to, built before the bridge that
+// drives them and destroyed after it.
+struct OdfStreams {
+    explicit OdfStreams(OdfFlavour flavour);
+    XmlStream content, styles, meta, settings, manifest, flat;
+    OdtGenerator generator;
+};
+} // namespace detail
+
+class OdfRenderer : private detail::OdfStreams, public OdfBridge {
+  public:
+    OdfRenderer(std::ostream &out, OdfFlavour flavour);
+
+    void DocumentEnd() override;
+    void DataError(int32_t code) override;
+
+    // Ends the document if the events have not and writes it, once. Returns
+    // false, with the reason in Error(), when the package cannot be built or
+    // the output refuses the bytes.
+    bool Finish();
+    const std::string &Error() const { return error_; }
+
+  private:
+    bool Write();
+
+    std::ostream &out_;
+    OdfFlavour flavour_;
+    bool written_ = false;
+    bool ok_ = true;
+    std::string error_;
+};
+
+} // namespace pfs::render
+
+#endif
