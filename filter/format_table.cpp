@@ -1,6 +1,6 @@
 #include "format_table.h"
 
-const FormatEntry kFormatTable[VW_FORMAT_COUNT] = {
+constexpr FormatEntry kFormatTable[VW_FORMAT_COUNT] = {
     {VW_FORMAT_PFS_WRITE_A, "PFS: WRITE A"},
     {VW_FORMAT_PFS_WRITE_B, "PFS: WRITE B"},
     {VW_FORMAT_PROFESSIONAL_WRITE1, "Professional Write 1"},
@@ -9,6 +9,25 @@ const FormatEntry kFormatTable[VW_FORMAT_COUNT] = {
     {VW_FORMAT_FIRST_CHOICE_2, "PFS: First Choice 2.0"},
     {VW_FORMAT_FIRST_CHOICE_3, "PFS: First Choice 3.0"},
 };
+
+namespace {
+
+constexpr bool NamesFit()
+{
+    for (const FormatEntry &entry : kFormatTable) {
+        int n = 0;
+        while (entry.name[n] != '\0') {
+            ++n;
+        }
+        if (n > kFormatNameMax) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(NamesFit(), "the host's record holds names of at most 32 characters");
+
+} // namespace
 
 const char *FormatNameOf(int16_t formatId)
 {

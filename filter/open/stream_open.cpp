@@ -36,8 +36,14 @@ void FillFileInfo(FileInfo *info, int16_t formatId)
     uint32_t version = VW_FILE_INFO_VERSION;
     std::memcpy(&info->size, &size, sizeof size);
     std::memcpy(&info->version, &version, sizeof version);
+    // The name and its zero byte; the names are at most 32 characters.
     const char *name = FormatNameOf(formatId);
-    std::memcpy(info->formatName, name, std::strlen(name) + 1);
+    for (int i = 0; i <= kFormatNameMax; ++i) {
+        info->formatName[i] = name[i];
+        if (name[i] == '\0') {
+            break;
+        }
+    }
 }
 
 void SetTextPositions(FilterState *state, const uint32_t (&positions)[4])
