@@ -1,0 +1,51 @@
+// JSON renderer: the document as one JSON object in the schema of
+// docs/json-schema.md. Every value is made by nlohmann-json, so the output
+// is valid JSON for any input. The body is written as it comes, one entry
+// per line; the layout part before it holds the tab stops and the running
+// lines delivered before the first body entry.
+#ifndef PFS_RENDER_JSON_RENDERER_H
+#define PFS_RENDER_JSON_RENDERER_H
+
+#include "paragraph_collector.h"
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace pfs::render {
+
+class JsonRenderer : public ParagraphCollector {
+  public:
+    explicit JsonRenderer(std::ostream &out);
+
+    static constexpr int kSchemaVersion = 1;
+
+  protected:
+    void OnDocumentBegin(const host::DocumentInfo &info) override;
+    void OnTabStops(const std::vector<host::TabStop> &stops) override;
+    void OnParagraph(const Paragraph &paragraph) override;
+    void OnPageBreak(bool inSubdoc) override;
+    void OnSubdocBegin(uint32_t number) override;
+    void OnSubdocEnd() override;
+    void OnDocumentEnd(std::optional<int32_t> dataError) override;
+
+  private:
+    void WriteLayout();
+    void WriteBodyEntry(const nlohmann::json &entry);
+
+    std::ostream &out_;
+    nlohmann::json format_;
+    std::vector<host::TabStop> layoutStops_;
+    nlohmann::json running_ = nlohmann::json::array();
+    nlohmann::json subdoc_; // the running sub-document being gathered
+    bool inSubdoc_ = false;
+    bool layoutWritten_ = false;
+    bool firstBodyEntry_ = true;
+};
+
+// The JSON forms of the schema, for the renderer and its tests.
+nlohmann::json TabStopsJson(const std::vector<host::TabStop> &stops);
+nlohmann::json ParagraphJson(const Paragraph &paragraph);
+
+} // namespace pfs::render
+
+#endif

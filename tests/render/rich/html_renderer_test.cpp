@@ -1,0 +1,190 @@
+#include "event_script.h"
+#include "html_renderer.h"
+#include "html_text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pfs::render::test {
+namespace {
+
+std::string Render(const Script &script, HtmlOptions options = {})
+{
+    std::ostringstream out;
+    HtmlRenderer renderer(out, options);
+    Play(renderer, script);
+    renderer.Finish();
+    return out.str();
+}
+
+// The part of the page between <main ...> and </main>.
+std::string Body(const std::string &html)
+{
+    const size_t start = html.find("<main class=\"body\">\n");
+    const size_t end = html.find("</main>");
+    if (start == std::string::npos || end == std::string::npos) {
+        return "(no body)";
+    }
+    const size_t from = start + std::string("<main class=\"body\">\n").size();
+    return html.substr(from, end - from);
+}
+
+TEST(HtmlRenderer, LetterMapsAttributesIndentationTabsAndPages)
+{
+    const std::string html = Render(Letter());
+    EXPECT_EQ(Body(html),
+              "<p style=\"text-indent:36pt;\">Dear <b>Customer</b>, your order is <u>ready</u>."
+              "</p>\n"
+              "<p><span class=\"tab\" style=\"width:10ch\">\t</span>Nails"
+              "<span class=\"tab\" style=\"width:13ch\">\t</span>12.50</p>\n"
+              "<p><span class=\"tab\" style=\"width:10ch\">\t</span>Hammer"
+              "<span class=\"tab\" style=\"width:13ch\">\t</span>1.75</p>\n"
+              "<hr class=\"page-break\">\n"
+              "<p>*NEW PAGE*</p>\n"
+              "<p style=\"margin-left:144pt;\">Yours truly</p>\n");
+}
+
+TEST(HtmlRenderer, RunningLinesStandInAHeaderBeforeTheBodyInTheirOrder)
+{
+    const std::string html = Render(Letter());
+    const size_t header = html.find("<header class=\"running\">\n"
+                                    "<div class=\"subdoc\" data-number=\"0\">\n"
+                                    "<p style=\"text-align:center;\"><b>ACME Supply &amp; Co.</b>"
+                                    "</p>\n</div>\n"
+                                    "<div class=\"subdoc\" data-number=\"1\">\n"
+                                    "<p style=\"text-align:right;\">Page 1</p>\n</div>\n"
+                                    "</header>\n<main");
+    ASSERT_NE(header, std::string::npos) << html;
+    EXPECT_LT(header, html.find("Dear"));
+}
+
+TEST(HtmlRenderer, PageIsStandaloneUtf8WithTheFormatsName)
+{
+    const std::string html = Render(Letter());
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">", 0), 0u);
+    EXPECT_NE(html.find("<title>Professional Write 2</title>"), std::string::npos);
+    EXPECT_NE(html.find("data-format-id=\"1015\""), std::string::npos);
+    EXPECT_NE(html.find("@page { size: letter; margin: 1in; }"), std::string::npos);
+    EXPECT_NE(html.find("monospace"), std::string::npos);
+    EXPECT_TRUE(html.ends_with("</main>\n</article>\n</body>\n</html>\n"));
+    EXPECT_NE(Render(Letter(), {"letter <1>.doc"}).find("<title>letter &lt;1&gt;.doc</title>"),
+              std::string::npos);
+}
+
+TEST(HtmlRenderer, UnnamedAttributesBecomeClassesInsideBoldAndUnderline)
+{
+    const std::string body =
+        Body(Render({Begin(), On(Attribute::Flag10), On(Attribute::Underline), On(Attribute::Bold),
+                     On(Attribute::Flag04), Text("x"), Para(), End()}));
+    EXPECT_EQ(body, "<p><b><u><span class=\"flag04 flag10\">x</span></u></b></p>\n");
+}
+
+TEST(HtmlRenderer, ParagraphStyleCarriesAlignmentIndentationAndSpacing)
+{
+    struct Case {
+        Script props;
+        std::string style;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{Align(Alignment::Center)}, " style=\"text-align:center;\""},
+        {{Align(Alignment::Right), IndentColumns(5, 5)},
+         " style=\"text-align:right;margin-left:36pt;\""},
+        // A hanging first line: the first-line offset is first minus left.
+        {{IndentColumns(10, 4)}, " style=\"margin-left:72pt;text-indent:-43.2pt;\""},
+        {{Spacing(480)}, " style=\"line-height:24pt;\""},
+        {{Spacing(300)}, " style=\"line-height:15pt;\""},
+    };
+    for (const Case &c : cases) {
+        Script script = Concat({{Begin()}, c.props, {Text("t"), Para(), End()}});
+        EXPECT_EQ(Body(Render(script)), "<p" + c.style + ">t</p>\n") << c.style;
+    }
+}
+
+TEST(HtmlRenderer, ContinuationAfterAPageBreakHasNoFirstLineIndent)
+{
+    const std::string body =
+        Render({Begin(), Text("a "), Break(), Text("b"), IndentColumns(2, 6), Para(), End()});
+    EXPECT_EQ(Body(body), "<p style=\"margin-left:14.4pt;text-indent:28.8pt;\">a </p>\n"
+                          "<hr class=\"page-break\">\n<p style=\"margin-left:14.4pt;\">b</p>\n");
+}
+
+TEST(HtmlRenderer, EmptyLineKeepsItsHeight)
+{
+    EXPECT_EQ(Body(Render({Begin(), Para(), End()})), "<p><br></p>\n");
+}
+
+TEST(HtmlRenderer, TextIsEscapedAndNeverHoldsForbiddenCharacters)
+{
+    const std::string body =
+        Body(Render({Begin(), Text("<script>&\"x\"</script>"), Text("\x01\x7F\xC2\x85\xFF"),
+                     Text("\xEF\xBF\xBF\xE2\x98\xBA"), Para(), End()}));
+    EXPECT_EQ(body,
+              "<p>&lt;script&gt;&amp;&quot;x&quot;&lt;/script&gt;"
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x98\xBA</p>\n");
+}
+
+TEST(HtmlRenderer, DataErrorKeepsWhatWasReadAndClosesThePage)
+{
+    const std::string html = Render({Begin(), Text("cut sh"), Damage(31)});
+    EXPECT_EQ(Body(html), "<p>cut sh</p>\n<!-- The data ends before the end of the document "
+                          "(data error 31). -->\n");
+    EXPECT_TRUE(html.ends_with("</html>\n"));
+}
+
+TEST(HtmlText, FormatDecimalRoundsAndTrims)
+{
+    EXPECT_EQ(FormatDecimal(144, 20, 2), "7.2");
+    EXPECT_EQ(FormatDecimal(-864, 20, 2), "-43.2");
+    EXPECT_EQ(FormatDecimal(1440, 144, 3), "10");
+    EXPECT_EQ(FormatDecimal(100, 144, 3), "0.694");
+    EXPECT_EQ(FormatDecimal(0, 20, 2), "0");
+    EXPECT_EQ(FormatDecimal(-1, 1000, 2), "0");
+}
+
+// Debian's tidy as the validator: exit status 0 means neither errors nor
+// warnings. A tab's spacer holds only the tab character, which tidy's
+// clean-up would drop as empty; valid HTML all the same, so that clean-up is
+// switched off.
+int Tidy(const std::string &html, std::string &report)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto page = dir / ("pfs_tidy_" + std::to_string(::getpid()) + ".html");
+    const auto log = dir / ("pfs_tidy_" + std::to_string(::getpid()) + ".log");
+    std::ofstream(page, std::ios::binary) << html;
+    const std::string command = "tidy -q -e -utf8 --show-warnings yes --drop-empty-elements no '" +
+                                page.string() + "' > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(log);
+    report.assign(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(page);
+    std::filesystem::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HtmlRenderer, TidyFindsNeitherErrorsNorWarnings)
+{
+    if (std::system("command -v tidy > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tidy is not installed";
+    }
+    const Script pages[] = {
+        Letter(),
+        {Begin(), Text("<&>\x01"), On(Attribute::Flag08), TabChar(), Para(), Break(), Break(),
+         End()},
+        {Begin(0, ""), Damage(9)},
+        {Subdoc(0), Text("only a header")},
+    };
+    for (const Script &page : pages) {
+        std::string report;
+        EXPECT_EQ(Tidy(Render(page), report), 0) << report;
+    }
+}
+
+} // namespace
+} // namespace pfs::render::test

@@ -1,0 +1,116 @@
+#include "event_script.h"
+#include "json_renderer.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace pfs::render::test {
+namespace {
+
+using nlohmann::json;
+
+std::string Render(const Script &script)
+{
+    std::ostringstream out;
+    JsonRenderer renderer(out);
+    Play(renderer, script);
+    renderer.Finish();
+    return out.str();
+}
+
+json Parse(const Script &script)
+{
+    return json::parse(Render(script));
+}
+
+TEST(JsonRenderer, LetterFollowsTheSchema)
+{
+    const json doc = Parse(Letter());
+    EXPECT_EQ(doc["version"], 1);
+    EXPECT_EQ(doc["format"], json::parse(R"({"id":1015,"name":"Professional Write 2"})"));
+    EXPECT_EQ(doc["layout"]["unit"], "twip");
+    EXPECT_EQ(doc["layout"]["tabStops"], json::parse(R"([{"position":1440,"align":"left"},
+        {"position":4320,"align":"decimal","char":"."}])"));
+    EXPECT_EQ(doc["layout"]["running"], json::parse(R"([
+        {"number":0,"paragraphs":[{"type":"paragraph","alignment":"center",
+          "indent":{"left":0,"firstLine":0},"lineSpacing":240,
+          "runs":[{"type":"text","text":"ACME Supply & Co.","attributes":["bold"]}]}]},
+        {"number":1,"paragraphs":[{"type":"paragraph","alignment":"right",
+          "indent":{"left":0,"firstLine":0},"lineSpacing":240,
+          "runs":[{"type":"text","text":"Page 1","attributes":[]}]}]}])"));
+
+    const json &body = doc["body"];
+    ASSERT_EQ(body.size(), 6u);
+    EXPECT_EQ(body[0], json::parse(R"({"type":"paragraph","alignment":"left",
+        "indent":{"left":0,"firstLine":720},"lineSpacing":240,"runs":[
+        {"type":"text","text":"Dear ","attributes":[]},
+        {"type":"text","text":"Customer","attributes":["bold"]},
+        {"type":"text","text":", your order is ","attributes":[]},
+        {"type":"text","text":"ready","attributes":["underline"]},
+        {"type":"text","text":".","attributes":[]}]})"));
+    EXPECT_EQ(body[1]["runs"], json::parse(R"([{"type":"tab","attributes":[]},
+        {"type":"text","text":"Nails","attributes":[]},{"type":"tab","attributes":[]},
+        {"type":"text","text":"12.50","attributes":[]}])"));
+    EXPECT_EQ(body[3], json::parse(R"({"type":"pageBreak"})"));
+    EXPECT_EQ(body[5]["indent"], json::parse(R"({"left":2880,"firstLine":2880})"));
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true})"));
+}
+
+TEST(JsonRenderer, TabStopsThatChangeAreBodyEntriesRepeatsAreNot)
+{
+    const json doc = Parse({Begin(), Stops({LeftStop(5)}), Text("a"), Para(), Stops({LeftStop(5)}),
+                            Text("b"), Para(), Stops({DecimalStop(9)}), Text("c"), Para(), End()});
+    const json &body = doc["body"];
+    ASSERT_EQ(body.size(), 4u);
+    EXPECT_EQ(body[2], json::parse(R"({"type":"tabStops",
+        "stops":[{"position":1296,"align":"decimal","char":"."}]})"));
+    EXPECT_EQ(doc["layout"]["tabStops"], json::parse(R"([{"position":720,"align":"left"}])"));
+}
+
+TEST(JsonRenderer, DataErrorIsTheEndAfterWhatWasRead)
+{
+    const json doc = Parse({Begin(), Text("cut"), Damage(31)});
+    EXPECT_EQ(doc["body"].size(), 1u);
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"dataError":31})"));
+}
+
+TEST(JsonRenderer, ContinuationAndAttributesInTheirOrder)
+{
+    const json doc = Parse({Begin(), On(Attribute::Flag10), On(Attribute::Bold), Text("x "),
+                            Break(), Text("y"), Para(), End()});
+    ASSERT_EQ(doc["body"].size(), 3u);
+    EXPECT_EQ(doc["body"][0]["runs"][0]["attributes"], json::parse(R"(["bold","flag10"])"));
+    EXPECT_FALSE(doc["body"][0].contains("continuation"));
+    EXPECT_EQ(doc["body"][2]["continuation"], true);
+}
+
+TEST(JsonRenderer, RunningLinesAfterTheBodyStandInIt)
+{
+    const json doc =
+        Parse({Begin(), Text("b"), Para(), Subdoc(3), Text("h"), Para(), SubdocEnd(), End()});
+    EXPECT_TRUE(doc["layout"]["running"].empty());
+    ASSERT_EQ(doc["body"].size(), 2u);
+    EXPECT_EQ(doc["body"][1]["type"], "running");
+    EXPECT_EQ(doc["body"][1]["number"], 3);
+}
+
+TEST(JsonRenderer, AnyInputGivesValidJson)
+{
+    const Script scripts[] = {
+        {},
+        {Begin(0, "\xFF\xFE"), Text("\"\\\x01\xC3"), TabChar(), Para()},
+        {Subdoc(0), Break(), Text("x")},
+        {Begin(), Damage(9)},
+        {Begin(), Break(), Break(), End(), Text("after")},
+    };
+    for (const Script &script : scripts) {
+        const std::string text = Render(script);
+        EXPECT_TRUE(json::accept(text)) << text;
+    }
+    const json doc = Parse(scripts[1]);
+    EXPECT_EQ(doc["format"]["name"], "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(doc["body"][0]["runs"][0]["text"], "\"\\\x01\xEF\xBF\xBD");
+}
+
+} // namespace
+} // namespace pfs::render::test

@@ -1,0 +1,141 @@
+#include "event_script.h"
+#include "rtf_renderer.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace pfs::render::test {
+namespace {
+
+std::string Render(const Script &script)
+{
+    std::ostringstream out;
+    RtfRenderer renderer(out);
+    Play(renderer, script);
+    renderer.Finish();
+    return out.str();
+}
+
+// The document after its font table, style sheet and settings.
+std::string Content(const std::string &rtf)
+{
+    const std::string settings = "\\deftab720\\f0\\fs24\n";
+    const size_t at = rtf.find(settings);
+    return at == std::string::npos ? "(no settings)" : rtf.substr(at + settings.size());
+}
+
+// Groups balance, no group closes before it opens, and every backslash
+// starts a control word, a control symbol that RTF knows, or an escape.
+::testing::AssertionResult WellFormed(const std::string &rtf)
+{
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return ::testing::AssertionFailure() << "8-bit byte at " << i;
+        }
+        if (c == '\\') {
+            const char next = i + 1 < rtf.size() ? rtf[i + 1] : '\0';
+            if (!std::isalpha(static_cast<unsigned char>(next)) && next != '\\' && next != '{' &&
+                next != '}' && next != '*') {
+                return ::testing::AssertionFailure() << "bad control symbol at " << i;
+            }
+            ++i;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}' && --depth < 0) {
+            return ::testing::AssertionFailure() << "group closed at " << i << " never opened";
+        }
+        if (depth == 0 && i + 2 < rtf.size()) {
+            return ::testing::AssertionFailure() << "text after the document group at " << i;
+        }
+    }
+    if (depth != 0) {
+        return ::testing::AssertionFailure() << depth << " groups left open";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(RtfRenderer, LetterMapsOneToOne)
+{
+    const std::string rtf = Render(Letter());
+    EXPECT_TRUE(WellFormed(rtf));
+    const std::string pard = "\\pard\\plain\\s0\\f0\\fs24";
+    EXPECT_EQ(
+        Content(rtf),
+        "{\\header " + pard +
+            "\\qc\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+            "{\\b ACME Supply & Co.}\\par\n" +
+            pard + "\\qr\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{Page 1}\\par\n}\n" +
+            pard +
+            "\\ql\\li0\\fi720\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+            "{Dear }{\\b Customer}{, your order is }{\\ul ready}{.}\\par\n" +
+            pard +
+            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+            "{\\tab}{Nails}{\\tab}{12.50}\\par\n" +
+            pard +
+            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+            "{\\tab}{Hammer}{\\tab}{1.75}\\par\n"
+            "\\page\n" +
+            pard + "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{*NEW PAGE*}\\par\n" +
+            pard +
+            "\\ql\\li2880\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+            "{Yours truly}\\par\n}\n");
+}
+
+TEST(RtfRenderer, HeaderHasNoDefaultMarginsOrPaperOverridden)
+{
+    const std::string rtf = Render(Letter());
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u);
+    for (const char *word : {"\\margl", "\\margr", "\\margt", "\\margb", "\\paperw", "\\paperh"}) {
+        EXPECT_EQ(rtf.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(RtfRenderer, NonAsciiAndSpecialCharactersAreEscaped)
+{
+    std::string out;
+    AppendRtfEscaped(out, "a\\b{c}\xC3\xA9\xE2\x98\xBA\xE2\x95\x90\xF0\x9F\x98\x80\x01\xFF");
+    EXPECT_EQ(out, "a\\\\b\\{c\\}\\u233?\\u9786?\\u9552?\\u-10179?\\u-8704?\\u-3?\\u-3?");
+}
+
+TEST(RtfRenderer, TextAfterAControlWordKeepsItsLeadingSpaceAndDigits)
+{
+    const std::string rtf = Render({Begin(), On(Attribute::Bold), Text(" 12"), Off(Attribute::Bold),
+                                    Text(" x"), Para(), End()});
+    EXPECT_NE(rtf.find("{\\b  12}{ x}\\par"), std::string::npos) << rtf;
+}
+
+TEST(RtfRenderer, UnnamedAttributesBecomeCharacterStyles)
+{
+    const std::string rtf = Render({Begin(), On(Attribute::Flag08), On(Attribute::Flag04),
+                                    On(Attribute::Underline), Text("x"), Para(), End()});
+    EXPECT_NE(rtf.find("{\\*\\cs13\\additive\\sbasedon10 flag04 flag08;}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\cs13\\ul x}"), std::string::npos) << rtf;
+}
+
+TEST(RtfRenderer, PageBreaksAtTheEdgesStayWellFormed)
+{
+    for (const Script &script :
+         {Script{Begin(), Break(), End()},
+          Script{Begin(), Break(), Break(), Text("x"), Para(), End()},
+          Script{Begin(), Subdoc(0), Break(), Text("h"), Para(), SubdocEnd(), End()},
+          Script{Begin(), Text("x"), Para(), Subdoc(0), Text("late"), Para(), Damage(9)},
+          Script{Subdoc(0)}, Script{}}) {
+        const std::string rtf = Render(script);
+        EXPECT_TRUE(WellFormed(rtf)) << rtf;
+    }
+    EXPECT_NE(
+        Render({Begin(), Break(), Break(), Text("x"), Para(), End()}).find("\\page\n\\page\n"),
+        std::string::npos);
+}
+
+TEST(RtfRenderer, HangingIndentAndDoubleSpacing)
+{
+    const std::string rtf =
+        Render({Begin(), Text("x"), IndentColumns(10, 4), Spacing(480), Para(), End()});
+    EXPECT_NE(rtf.find("\\li1440\\fi-864\\sl-480\\slmult0"), std::string::npos) << rtf;
+}
+
+} // namespace
+} // namespace pfs::render::test
