@@ -220,7 +220,9 @@ void OdfBridge::SubdocBegin(uint32_t)
     if (!Accepting()) {
         return;
     }
-    if (inSubdoc_ && !subdocPending_.empty()) {
+    // A running header or footer ends the line it interrupts, as in the
+    // text output.
+    if (!Pending().empty()) {
         EndParagraph();
     }
     inSubdoc_ = true;

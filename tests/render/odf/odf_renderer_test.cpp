@@ -307,6 +307,19 @@ TEST_F(OdtRoundTrip, HeaderAndFooterLinesFormThePageHeaderInTheOrderDelivered)
     EXPECT_EQ(Content().String(BodyStyle(1) + "/@fo:text-align"), "left");
 }
 
+TEST_F(OdtRoundTrip, ALateHeaderEndsTheLineItInterrupts)
+{
+    Render([](OdfRenderer &r) {
+        r.Text("before");
+        r.SubdocBegin(0);
+        Line(r, "Header");
+        r.SubdocEnd();
+        Line(r, "after");
+    });
+    EXPECT_EQ(Body(), (Texts{"before", "after"}));
+    EXPECT_EQ(Styles().Texts("//style:header/text:p"), Texts{"Header"});
+}
+
 TEST_F(OdtRoundTrip, ADataErrorKeepsWhatWasRead)
 {
     Render([](OdfRenderer &r) {
