@@ -108,7 +108,10 @@ RVNGPropertyList SpanProps(uint8_t attributes)
 
 } // namespace
 
-OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out) : out_(out) {}
+OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out, bool headerFooter)
+    : out_(out), headerFooter_(headerFooter)
+{
+}
 
 bool OdfBridge::Accepting()
 {
@@ -282,7 +285,7 @@ void OdfBridge::Finish()
     if (!bodyPending_.empty()) {
         EndParagraph();
     }
-    if (!header_.empty()) {
+    if (headerFooter_ && !header_.empty()) {
         out_.openHeader(RVNGPropertyList());
         for (const Paragraph &p : header_) {
             WriteParagraph(p);

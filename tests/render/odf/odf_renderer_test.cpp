@@ -307,6 +307,23 @@ TEST_F(OdtRoundTrip, HeaderAndFooterLinesFormThePageHeaderInTheOrderDelivered)
     EXPECT_EQ(Content().String(BodyStyle(1) + "/@fo:text-align"), "left");
 }
 
+TEST(OdfRendererOptions, WithoutHeaderAndFooterTheirLinesAreLeftOut)
+{
+    std::ostringstream out;
+    OdfRenderer r(out, OdfFlavour::Flat, false);
+    r.SubdocBegin(0);
+    Line(r, "Header");
+    r.SubdocEnd();
+    Line(r, "Body");
+    ASSERT_TRUE(r.Finish()) << r.Error();
+    std::string error;
+    test::XmlDocPtr doc = test::ParseXml(out.str(), error);
+    ASSERT_TRUE(doc) << error;
+    OdfXml x(doc.get());
+    EXPECT_EQ(x.Texts("//text:p"), Texts{"Body"});
+    EXPECT_EQ(x.String("count(//style:header)"), "0");
+}
+
 TEST_F(OdtRoundTrip, ALateHeaderEndsTheLineItInterrupts)
 {
     Render([](OdfRenderer &r) {
