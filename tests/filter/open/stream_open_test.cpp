@@ -1,11 +1,13 @@
 // Opening: the host's file information, the state that opening leaves, where
 // a Write-family body starts and the records before it, and documents that
 // end too early.
+#include "global_option.h"
 #include "open/stream_open.h"
 #include "open_helpers.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace pfs::test {
 namespace {
@@ -134,6 +136,15 @@ TEST(OpenState, SecondOpenStartsFromAClearedRecord)
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
+// Ways the input meets the document: the buffer size and the host's delivery.
+struct Blocks {
+    const char *label;
+    std::optional<uint32_t> units;
+    uint32_t maxDelivery;
+};
+const Blocks kBlocks[] = {
+    {"default buffer", std::nullopt, 0}, {"1 KB buffer", 1, 0}, {"7-byte deliveries", 1, 7}};
+
 struct BodyCase {
     const char *label;
     Bytes preamble;             // from 1024, before the byte 12
@@ -156,11 +167,18 @@ TEST_P(BodyStart, FollowsTheFirstMarkAndItsRecords)
     WriteDocument doc; // margins 10 and 70 in the header
     doc.preamble = c.preamble;
     doc.records = c.records;
-    FilterInstance inst(doc.Build(c.body));
-    ASSERT_EQ(inst.Open(), 0);
-    EXPECT_EQ(inst.State().leftMargin, c.left);
-    EXPECT_EQ(inst.State().rightMargin, c.right);
-    EXPECT_EQ(NextByte(inst), c.first);
+    // A 1 KB buffer refills at 1024, and a host that delivers 7 bytes a
+    // time refills inside the records: the byte given back to the body must
+    // survive both.
+    for (const Blocks &blocks : kBlocks) {
+        ScopedBufferUnits units(blocks.units);
+        FilterInstance inst(doc.Build(c.body));
+        inst.stream.maxDelivery = blocks.maxDelivery;
+        ASSERT_EQ(inst.Open(), 0);
+        EXPECT_EQ(inst.State().leftMargin, c.left) << blocks.label;
+        EXPECT_EQ(inst.State().rightMargin, c.right) << blocks.label;
+        EXPECT_EQ(NextByte(inst), c.first) << blocks.label;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,12 +277,17 @@ class ShortBody : public ::testing::TestWithParam<ShortCase> {};
 TEST_P(ShortBody, OpensWithTheInputAtTheEnd)
 {
     const ShortCase &c = GetParam();
-    FilterInstance inst(c.document);
-    ASSERT_EQ(inst.Open(), 0);
-    EXPECT_EQ(inst.State().leftMargin, c.left);
-    EXPECT_EQ(inst.State().rightMargin, c.right);
-    EXPECT_EQ(NextByte(inst), kEndOfData);
-    inst.Read(); // a read of nothing must not fault
+    for (const Blocks &blocks : kBlocks) {
+        ScopedBufferUnits units(blocks.units);
+        FilterInstance inst(c.document);
+        inst.stream.maxDelivery = blocks.maxDelivery;
+        ASSERT_EQ(inst.Open(), 0);
+        EXPECT_EQ(inst.State().leftMargin, c.left) << blocks.label;
+        EXPECT_EQ(inst.State().rightMargin, c.right) << blocks.label;
+        EXPECT_EQ(NextByte(inst), kEndOfData) << blocks.label;
+        EXPECT_EQ(Position(inst), c.document.size()) << blocks.label;
+        inst.Read(); // a read of nothing must not fault
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
