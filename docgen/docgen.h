@@ -86,8 +86,8 @@ inline constexpr size_t kWriteHeader1At = 328;      // length byte; text follows
 inline constexpr size_t kWriteHeader2At = 402;
 inline constexpr size_t kWriteFooter1At = 484;
 inline constexpr size_t kWriteFooter2At = 558;
-inline constexpr size_t kWriteSignatureAt = 641;
-inline constexpr size_t kWriteVersionAt = 649;
+inline constexpr size_t kWriteSignatureAt = 641; // after its length byte at 640
+inline constexpr size_t kWriteVersionAt = 649;   // "2.00", after its length byte at 648
 inline constexpr size_t kWriteHeaderAlignAt = 822;
 inline constexpr size_t kWriteFooterAlignAt = 824;
 inline constexpr size_t kWriteHeaderAttrAt = 828;
@@ -121,8 +121,8 @@ inline constexpr uint16_t kAlignRight = 2;
 
 struct WriteDocument {
     WriteVariant variant = WriteVariant::WriteB;
-    std::optional<std::string> signature; // 6 bytes at 641 instead of the variant's
-    std::optional<char> version;          // at 649 instead of the variant's
+    std::optional<std::string> signature; // at 641 instead of the variant's
+    std::optional<char> version;          // at 649 instead of the variant's ('2' of "2.00")
 
     uint16_t leftMargin = 10; // counted from 1, as stored
     uint16_t rightMargin = 70;

@@ -15,7 +15,7 @@ struct LineField {
 constexpr LineField kLineFields[4] = {{kWriteHeader1At, kWriteHeader2At - kWriteHeader1At - 1},
                                       {kWriteHeader2At, kWriteFooter1At - kWriteHeader2At - 1},
                                       {kWriteFooter1At, kWriteFooter2At - kWriteFooter1At - 1},
-                                      {kWriteFooter2At, kWriteSignatureAt - kWriteFooter2At - 1}};
+                                      {kWriteFooter2At, kWriteSignatureAt - kWriteFooter2At - 2}};
 
 void PutLine(Bytes &out, const LineField &field, const HfLine &line)
 {
@@ -68,12 +68,16 @@ Bytes WriteDocument::Header() const
         PutLine(out, kLineFields[i], *lines[i]);
     }
 
+    // The programs store both as counted texts: 6 "TYPE 4", 0, 4 "2.00".
     std::string sig = signature ? *signature : std::string(SignatureOf(variant));
-    if (sig.size() > 8) {
+    if (sig.size() > 7) {
         throw std::invalid_argument("signature longer than its room");
     }
+    PutByte(out, kWriteSignatureAt - 1, uint8_t(sig.size()));
     PutText(out, kWriteSignatureAt, sig);
+    PutByte(out, kWriteVersionAt - 1, 4);
     PutByte(out, kWriteVersionAt, uint8_t(version ? *version : VersionOf(variant)));
+    PutText(out, kWriteVersionAt + 1, ".00");
 
     PutWord(out, kWriteHeaderAlignAt, headerAlign);
     PutWord(out, kWriteFooterAlignAt, footerAlign);

@@ -48,7 +48,10 @@ TEST(DocgenWrite, FieldsLieAtTheirOffsets)
     EXPECT_EQ(b[402], 0);
     EXPECT_EQ(b[558], 200);
     EXPECT_EQ(TextAt(b, 559, 6), "Bottom");
+    EXPECT_EQ(b[640], 6);
     EXPECT_EQ(TextAt(b, 641, 6), "TYPE 3");
+    EXPECT_EQ(b[648], 4);
+    EXPECT_EQ(TextAt(b, 649, 4), "2.00");
     EXPECT_EQ(WordAt(b, 822), 2);
     EXPECT_EQ(WordAt(b, 824), 0x0103);
     EXPECT_EQ(b[828], 0x02);
@@ -93,6 +96,11 @@ TEST(DocgenWrite, RefusesWhatCannotBeWritten)
     doc.tabs.resize(78);
     EXPECT_NO_THROW((void)doc.Header());
     doc.header1 = std::string(74, 'x'); // 73 bytes of room before 402
+    EXPECT_THROW((void)doc.Header(), std::invalid_argument);
+    doc.header1 = "";
+    doc.footer2 = std::string(81, 'x'); // up to the signature's length byte
+    EXPECT_NO_THROW((void)doc.Header());
+    doc.footer2 = std::string(82, 'x');
     EXPECT_THROW((void)doc.Header(), std::invalid_argument);
 }
 
