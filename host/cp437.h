@@ -1,0 +1,22 @@
+// The one mapping of the filter's characters to Unicode, shared by every
+// renderer: code page 437 as the PC's screen showed it.
+#ifndef PFS_HOST_CP437_H
+#define PFS_HOST_CP437_H
+
+#include <cstdint>
+#include <string>
+
+namespace pfs::host {
+
+// The character the filter passed (0 to 255) as Unicode: 0 is a space, 9 a
+// tab, the other control codes 1 to 31 and 127 the screen glyphs U+263A to
+// U+2302, 128 to 255 the code page's letters, signs and box drawing. Any
+// other value (the filter passes none) is U+FFFD.
+char32_t Cp437ToUnicode(uint16_t ch);
+
+// Appends the UTF-8 encoding of a Unicode scalar value.
+void AppendUtf8(std::string &out, char32_t cp);
+
+} // namespace pfs::host
+
+#endif

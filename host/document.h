@@ -1,0 +1,104 @@
+// One document read through the filter module: the instance's life, the
+// callbacks registered with the module and handed on to a CallbackSink, and
+// the reads driven to the end. Reading stops at the document's end (break
+// 2, 0), at a data error (after which the filter has nothing more to give),
+// and at a read that makes no progress (no break, data error or
+// sub-document callback, and the input position unchanged), so that no
+// module can hang the host. Nothing a sink throws crosses the module: it is
+// caught in the callback, the read is asked to stop, and the result says so.
+#ifndef PFS_HOST_DOCUMENT_H
+#define PFS_HOST_DOCUMENT_H
+
+#include "host/callback_sink.h"
+#include "host/identify.h"
+#include "host/module.h"
+#include "host/status.h"
+#include "host/stream.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace pfs::host {
+
+// Where a read stopped: the filter's state block and the input position.
+// Put back into a new instance that opened the same document, reading goes
+// on from there.
+struct Bookmark {
+    std::array<uint8_t, VW_SAVE_BLOCK_SIZE> block{};
+    uint32_t position = 0;
+    bool operator==(const Bookmark &) const = default;
+};
+
+class Document {
+public:
+    // The module must outlive the document.
+    explicit Document(const Module &module);
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    // Identifies the stream's document, opens it in a new instance whose
+    // callbacks go to sink, and announces its section. The stream and the
+    // sink must outlive the document (or its Close()).
+    // NotPfsDocument when neither the host's detector nor the module
+    // accepts it.
+    Result Open(Stream &stream, CallbackSink &sink);
+    // Opens the document in a new instance and puts the bookmark back: the
+    // next read goes on where the bookmark was taken. No section
+    // announcement is made again.
+    Result Resume(Stream &stream, CallbackSink &sink, const Bookmark &mark);
+
+    // One read. With stopAtParagraph the read ends at the next paragraph
+    // end the filter lets it stop at: Paused. Ok when the document ended,
+    // DataEnded after a data error; the errors NoProgress, ReadFailed,
+    // CallbackFailed and Cancelled end the document.
+    Result Read(bool stopAtParagraph = false);
+    // Reads until the document ends or a read fails.
+    Result ReadToEnd();
+
+    // [between two reads] The state block and position of the next read.
+    Bookmark Save() const;
+
+    // Asked at every paragraph end; true stops the read (Cancelled).
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+
+    bool IsOpen() const { return proc_ != nullptr; }
+    bool Ended() const { return ended_; }
+    const Format &DocumentFormat() const { return format_; }
+
+    // Gives the module's instance back; also done by the destructor.
+    void Close();
+
+private:
+    struct Callbacks;
+
+    Result Start(Stream &stream, CallbackSink &sink);
+    void Register();
+    uint32_t Position() const;
+    bool CancelRequested();
+    void Fail(const char *what);
+
+    const EntryPoints &entries_;
+    Stream *stream_ = nullptr;
+    CallbackSink *sink_ = nullptr;
+    FilterProc *proc_ = nullptr;
+    InputBuffer *handle_ = nullptr;
+    Format format_;
+    std::function<bool()> cancelCheck_;
+
+    // What the callbacks of the current read saw.
+    bool stopAtParagraph_ = false;
+    bool progress_ = false;
+    bool paused_ = false;
+    bool cancelled_ = false;
+    bool documentEnded_ = false;
+    bool dataError_ = false;
+    bool failed_ = false;
+    std::string failure_;
+    bool ended_ = false;
+};
+
+} // namespace pfs::host
+
+#endif

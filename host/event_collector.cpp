@@ -1,0 +1,229 @@
+#include "host/event_collector.h"
+
+#include "host/cp437.h"
+
+#include <optional>
+
+namespace pfs::host {
+
+namespace {
+
+std::optional<Attribute> AttributeOfSubcode(int32_t subcode)
+{
+    switch (subcode) {
+    case VW_ATTR_BOLD:
+        return Attribute::Bold;
+    case VW_ATTR_UNDERLINE:
+        return Attribute::Underline;
+    case VW_ATTR_FLAG_04:
+        return Attribute::Flag04;
+    case VW_ATTR_FLAG_08:
+        return Attribute::Flag08;
+    case VW_ATTR_FLAG_10:
+        return Attribute::Flag10;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string_view AttributeName(Attribute a)
+{
+    switch (a) {
+    case Attribute::Bold:
+        return "bold";
+    case Attribute::Underline:
+        return "underline";
+    case Attribute::Flag04:
+        return "flag04";
+    case Attribute::Flag08:
+        return "flag08";
+    case Attribute::Flag10:
+        return "flag10";
+    }
+    return "unknown";
+}
+
+std::string_view AlignmentName(Alignment a)
+{
+    switch (a) {
+    case Alignment::Left:
+        return "left";
+    case Alignment::Right:
+        return "right";
+    case Alignment::Center:
+        return "center";
+    }
+    return "unknown";
+}
+
+EventCollector::EventCollector(Sink &sink) : sink_(sink)
+{
+    run_.reserve(kMaxRun + 4);
+}
+
+void EventCollector::Begin(const DocumentInfo &info)
+{
+    sink_.DocumentBegin(info);
+}
+
+void EventCollector::Flush()
+{
+    if (!run_.empty()) {
+        sink_.Text(run_);
+        run_.clear();
+    }
+}
+
+void EventCollector::Char(uint16_t ch)
+{
+    if (ended_ || ch == VW_END_OF_DATA) {
+        return;
+    }
+    char32_t cp = Cp437ToUnicode(ch);
+    if (cp == U'\t') {
+        Flush();
+        sink_.Tab();
+        return;
+    }
+    AppendUtf8(run_, cp);
+    if (run_.size() >= kMaxRun) {
+        Flush();
+    }
+}
+
+void EventCollector::PageBreak(int32_t /*kind*/)
+{
+    if (ended_) {
+        return;
+    }
+    Flush();
+    sink_.PageBreak();
+}
+
+void EventCollector::TabStop(const TabStopRec &stop)
+{
+    // Stops outside an announcement say nothing complete; they are dropped.
+    if (ended_ || !collectingTabs_ || tabs_.size() >= kMaxTabStops) {
+        return;
+    }
+    host::TabStop t;
+    t.positionTwips = stop.position;
+    t.decimal = stop.kind == VW_TAB_DECIMAL;
+    t.alignChar = t.decimal ? Cp437ToUnicode(uint16_t(stop.alignChar & 0xFF)) : 0;
+    tabs_.push_back(t);
+}
+
+void EventCollector::Break(int16_t kind, int16_t /*value*/)
+{
+    if (ended_) {
+        return;
+    }
+    Flush();
+    if (kind == VW_BREAK_PARAGRAPH) {
+        sink_.ParagraphEnd();
+    } else if (kind == VW_BREAK_DOCUMENT) {
+        Finish();
+        sink_.DocumentEnd();
+    }
+}
+
+void EventCollector::DataError(int32_t code)
+{
+    if (ended_) {
+        return;
+    }
+    Flush();
+    Finish();
+    sink_.DataError(code);
+}
+
+void EventCollector::LineSpacing(int32_t a, int32_t b, int32_t /*c*/, int32_t /*d*/)
+{
+    if (ended_ || a != 1) {
+        return;
+    }
+    Flush();
+    sink_.LineSpacing(b);
+}
+
+void EventCollector::SubdocBegin(uint32_t kind, uint32_t number, int32_t /*c*/)
+{
+    if (ended_ || kind != VW_SUBDOC_HEADER_FOOTER) {
+        return;
+    }
+    Flush();
+    if (inSubdoc_) {
+        sink_.SubdocEnd();
+    }
+    inSubdoc_ = true;
+    sink_.SubdocBegin(number);
+}
+
+void EventCollector::SubdocEnd(uint32_t kind, int32_t /*b*/)
+{
+    if (ended_ || kind != VW_SUBDOC_HEADER_FOOTER || !inSubdoc_) {
+        return;
+    }
+    Flush();
+    inSubdoc_ = false;
+    sink_.SubdocEnd();
+}
+
+void EventCollector::Property(int32_t code, int32_t v1, int32_t v2, int32_t v3)
+{
+    if (ended_) {
+        return;
+    }
+    switch (code) {
+    case VW_PROP_ATTRIBUTE:
+        if (auto a = AttributeOfSubcode(v1)) {
+            bool on = v2 != 0;
+            bool &state = attrOn_[size_t(*a)];
+            if (state != on) {
+                Flush();
+                state = on;
+                sink_.AttributeChange(*a, on);
+            }
+        }
+        break;
+    case VW_PROP_ALIGNMENT:
+        if (v1 == VW_ALIGN_LEFT || v1 == VW_ALIGN_RIGHT || v1 == VW_ALIGN_CENTER) {
+            Flush();
+            sink_.ParagraphAlignment(v1 == VW_ALIGN_LEFT    ? Alignment::Left
+                                     : v1 == VW_ALIGN_RIGHT ? Alignment::Right
+                                                            : Alignment::Center);
+        }
+        break;
+    case VW_PROP_INDENT:
+        Flush();
+        sink_.Indent(v1, v3);
+        break;
+    case VW_PROP_TABS_BEGIN:
+        collectingTabs_ = true;
+        tabs_.clear();
+        break;
+    case VW_PROP_TABS_END:
+        if (collectingTabs_) {
+            Flush();
+            collectingTabs_ = false;
+            sink_.TabStops(tabs_);
+            tabs_.clear();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void EventCollector::Finish()
+{
+    if (inSubdoc_) {
+        inSubdoc_ = false;
+        sink_.SubdocEnd();
+    }
+    ended_ = true;
+}
+
+} // namespace pfs::host

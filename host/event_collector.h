@@ -1,0 +1,66 @@
+// Turns the filter's callbacks into the typed events of events.h, streaming:
+// characters are gathered into text runs of bounded size, tab stops between
+// the two announcement properties into one list, and every other callback
+// becomes its event at once. The memory it holds does not grow with the
+// document.
+//
+// What it adds to the raw callbacks, and nothing more:
+// - code page 437 to Unicode (cp437.h), 9 as Tab(), 0xFFFF dropped;
+// - attribute changes only when an attribute really changes;
+// - sub-documents balanced: a begin while one is open closes it first, an end
+//   without a begin is dropped, and the document's end closes an open one;
+// - after DocumentEnd or DataError nothing more is delivered.
+#ifndef PFS_HOST_EVENT_COLLECTOR_H
+#define PFS_HOST_EVENT_COLLECTOR_H
+
+#include "host/callback_sink.h"
+#include "host/events.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace pfs::host {
+
+class EventCollector : public CallbackSink {
+public:
+    // Text runs are cut at this many bytes of UTF-8 (or a little more, so
+    // that a character is never split).
+    static constexpr size_t kMaxRun = 4096;
+    // A tab-stop announcement keeps at most this many stops; the filter
+    // sends 30 at most.
+    static constexpr size_t kMaxTabStops = 256;
+
+    explicit EventCollector(Sink &sink);
+
+    void Begin(const DocumentInfo &info) override;
+    void Char(uint16_t ch) override;
+    void PageBreak(int32_t kind) override;
+    void TabStop(const TabStopRec &stop) override;
+    void Break(int16_t kind, int16_t value) override;
+    void DataError(int32_t code) override;
+    void LineSpacing(int32_t a, int32_t b, int32_t c, int32_t d) override;
+    void SubdocBegin(uint32_t kind, uint32_t number, int32_t c) override;
+    void SubdocEnd(uint32_t kind, int32_t b) override;
+    void Property(int32_t code, int32_t v1, int32_t v2, int32_t v3) override;
+
+    // Delivers a pending text run.
+    void ReadEnded() override { Flush(); }
+    void Flush();
+    bool Ended() const { return ended_; }
+
+private:
+    void Finish();
+
+    Sink &sink_;
+    std::string run_;
+    std::vector<host::TabStop> tabs_;
+    bool collectingTabs_ = false;
+    bool inSubdoc_ = false;
+    bool ended_ = false;
+    std::array<bool, kAttributeCount> attrOn_{};
+};
+
+} // namespace pfs::host
+
+#endif

@@ -1,0 +1,75 @@
+// The filter module, loaded with dlopen. Its entry points come from the
+// module's own table (VwGetRtns), and a module is accepted only when its
+// VwGetInfo answers match this host: the save block and state sizes (332,
+// 384) and the code-12 marker VW_FILTER_MARKER.
+#ifndef PFS_HOST_MODULE_H
+#define PFS_HOST_MODULE_H
+
+#include "host/status.h"
+#include "pfsfilter.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pfs::host {
+
+// The entry points a host drives, typed as pfsfilter.h declares them.
+struct EntryPoints {
+    decltype(&VwStreamOpen) streamOpen = nullptr;
+    decltype(&VwStreamSection) streamSection = nullptr;
+    decltype(&VwStreamRead) streamRead = nullptr;
+    decltype(&VwStreamTell) streamTell = nullptr;
+    decltype(&VwStreamSeek) streamSeek = nullptr;
+    decltype(&VwGetInfo) getInfo = nullptr;
+    decltype(&VwGetData) getData = nullptr;
+    decltype(&VwSetData) setData = nullptr;
+    decltype(&VwLocalUp) localUp = nullptr;
+    decltype(&VwLocalDown) localDown = nullptr;
+    decltype(&VwAllocProc) allocProc = nullptr;
+    decltype(&VwFreeProc) freeProc = nullptr;
+    decltype(&VwSetUser) setUser = nullptr;
+    decltype(&VwSetSoRtn) setSoRtn = nullptr;
+};
+
+// The environment variable that names the module to load.
+inline constexpr const char *kModuleEnv = "PFSFILTER_MODULE";
+inline constexpr const char *kModuleFileName = "libpfsfilter.so";
+
+// Where the module is looked for, in order: the explicit path when given,
+// else $PFSFILTER_MODULE when set and not empty, else beside the running
+// program (its directory, then ../filter/ as in the build tree, then ../lib/
+// and ../lib/pfsfilter/ as installed). Without an explicit path or the
+// variable, the first candidate that exists is taken.
+std::vector<std::filesystem::path> ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
+
+class Module {
+public:
+    Module() = default;
+    ~Module();
+    Module(const Module &) = delete;
+    Module &operator=(const Module &) = delete;
+
+    // Loads the first candidate that exists (see ModuleCandidates).
+    Result Load(const std::optional<std::filesystem::path> &explicitPath = std::nullopt);
+    // Loads exactly this file and checks it.
+    Result LoadFile(const std::filesystem::path &path);
+
+    bool Loaded() const { return handle_ != nullptr; }
+    const EntryPoints &Entries() const { return entries_; }
+    const std::filesystem::path &Path() const { return path_; }
+    // The build date and time the module reports ("Jun  3 2015 03:40:08").
+    std::string BuildStamp() const;
+
+private:
+    void Unload();
+
+    void *handle_ = nullptr;
+    EntryPoints entries_;
+    std::filesystem::path path_;
+};
+
+} // namespace pfs::host
+
+#endif

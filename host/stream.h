@@ -1,0 +1,99 @@
+// The host's side of the filter's input: streams that the module reads the
+// document through (the HostStream record of pfsfilter.h), over a file or
+// over bytes in memory. Both offer the 64-bit routines.
+#ifndef PFS_HOST_STREAM_H
+#define PFS_HOST_STREAM_H
+
+#include "host/status.h"
+#include "pfsfilter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace pfs::host {
+
+class Stream {
+public:
+    Stream();
+    virtual ~Stream() = default;
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // The record the module is given; valid as long as the stream lives.
+    HostStream *Host() { return &record_.host; }
+
+    // Reads up to size bytes at the current position; false on a failure.
+    virtual bool Read(void *buffer, uint32_t size, uint32_t &count) = 0;
+    virtual bool Seek(uint64_t position) = 0;
+    virtual uint64_t Tell() const = 0;
+
+    // Reads up to size bytes from offset, leaving the position as it was;
+    // the host's own look at the document (identification).
+    std::vector<uint8_t> Peek(uint64_t offset, uint32_t size);
+
+    // Whether a read of the module failed (the module saw the end of the
+    // data there and reports nothing itself).
+    bool Failed() const { return failed_; }
+
+private:
+    // The HostStream first, so that the module's pointer is the record's.
+    struct Record {
+        HostStream host;
+        Stream *self;
+    };
+    static Stream &Of(HostStream *s) { return *reinterpret_cast<Record *>(s)->self; }
+    static int32_t OnRead(HostStream *s, void *buffer, uint32_t size, uint32_t *count);
+    static int32_t OnSeek(HostStream *s, int16_t origin, int32_t offset);
+    static int32_t OnTell(HostStream *s, uint32_t *position);
+    static int32_t OnQuery(HostStream *s, int32_t what, int32_t arg);
+    static int32_t OnSeek64(HostStream *s, int16_t origin, int64_t offset);
+    static int32_t OnTell64(HostStream *s, uint64_t *position);
+
+    Record record_;
+    bool failed_ = false;
+};
+
+// A document in memory; the stream keeps its own copy.
+class MemoryStream : public Stream {
+public:
+    explicit MemoryStream(std::vector<uint8_t> bytes);
+    bool Read(void *buffer, uint32_t size, uint32_t &count) override;
+    bool Seek(uint64_t position) override;
+    uint64_t Tell() const override { return position_; }
+    const std::vector<uint8_t> &Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint64_t position_ = 0;
+};
+
+// A document in a file, read with pread; the stream owns the descriptor.
+class FileStream : public Stream {
+public:
+    // Opens a regular file for reading. A directory, a missing or
+    // unreadable path give a result naming the reason; stream stays null.
+    static Result Open(const std::filesystem::path &path, std::unique_ptr<FileStream> &stream);
+    // Takes over an open descriptor of a regular file.
+    explicit FileStream(int fd);
+    ~FileStream() override;
+
+    bool Read(void *buffer, uint32_t size, uint32_t &count) override;
+    bool Seek(uint64_t position) override;
+    uint64_t Tell() const override { return position_; }
+    uint64_t Size() const;
+
+private:
+    int fd_;
+    uint64_t position_ = 0;
+};
+
+// Opens a path for the filter: "-" is standard input, read into memory
+// when it is not a regular file (a pipe cannot seek).
+Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream);
+
+} // namespace pfs::host
+
+#endif
