@@ -1,0 +1,46 @@
+// The renderers' common interface. A renderer is given the callbacks of one
+// document (Callbacks()) and, when the reads are over, Finish(). Renderers
+// of typed events derive from EventRenderer, which puts the host's event
+// collector in front of them; the raw trace takes the callbacks themselves.
+#ifndef PFS_RENDER_RENDERER_H
+#define PFS_RENDER_RENDERER_H
+
+#include "host/callback_sink.h"
+#include "host/event_collector.h"
+#include "host/events.h"
+#include "render/output.h"
+
+namespace pfs::render {
+
+struct RenderOptions {
+    // The running header and footer lines; off leaves them out.
+    bool headerFooter = true;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // What the document's callbacks are delivered to.
+    virtual host::CallbackSink &Callbacks() = 0;
+    // After the last read, also when reading ended early (a data error, an
+    // interruption): completes the output as far as it goes. Returns false
+    // when the output could not be written.
+    virtual bool Finish() = 0;
+};
+
+class EventRenderer : public Renderer, public host::Sink {
+public:
+    EventRenderer() : collector_(*this) {}
+    host::CallbackSink &Callbacks() override { return collector_; }
+
+protected:
+    // Delivers any text the collector still holds.
+    void FlushEvents() { collector_.Flush(); }
+
+private:
+    host::EventCollector collector_;
+};
+
+} // namespace pfs::render
+
+#endif

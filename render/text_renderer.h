@@ -1,0 +1,45 @@
+// Plain text, UTF-8: one line per paragraph, tabs kept; a page break ends
+// its paragraph and stands as a form feed on a line of its own. The running
+// header and footer lines come first, each on its line, and a blank line
+// parts them from the body (unless they are switched off). Attributes,
+// alignment, indentation and spacing leave no trace in plain text.
+#ifndef PFS_RENDER_TEXT_RENDERER_H
+#define PFS_RENDER_TEXT_RENDERER_H
+
+#include "render/renderer.h"
+
+#include <memory>
+
+namespace pfs::render {
+
+class TextRenderer : public EventRenderer {
+public:
+    TextRenderer(Output &out, const RenderOptions &options);
+
+    void Text(std::string_view utf8) override;
+    void Tab() override;
+    void PageBreak() override;
+    void SubdocBegin(uint32_t number) override;
+    void SubdocEnd() override;
+    void ParagraphEnd() override;
+    void DocumentEnd() override;
+    void DataError(int32_t code) override;
+    bool Finish() override;
+
+private:
+    void Put(std::string_view bytes);
+    void EndLine();
+
+    Output &out_;
+    RenderOptions options_;
+    bool inSubdoc_ = false;
+    bool lineOpen_ = false;   // the current paragraph has written something
+    bool subdocShown_ = false; // a header/footer line was written
+    bool bodyStarted_ = false;
+};
+
+std::unique_ptr<Renderer> MakeTextRenderer(Output &out, const RenderOptions &options);
+
+} // namespace pfs::render
+
+#endif
