@@ -1,0 +1,66 @@
+#include "cli/options.h"
+
+#include "cli/exit_codes.h"
+#include "render/registry.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#ifndef PFS_VERSION
+#    define PFS_VERSION "unknown"
+#endif
+
+namespace pfs::cli {
+
+namespace {
+
+std::string Footer()
+{
+    std::string text = "Output types:\n";
+    for (const render::RendererEntry &e : render::Renderers()) {
+        text += "  " + std::string(e.name) + std::string(10 - std::min<size_t>(e.name.size(), 9), ' ') +
+                std::string(e.summary) + "\n";
+    }
+    text += "\nThe filter module is taken from --module, else $PFSFILTER_MODULE, else\n"
+            "beside the program. Exit status: 0 all converted, 1 some file failed\n"
+            "(each is reported as PATH: reason), 2 usage error, 130 interrupted.";
+    return text;
+}
+
+} // namespace
+
+std::optional<int> ParseOptions(int argc, char **argv, Options &options)
+{
+    CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
+                 "Write, IBM Writing Assistant, PFS: First Choice) to text.",
+                 "pfsconv"};
+    app.set_version_flag("--version", std::string("pfsconv ") + PFS_VERSION);
+    app.footer(Footer());
+
+    app.add_option("-t,--type", options.type, "Output type")
+        ->check(CLI::IsMember(render::RendererNames()))
+        ->capture_default_str();
+    app.add_option("-o,--output", options.output,
+                   "Output file (with one input); without it, standard output");
+    app.add_flag("!--no-header-footer", options.headerFooter,
+                 "Leave out the running header and footer lines");
+    app.add_option("--module", options.module, "The filter module (libpfsfilter.so) to load");
+    app.add_flag("--force", options.force, "Overwrite an existing output file");
+    app.add_flag("--identify", options.identify,
+                 "Print each file's format, PATH: NAME (ID), and convert nothing");
+    app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        int status = app.exit(e);
+        return status == 0 ? kExitOk : kExitUsage;
+    }
+    if (options.output && options.inputs.size() != 1) {
+        std::cerr << "pfsconv: -o names one output file: give exactly one input\n";
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+} // namespace pfs::cli

@@ -1,0 +1,16 @@
+// The converter's messages on standard error: one line per failed file,
+// "PATH: reason", so that a script can tell which file failed and why.
+#ifndef PFS_CLI_REPORT_H
+#define PFS_CLI_REPORT_H
+
+#include <string_view>
+
+namespace pfs::cli {
+
+void ReportFile(std::string_view path, std::string_view reason);
+// A message about the run as a whole, "pfsconv: reason".
+void ReportProgram(std::string_view reason);
+
+} // namespace pfs::cli
+
+#endif
