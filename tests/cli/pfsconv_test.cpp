@@ -1,0 +1,266 @@
+// pfsconv end to end. Most cases run it over the fake module, whose
+// documents are scripts of callbacks (tests/host/fake_module.c), so that
+// every outcome can be made on purpose; a few run the built module.
+#include "run_pfsconv.h"
+#include "script_document.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace pfs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Pfsconv : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("pfsconv_test_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fake.module = FAKE_MODULE;
+        fake.cwd = dir;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Writes a file in the test's folder and returns its name there.
+    std::string File(const std::string &name, const std::vector<uint8_t> &bytes)
+    {
+        std::ofstream f(dir / name, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        return name;
+    }
+    std::string Script(const std::string &name, std::string_view script)
+    {
+        return File(name, ScriptDocument(script));
+    }
+    std::string Read(const std::string &name)
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The names in the test's folder, to see that nothing was left behind.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+    RunOptions fake;
+};
+
+TEST_F(Pfsconv, ConvertsToTextOnStandardOutput)
+{
+    Script("letter.doc", "{ACME Ltd.}Dear Sir,.\x82t\xE9.^Yours.$");
+    RunResult r = RunPfsconv({"letter.doc"}, fake);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "ACME Ltd\n\nDear Sir,\n\xC3\xA9t\xCE\x98\n\f\nYours\n");
+
+    r = RunPfsconv({"--no-header-footer", "letter.doc"}, fake);
+    EXPECT_EQ(r.out, "Dear Sir,\n\xC3\xA9t\xCE\x98\n\f\nYours\n");
+}
+
+TEST_F(Pfsconv, TheTraceShowsEveryCallback)
+{
+    Script("a.doc", "A.$");
+    RunResult r = RunPfsconv({"-t", "trace", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "section 0 0 0\nchar 65\nbreak 1 0\nbreak 2 0\n");
+}
+
+TEST_F(Pfsconv, EachFailedFileIsReportedAndTheOthersConverted)
+{
+    Script("one.doc", "One.$");
+    File("notes.txt", {'h', 'i', '\n'});
+    File("empty.doc", {});
+    fs::create_directory(dir / "folder");
+    Script("two.doc", "Two.$");
+    RunResult r = RunPfsconv({"one.doc", "notes.txt", "empty.doc", "missing.doc", "folder", "two.doc"},
+                       fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "One\nTwo\n");
+    EXPECT_EQ(r.err, "notes.txt: not a PFS document\n"
+                     "empty.doc: not a PFS document: the file is empty\n"
+                     "missing.doc: cannot open: No such file or directory\n"
+                     "folder: is a directory\n");
+}
+
+TEST_F(Pfsconv, ATruncatedDocumentIsWrittenUpToTheDamage)
+{
+    Script("cut.doc", "Whole line.Half a li!");
+    RunResult r = RunPfsconv({"cut.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Whole line\nHalf a li\n");
+    EXPECT_EQ(r.err, "cut.doc: the data ends before the end of the document\n");
+
+    r = RunPfsconv({"-o", "cut.txt", "cut.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Read("cut.txt"), "Whole line\nHalf a li\n");
+}
+
+TEST_F(Pfsconv, AModuleThatStopsMovingIsAnErrorNotAHang)
+{
+    Script("stuck.doc", "Text.~");
+    RunResult r = RunPfsconv({"-o", "stuck.txt", "stuck.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stuck.doc: the filter module stopped making progress\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"stuck.doc"}));
+}
+
+TEST_F(Pfsconv, OutputFilesAreNeverWrittenOverWithoutForceNorOverAnInput)
+{
+    Script("a.doc", "New text.$");
+    File("a.txt", {'o', 'l', 'd'});
+
+    RunResult r = RunPfsconv({"-o", "a.txt", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.txt: exists, not overwritten (--force overwrites it)\n");
+    EXPECT_EQ(Read("a.txt"), "old");
+
+    r = RunPfsconv({"--force", "-o", "a.txt", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("a.txt"), "New text\n");
+
+    std::string before = Read("a.doc");
+    r = RunPfsconv({"--force", "-o", "a.doc", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.doc: is an input file, not overwritten\n");
+    EXPECT_EQ(Read("a.doc"), before);
+
+    r = RunPfsconv({"--force", "-o", "./a.doc", "-"}, [&] {
+        RunOptions o = fake;
+        o.input = std::vector<uint8_t>(before.begin(), before.end());
+        o.hasInput = true;
+        return o;
+    }());
+    EXPECT_EQ(r.status, 0); // standard input is a copy here, not a.doc itself
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", "a.txt"}));
+}
+
+TEST_F(Pfsconv, AFailedConversionLeavesNoFile)
+{
+    File("notes.txt", {'h', 'i'});
+    RunResult r = RunPfsconv({"-o", "notes.out", "notes.txt"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"notes.txt"}));
+}
+
+TEST_F(Pfsconv, AnInterruptionLeavesNothingAndExits130)
+{
+    // The script raises SIGINT in the middle of the document.
+    Script("long.doc", "One.Two%.Three.Four.$");
+    RunResult r = RunPfsconv({"-o", "long.txt", "long.doc", "long.doc"}, fake);
+    EXPECT_EQ(r.status, 2); // -o takes one input
+    r = RunPfsconv({"-o", "long.txt", "long.doc"}, fake);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"long.doc"}));
+
+    Script("next.doc", "Next.$");
+    r = RunPfsconv({"long.doc", "next.doc"}, fake);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.out.find("Next"), std::string::npos); // nothing after the interruption
+}
+
+TEST_F(Pfsconv, StandardInputIsADocumentToo)
+{
+    RunOptions o = fake;
+    o.input = ScriptDocument("From a pipe.$");
+    o.hasInput = true;
+    RunResult r = RunPfsconv({"-"}, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "From a pipe\n");
+}
+
+TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"-t", "nonesuch", "a.doc"}, 2},
+        {{"--bogus", "a.doc"}, 2},
+        {{"-o", "x.txt", "a.doc", "b.doc"}, 2},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+    };
+    for (const Case &c : cases) {
+        RunResult r = RunPfsconv(c.args, fake);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+    }
+    RunResult help = RunPfsconv({"--help"}, fake);
+    EXPECT_NE(help.out.find("--no-header-footer"), std::string::npos);
+    EXPECT_NE(help.out.find("trace"), std::string::npos);
+    EXPECT_EQ(RunPfsconv({"--version"}, fake).out, "pfsconv " PFS_VERSION "\n");
+}
+
+TEST_F(Pfsconv, IdentifyNamesTheFormatsLikeFile)
+{
+    std::vector<uint8_t> fc3(700, 0);
+    std::memcpy(fc3.data() + 9, "GERBILDOC3", 10);
+    File("fc3.doc", fc3);
+    Script("pw2.doc", "");
+    File("notes.txt", {'h', 'i'});
+    RunOptions noModule = fake;
+    noModule.module = "/nonexistent/libpfsfilter.so"; // identification needs none
+
+    RunResult r = RunPfsconv({"--identify", "fc3.doc", "pw2.doc", "notes.txt"}, noModule);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "fc3.doc: PFS: First Choice 3.0 (1058)\n"
+                     "pw2.doc: Professional Write 2 (1015)\n"
+                     "notes.txt: not a PFS document\n");
+
+    r = RunPfsconv({"--identify", "missing.doc", "fc3.doc"}, noModule);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "fc3.doc: PFS: First Choice 3.0 (1058)\n");
+    EXPECT_EQ(r.err, "missing.doc: cannot open: No such file or directory\n");
+}
+
+TEST_F(Pfsconv, AModuleThatCannotServeIsRefusedOnce)
+{
+    Script("a.doc", "A.$");
+    struct Case {
+        std::vector<std::string> args;
+        std::string module;
+        std::string says;
+    } cases[] = {
+        {{"a.doc"}, "/nonexistent/libpfsfilter.so", "pfsconv: the filter module was not found"},
+        {{"--module", FAKE_MODULE_BAD_MARKER, "a.doc"}, FAKE_MODULE,
+         "pfsconv: the filter module does not match this host"},
+    };
+    for (const Case &c : cases) {
+        RunOptions o = fake;
+        o.module = c.module;
+        RunResult r = RunPfsconv(c.args, o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    }
+}
+
+TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
+{
+    File("notes.txt", {'h', 'i'});
+    RunOptions o;
+    o.cwd = dir;
+    RunResult r = RunPfsconv({"notes.txt"}, o); // no PFSFILTER_MODULE
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "notes.txt: not a PFS document\n");
+}
+
+} // namespace
+} // namespace pfs::test
