@@ -18,8 +18,9 @@ std::string Footer()
 {
     std::string text = "Output types:\n";
     for (const render::RendererEntry &e : render::Renderers()) {
-        text += "  " + std::string(e.name) + std::string(10 - std::min<size_t>(e.name.size(), 9), ' ') +
-                std::string(e.summary) + "\n";
+        text += "  " + std::string(e.name) +
+                std::string(10 - std::min<size_t>(e.name.size(), 9), ' ') + std::string(e.summary) +
+                "\n";
     }
     text += "\nThe filter module is taken from --module, else $PFSFILTER_MODULE, else\n"
             "beside the program. Exit status: 0 all converted, 1 some file failed\n"

@@ -9,13 +9,13 @@
 namespace pfs::cli {
 
 struct Options {
-    std::string type = "text";           // -t: a renderer of the registry
-    std::optional<std::string> output;   // -o: the output file ("-": standard output)
-    bool headerFooter = true;            // --no-header-footer clears it
-    std::optional<std::string> module;   // --module: the filter module to load
-    bool force = false;                  // --force: overwrite an existing output file
-    bool identify = false;               // --identify: name the formats, convert nothing
-    std::vector<std::string> inputs;     // FILE...; "-" is standard input
+    std::string type = "text";         // -t: a renderer of the registry
+    std::optional<std::string> output; // -o: the output file ("-": standard output)
+    bool headerFooter = true;          // --no-header-footer clears it
+    std::optional<std::string> module; // --module: the filter module to load
+    bool force = false;                // --force: overwrite an existing output file
+    bool identify = false;             // --identify: name the formats, convert nothing
+    std::vector<std::string> inputs;   // FILE...; "-" is standard input
 };
 
 // Parses the command line. Returns an exit status when the program should

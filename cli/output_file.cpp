@@ -60,9 +60,8 @@ std::string OutputFile::CreateTemp(const fs::path &dir, const std::string &stem)
     return {};
 }
 
-std::string OutputFile::Prepare(const fs::path &target,
-                                const std::vector<std::string> &inputs,
-                                bool force)
+std::string
+OutputFile::Prepare(const fs::path &target, const std::vector<std::string> &inputs, bool force)
 {
     target_ = target;
     force_ = force;

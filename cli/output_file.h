@@ -14,7 +14,7 @@
 namespace pfs::cli {
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile();
     OutputFile(const OutputFile &) = delete;
@@ -39,7 +39,7 @@ public:
     // Removes the temporary file.
     void Discard();
 
-private:
+  private:
     std::string CreateTemp(const std::filesystem::path &dir, const std::string &stem);
 
     std::filesystem::path target_;

@@ -13,7 +13,7 @@
 namespace pfs::host {
 
 class CallbackSink {
-public:
+  public:
     virtual ~CallbackSink() = default;
 
     // Before the first callback of a document, with the format the host

@@ -30,8 +30,7 @@ struct Document::Callbacks {
         return doc;
     }
 
-    template <typename Call>
-    static void Guard(Document *doc, Call &&call)
+    template <typename Call> static void Guard(Document *doc, Call &&call)
     {
         try {
             call(*doc->sink_);
@@ -114,15 +113,14 @@ struct Document::Callbacks {
             Guard(doc, [&](CallbackSink &s) { s.DataError(code); });
         }
     }
-    static void OnLineSpacing(int32_t a, int32_t b, int32_t c, int32_t e, uintptr_t u1,
-                              uintptr_t u2)
+    static void
+    OnLineSpacing(int32_t a, int32_t b, int32_t c, int32_t e, uintptr_t u1, uintptr_t u2)
     {
         if (Document *d = Of(u1, u2)) {
             Guard(d, [&](CallbackSink &s) { s.LineSpacing(a, b, c, e); });
         }
     }
-    static void OnSubdocBegin(uint32_t kind, uint32_t number, int32_t c, uintptr_t u1,
-                              uintptr_t u2)
+    static void OnSubdocBegin(uint32_t kind, uint32_t number, int32_t c, uintptr_t u1, uintptr_t u2)
     {
         if (auto *doc = reinterpret_cast<Document *>(u1); doc != nullptr && u2 == kUserMark) {
             doc->progress_ = true;
@@ -140,8 +138,8 @@ struct Document::Callbacks {
             Guard(d, [&](CallbackSink &s) { s.SubdocEnd(kind, b); });
         }
     }
-    static void OnProperty(int32_t code, int32_t v1, int32_t v2, int32_t v3, uintptr_t u1,
-                           uintptr_t u2)
+    static void
+    OnProperty(int32_t code, int32_t v1, int32_t v2, int32_t v3, uintptr_t u1, uintptr_t u2)
     {
         if (Document *d = Of(u1, u2)) {
             Guard(d, [&](CallbackSink &s) { s.Property(code, v1, v2, v3); });

@@ -31,7 +31,7 @@ struct Bookmark {
 };
 
 class Document {
-public:
+  public:
     // The module must outlive the document.
     explicit Document(const Module &module);
     ~Document();
@@ -70,7 +70,7 @@ public:
     // Gives the module's instance back; also done by the destructor.
     void Close();
 
-private:
+  private:
     struct Callbacks;
 
     Result Start(Stream &stream, CallbackSink &sink);

@@ -23,7 +23,7 @@
 namespace pfs::host {
 
 class EventCollector : public CallbackSink {
-public:
+  public:
     // Text runs are cut at this many bytes of UTF-8 (or a little more, so
     // that a character is never split).
     static constexpr size_t kMaxRun = 4096;
@@ -49,7 +49,7 @@ public:
     void Flush();
     bool Ended() const { return ended_; }
 
-private:
+  private:
     void Finish();
 
     Sink &sink_;

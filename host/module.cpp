@@ -20,15 +20,15 @@ std::filesystem::path ProgramDirectory()
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-template <typename Fn>
-void Take(Fn &into, VwRoutine from)
+template <typename Fn> void Take(Fn &into, VwRoutine from)
 {
     into = reinterpret_cast<Fn>(from);
 }
 
 } // namespace
 
-std::vector<std::filesystem::path> ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
+std::vector<std::filesystem::path>
+ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
 {
     if (explicitPath && !explicitPath->empty()) {
         return {*explicitPath};

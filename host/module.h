@@ -42,10 +42,11 @@ inline constexpr const char *kModuleFileName = "libpfsfilter.so";
 // program (its directory, then ../filter/ as in the build tree, then ../lib/
 // and ../lib/pfsfilter/ as installed). Without an explicit path or the
 // variable, the first candidate that exists is taken.
-std::vector<std::filesystem::path> ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
+std::vector<std::filesystem::path>
+ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
 
 class Module {
-public:
+  public:
     Module() = default;
     ~Module();
     Module(const Module &) = delete;
@@ -62,7 +63,7 @@ public:
     // The build date and time the module reports ("Jun  3 2015 03:40:08").
     std::string BuildStamp() const;
 
-private:
+  private:
     void Unload();
 
     void *handle_ = nullptr;

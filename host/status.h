@@ -17,20 +17,20 @@ enum class Status : int {
     // data error): what was read is complete up to the damage.
     DataEnded = 2,
 
-    ModuleNotFound = -1,    // no module file where it was looked for
-    ModuleLoadFailed = -2,  // dlopen refused the file
-    ModuleIncomplete = -3,  // VwGetRtns or an entry point is missing
-    ModuleMismatch = -4,    // VwGetInfo sizes or marker differ from this host's
-    CannotOpen = -5,        // the input could not be opened
-    IsDirectory = -6,       // the input is a directory
-    ReadFailed = -7,        // reading the input failed
-    NotPfsDocument = -8,    // no signature of the family matches
-    OutOfMemory = -9,       // the module could not create its instance or input
-    NoProgress = -10,       // a read delivered nothing and did not move
-    CallbackFailed = -11,   // a sink threw; the read was stopped
-    Cancelled = -12,        // the host's cancel check asked to stop
-    ResumeFailed = -13,     // a bookmark could not be put back
-    NotOpen = -14,          // no document is open, or it has ended
+    ModuleNotFound = -1,   // no module file where it was looked for
+    ModuleLoadFailed = -2, // dlopen refused the file
+    ModuleIncomplete = -3, // VwGetRtns or an entry point is missing
+    ModuleMismatch = -4,   // VwGetInfo sizes or marker differ from this host's
+    CannotOpen = -5,       // the input could not be opened
+    IsDirectory = -6,      // the input is a directory
+    ReadFailed = -7,       // reading the input failed
+    NotPfsDocument = -8,   // no signature of the family matches
+    OutOfMemory = -9,      // the module could not create its instance or input
+    NoProgress = -10,      // a read delivered nothing and did not move
+    CallbackFailed = -11,  // a sink threw; the read was stopped
+    Cancelled = -12,       // the host's cancel check asked to stop
+    ResumeFailed = -13,    // a bookmark could not be put back
+    NotOpen = -14,         // no document is open, or it has ended
 };
 
 // A fixed text for every status, e.g. "not a PFS document".

@@ -16,7 +16,7 @@
 namespace pfs::host {
 
 class Stream {
-public:
+  public:
     Stream();
     virtual ~Stream() = default;
     Stream(const Stream &) = delete;
@@ -38,7 +38,7 @@ public:
     // data there and reports nothing itself).
     bool Failed() const { return failed_; }
 
-private:
+  private:
     // The HostStream first, so that the module's pointer is the record's.
     struct Record {
         HostStream host;
@@ -58,21 +58,21 @@ private:
 
 // A document in memory; the stream keeps its own copy.
 class MemoryStream : public Stream {
-public:
+  public:
     explicit MemoryStream(std::vector<uint8_t> bytes);
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
     uint64_t position_ = 0;
 };
 
 // A document in a file, read with pread; the stream owns the descriptor.
 class FileStream : public Stream {
-public:
+  public:
     // Opens a regular file for reading. A directory, a missing or
     // unreadable path give a result naming the reason; stream stays null.
     static Result Open(const std::filesystem::path &path, std::unique_ptr<FileStream> &stream);
@@ -85,7 +85,7 @@ public:
     uint64_t Tell() const override { return position_; }
     uint64_t Size() const;
 
-private:
+  private:
     int fd_;
     uint64_t position_ = 0;
 };

@@ -13,18 +13,21 @@
 namespace pfs::render {
 
 class Output {
-public:
+  public:
     explicit Output(std::ostream &stream, std::filesystem::path filePath = {})
         : stream_(stream), filePath_(std::move(filePath))
     {
     }
 
     std::ostream &Stream() { return stream_; }
-    void Write(std::string_view bytes) { stream_.write(bytes.data(), std::streamsize(bytes.size())); }
+    void Write(std::string_view bytes)
+    {
+        stream_.write(bytes.data(), std::streamsize(bytes.size()));
+    }
     // Empty for an output that is a stream only.
     const std::filesystem::path &FilePath() const { return filePath_; }
 
-private:
+  private:
     std::ostream &stream_;
     std::filesystem::path filePath_;
 };

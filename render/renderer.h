@@ -18,7 +18,7 @@ struct RenderOptions {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // What the document's callbacks are delivered to.
     virtual host::CallbackSink &Callbacks() = 0;
@@ -29,15 +29,15 @@ public:
 };
 
 class EventRenderer : public Renderer, public host::Sink {
-public:
+  public:
     EventRenderer() : collector_(*this) {}
     host::CallbackSink &Callbacks() override { return collector_; }
 
-protected:
+  protected:
     // Delivers any text the collector still holds.
     void FlushEvents() { collector_.Flush(); }
 
-private:
+  private:
     host::EventCollector collector_;
 };
 

@@ -2,8 +2,7 @@
 
 namespace pfs::render {
 
-TextRenderer::TextRenderer(Output &out, const RenderOptions &options)
-    : out_(out), options_(options)
+TextRenderer::TextRenderer(Output &out, const RenderOptions &options) : out_(out), options_(options)
 {
 }
 

@@ -13,7 +13,7 @@
 namespace pfs::render {
 
 class TextRenderer : public EventRenderer {
-public:
+  public:
     TextRenderer(Output &out, const RenderOptions &options);
 
     void Text(std::string_view utf8) override;
@@ -26,14 +26,14 @@ public:
     void DataError(int32_t code) override;
     bool Finish() override;
 
-private:
+  private:
     void Put(std::string_view bytes);
     void EndLine();
 
     Output &out_;
     RenderOptions options_;
     bool inSubdoc_ = false;
-    bool lineOpen_ = false;   // the current paragraph has written something
+    bool lineOpen_ = false;    // the current paragraph has written something
     bool subdocShown_ = false; // a header/footer line was written
     bool bodyStarted_ = false;
 };

@@ -12,7 +12,7 @@
 namespace pfs::render {
 
 class TraceRenderer : public Renderer, public host::CallbackSink {
-public:
+  public:
     explicit TraceRenderer(Output &out) : out_(out) {}
 
     host::CallbackSink &Callbacks() override { return *this; }
@@ -30,7 +30,7 @@ public:
     void SubdocEnd(uint32_t kind, int32_t b) override;
     void Property(int32_t code, int32_t v1, int32_t v2, int32_t v3) override;
 
-private:
+  private:
     void Line(const std::string &line);
 
     Output &out_;

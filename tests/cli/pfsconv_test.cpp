@@ -4,9 +4,8 @@
 #include "run_pfsconv.h"
 #include "script_document.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace pfs::test {
@@ -15,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Pfsconv : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() /
@@ -88,8 +87,8 @@ TEST_F(Pfsconv, EachFailedFileIsReportedAndTheOthersConverted)
     File("empty.doc", {});
     fs::create_directory(dir / "folder");
     Script("two.doc", "Two.$");
-    RunResult r = RunPfsconv({"one.doc", "notes.txt", "empty.doc", "missing.doc", "folder", "two.doc"},
-                       fake);
+    RunResult r =
+        RunPfsconv({"one.doc", "notes.txt", "empty.doc", "missing.doc", "folder", "two.doc"}, fake);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "One\nTwo\n");
     EXPECT_EQ(r.err, "notes.txt: not a PFS document\n"
@@ -238,7 +237,8 @@ TEST_F(Pfsconv, AModuleThatCannotServeIsRefusedOnce)
         std::string says;
     } cases[] = {
         {{"a.doc"}, "/nonexistent/libpfsfilter.so", "pfsconv: the filter module was not found"},
-        {{"--module", FAKE_MODULE_BAD_MARKER, "a.doc"}, FAKE_MODULE,
+        {{"--module", FAKE_MODULE_BAD_MARKER, "a.doc"},
+         FAKE_MODULE,
          "pfsconv: the filter module does not match this host"},
     };
     for (const Case &c : cases) {

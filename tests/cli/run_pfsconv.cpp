@@ -24,9 +24,9 @@ std::string Slurp(const std::filesystem::path &p)
 RunResult RunPfsconv(const std::vector<std::string> &args, const RunOptions &options)
 {
     static int serial = 0;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("pfsconv_run_" + std::to_string(::getpid()) + "_" +
-                                 std::to_string(++serial));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("pfsconv_run_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
     std::filesystem::create_directories(dir);
     std::filesystem::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
     {

@@ -13,9 +13,9 @@ TEST(Cp437, ControlCodesBecomeTheScreenGlyphs)
         uint16_t byte;
         char32_t expected;
     } cases[] = {
-        {0, U' '},       {1, U'\u263A'},  {2, U'\u263B'},  {7, U'\u2022'}, {9, U'\t'},
-        {10, U'\u25D9'}, {12, U'\u2640'}, {13, U'\u266A'}, {20, U'\u00B6'}, {27, U'\u2190'},
-        {31, U'\u25BC'}, {127, U'\u2302'},
+        {0, U' '},       {1, U'\u263A'},  {2, U'\u263B'},  {7, U'\u2022'},
+        {9, U'\t'},      {10, U'\u25D9'}, {12, U'\u2640'}, {13, U'\u266A'},
+        {20, U'\u00B6'}, {27, U'\u2190'}, {31, U'\u25BC'}, {127, U'\u2302'},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Cp437ToUnicode(c.byte), c.expected) << c.byte;

@@ -7,7 +7,6 @@
 #include "script_document.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace pfs::host {
@@ -16,7 +15,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class FakeModule : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         Result r = module.LoadFile(FAKE_MODULE);
@@ -45,10 +44,9 @@ TEST_F(FakeModule, ReadsToTheEndOfTheDocument)
     Result r = Run("{Head.}#Dear Sir,.Yours^.$");
     EXPECT_EQ(r.status, Status::Ok) << r.Message();
     EXPECT_TRUE(doc.Ended());
-    EXPECT_EQ(log.lines,
-              (Lines{"begin 1015 Professional Write 2", "subdoc 0", "text Head", "para",
-                     "subdoc-end", "tabs 720", "text Dear Sir,", "para", "text Yours", "page",
-                     "para", "end"}));
+    EXPECT_EQ(log.lines, (Lines{"begin 1015 Professional Write 2", "subdoc 0", "text Head", "para",
+                                "subdoc-end", "tabs 720", "text Dear Sir,", "para", "text Yours",
+                                "page", "para", "end"}));
 }
 
 TEST_F(FakeModule, TheModuleFindsTheHostsOptionRoutine)

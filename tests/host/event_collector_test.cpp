@@ -4,9 +4,8 @@
 #include "event_log.h"
 #include "host/event_collector.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace pfs::host {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class Collector : public ::testing::Test {
-protected:
+  protected:
     test::EventLog log;
     EventCollector c{log};
 
@@ -68,8 +67,8 @@ TEST_F(Collector, RunsStayBoundedAndNeverSplitACharacter)
 TEST_F(Collector, AttributesByNameOnlyWhenTheyChange)
 {
     // The announcement at the start of a read: all five off, nothing changes.
-    for (int sub : {VW_ATTR_BOLD, VW_ATTR_UNDERLINE, VW_ATTR_FLAG_04, VW_ATTR_FLAG_08,
-                    VW_ATTR_FLAG_10}) {
+    for (int sub :
+         {VW_ATTR_BOLD, VW_ATTR_UNDERLINE, VW_ATTR_FLAG_04, VW_ATTR_FLAG_08, VW_ATTR_FLAG_10}) {
         c.Property(VW_PROP_ATTRIBUTE, sub, 0, 0);
     }
     c.Property(VW_PROP_ATTRIBUTE, VW_ATTR_BOLD, 1, 0);
@@ -79,8 +78,7 @@ TEST_F(Collector, AttributesByNameOnlyWhenTheyChange)
     c.Property(VW_PROP_ATTRIBUTE, VW_ATTR_FLAG_10, 1, 0);
     c.Property(VW_PROP_ATTRIBUTE, 7, 1, 0); // no such subcode
     c.Property(VW_PROP_ATTRIBUTE, VW_ATTR_BOLD, 0, 0);
-    EXPECT_EQ(log.lines,
-              (Lines{"bold on", "text B", "underline on", "flag10 on", "bold off"}));
+    EXPECT_EQ(log.lines, (Lines{"bold on", "text B", "underline on", "flag10 on", "bold off"}));
 }
 
 TEST_F(Collector, ParagraphPropertiesAsTheFilterGivesThem)
@@ -125,8 +123,8 @@ TEST_F(Collector, SubDocumentsStayBalanced)
     Chars("Head");
     c.SubdocBegin(VW_SUBDOC_HEADER_FOOTER, 1, 0); // closes 0 first
     Chars("Foot");
-    c.SubdocBegin(0x1234, 2, 0); // another kind says nothing
-    c.Break(VW_BREAK_DOCUMENT, 0);  // closes 1
+    c.SubdocBegin(0x1234, 2, 0);   // another kind says nothing
+    c.Break(VW_BREAK_DOCUMENT, 0); // closes 1
     EXPECT_EQ(log.lines, (Lines{"subdoc 0", "text Head", "subdoc-end", "subdoc 1", "text Foot",
                                 "subdoc-end", "end"}));
 }

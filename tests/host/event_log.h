@@ -11,7 +11,7 @@
 namespace pfs::test {
 
 class EventLog : public host::Sink {
-public:
+  public:
     std::vector<std::string> lines;
 
     void DocumentBegin(const host::DocumentInfo &info) override
@@ -48,7 +48,7 @@ public:
     void DocumentEnd() override { Add("end"); }
     void DataError(int32_t code) override { Add("data-error " + std::to_string(code)); }
 
-private:
+  private:
     void Add(std::string line) { lines.push_back(std::move(line)); }
 };
 

@@ -2,9 +2,8 @@
 #include "host/identify.h"
 #include "host/stream.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace pfs::host {
 namespace {

@@ -2,10 +2,9 @@
 // that does not match this host.
 #include "host/module.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace pfs::host {
 namespace {

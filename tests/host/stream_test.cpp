@@ -2,9 +2,8 @@
 // record, with both widths of positioning.
 #include "host/stream.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace pfs::host {
 namespace {
@@ -41,7 +40,7 @@ void ExerciseRecord(Stream &s)
     EXPECT_EQ(pos64, 8u);
     EXPECT_EQ(ReadAll(h), "89");
 
-    EXPECT_NE(h->seek(h, 1, 0), 0);  // only origin 0 is known
+    EXPECT_NE(h->seek(h, 1, 0), 0); // only origin 0 is known
     EXPECT_NE(h->seek(h, 0, -1), 0);
     EXPECT_EQ(h->seek64(h, 0, 100), 0); // past the end: reads deliver nothing
     EXPECT_EQ(ReadAll(h), "");

@@ -3,16 +3,14 @@
 #include "render/text_renderer.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace pfs::render {
 namespace {
 
 class Text : public ::testing::Test {
-protected:
-    std::string Render(const std::function<void(host::Sink &)> &events,
-                       RenderOptions options = {})
+  protected:
+    std::string Render(const std::function<void(host::Sink &)> &events, RenderOptions options = {})
     {
         std::ostringstream out;
         Output output(out);

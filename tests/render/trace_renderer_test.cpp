@@ -4,7 +4,6 @@
 #include "render/trace_renderer.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace pfs::render {
