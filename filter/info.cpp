@@ -2,6 +2,7 @@
 // step (PFS_BUILD_DATE, PFS_BUILD_TIME), so that a reproducible build that
 // sets SOURCE_DATE_EPOCH answers the same with every compiler.
 #include "export.h"
+#include "format_table.h"
 #include "pfsfilter.h"
 
 #include <cstring>
@@ -14,12 +15,6 @@
 #endif
 
 namespace {
-
-constexpr uint16_t kFormatIds[VW_FORMAT_COUNT] = {
-    VW_FORMAT_PFS_WRITE_A,         VW_FORMAT_PFS_WRITE_B,        VW_FORMAT_PROFESSIONAL_WRITE1,
-    VW_FORMAT_PROFESSIONAL_WRITE2, VW_FORMAT_IBM_WRITING_ASSIST, VW_FORMAT_FIRST_CHOICE_2,
-    VW_FORMAT_FIRST_CHOICE_3,
-};
 
 constexpr char kBuildDate[12] = PFS_BUILD_DATE;
 constexpr char kBuildTime[9] = PFS_BUILD_TIME;
@@ -57,7 +52,10 @@ VW_EXPORT int32_t VwGetInfo(void *buffer, uint16_t code)
     case VW_INFO_FORMAT_COUNT:
         return Write16(buffer, VW_FORMAT_COUNT);
     case VW_INFO_FORMAT_IDS:
-        std::memcpy(buffer, kFormatIds, sizeof kFormatIds);
+        // The ids of the format table, in its order.
+        for (int i = 0; i < VW_FORMAT_COUNT; ++i) {
+            (void)Write16(static_cast<uint8_t *>(buffer) + 2 * i, kFormatTable[i].id);
+        }
         return 1;
     case VW_INFO_BUILD_DATE:
         std::memcpy(buffer, kBuildDate, sizeof kBuildDate);
