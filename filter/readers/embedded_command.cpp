@@ -114,13 +114,16 @@ uint16_t ReadEmbeddedCommand(InputBuffer *input, FilterState *state, int16_t *co
     uint32_t afterStar = InputTell(input);
     uint8_t word[kKeywordBufferSize];
     Command command = ClassifyCommand(input, word);
-    (void)InputSeek(input, afterStar);
     if (command == Command::kNone) {
+        (void)InputSeek(input, afterStar);
         return 0;
     }
+    // The page break reaches the host before the input goes back for the
+    // command's text.
     if (command == Command::kPageBreak) {
         EmitPageBreak(state);
     }
+    (void)InputSeek(input, afterStar);
     // The text from the opening '*' to the next one, as stored. Commands
     // whose last keyword ends with a space run on to that '*' over whatever
     // lies between. The end of the data ends the text too: the body reader

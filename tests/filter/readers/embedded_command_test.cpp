@@ -209,6 +209,41 @@ TEST(ReadEmbeddedCommand, CommandAcrossInputBlocks)
     }
 }
 
+// A page-break command whose keywords run into the next block: the page
+// break reaches the host while the host's stream still stands after the
+// keywords; only then does the input seek back for the command's text.
+TEST(ReadEmbeddedCommand, PageBreakComesBeforeTheSeekBackForTheText)
+{
+    ScopedBufferUnits smallBlocks(1);
+    std::string body(1020, 'x');
+    body += "*NEW PAGE*after";
+    FilterInstance f(Bytes(body));
+    f.State().input = f.handle;
+    for (int i = 0; i <= 1020; ++i) {
+        (void)InputGetByte(f.handle);
+    }
+
+    struct Probe {
+        MemoryStream *stream;
+        int seeksBefore;
+        int seeksAtPageBreak = -1;
+    } probe{&f.stream, f.stream.seeks};
+    VwSetSoRtn(VW_CB_CHAR, nullptr, f.proc);
+    VwSetSoRtn(VW_CB_PAGE_BREAK,
+               reinterpret_cast<VwRoutine>(+[](int32_t, uintptr_t user1, uintptr_t) {
+                   auto *p = reinterpret_cast<Probe *>(user1);
+                   p->seeksAtPageBreak = p->stream->seeks;
+               }),
+               f.proc);
+    VwSetUser(reinterpret_cast<uintptr_t>(&probe), 0, f.proc);
+
+    int16_t column = 0;
+    EXPECT_EQ(ReadEmbeddedCommand(f.handle, &f.State(), &column), 1);
+    EXPECT_EQ(probe.seeksAtPageBreak, probe.seeksBefore);
+    EXPECT_EQ(f.stream.seeks, probe.seeksBefore + 1) << "one seek back to the opening '*'";
+    EXPECT_EQ(InputTell(f.handle), 1030u);
+}
+
 // The body reader's side: on 0 it passes the '*' and reads on as text, so a
 // later '*' starts a new attempt.
 TEST(ReadEmbeddedCommand, AFailedAttemptLeavesTheBytesToTheBody)
