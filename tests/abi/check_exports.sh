@@ -1,8 +1,9 @@
 #!/bin/sh
 # Checks the module's dynamic symbol table: exactly the entry points defined,
 # and no import from the host but UTGetGlobalOption (the C library's versioned
-# symbols and, in sanitizer builds, the sanitizer runtime and the C library
-# routines it intercepts, which then appear without a version, aside).
+# symbols and, in sanitizer builds, the sanitizer runtime, the fuzzer's
+# coverage counters and the C library routines the runtime intercepts, which
+# then appear without a version, aside).
 set -eu
 module=$1
 expected=$2
@@ -19,7 +20,7 @@ if ! diff -u "$want" "$actual"; then
 fi
 
 imports=$(nm -D --undefined-only "$module" | awk '$1 == "U" {print $2}' | grep -v '@' |
-          grep -v -E '^(__asan|__ubsan|__sanitizer|__lsan|__interceptor)' |
+          grep -v -E '^(__asan|__ubsan|__sanitizer|__sancov|__lsan|__interceptor)' |
           grep -v -x -E '(malloc|calloc|realloc|free|memcpy|memmove|memset|memcmp)' || true)
 if [ "$imports" != "UTGetGlobalOption" ]; then
     echo "FAIL: unversioned imports are not exactly UTGetGlobalOption:" >&2

@@ -1,0 +1,84 @@
+// The fuzz harness's host: an in-memory stream over the fuzzer's bytes, the
+// option routine, and the few control bytes at the start of every input that
+// say how the host behaves (format id, buffer size, stream quirks, the break
+// callback's answers). The rest of the input is the document.
+#ifndef PFS_FUZZ_FUZZ_HOST_H
+#define PFS_FUZZ_FUZZ_HOST_H
+
+#include "pfsfilter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace pfs::fuzz {
+
+// Bytes in front of the document in every fuzz input.
+inline constexpr size_t kControlBytes = 4;
+
+// The eight format ids a host may pass: the seven of the family and one
+// outside it, which names "PFS: First Choice 3.0".
+inline constexpr int16_t kFormatIds[8] = {
+    VW_FORMAT_PFS_WRITE_A,         VW_FORMAT_PFS_WRITE_B,
+    VW_FORMAT_PROFESSIONAL_WRITE1, VW_FORMAT_PROFESSIONAL_WRITE2,
+    VW_FORMAT_IBM_WRITING_ASSIST,  VW_FORMAT_FIRST_CHOICE_2,
+    VW_FORMAT_FIRST_CHOICE_3,      0};
+
+// How the host behaves, decoded from the control bytes:
+//   byte 0, bits 0-2: the format id (kFormatIds); bit 3: the stream offers no
+//           64-bit routines; bit 4: the stream delivers short blocks; bits
+//           5-6: what the break callback answers when it does not ask to stop
+//           (0, 2, 0xFFFF, 0x0100).
+//   byte 1, bits 0-3: option 112: 15 makes the option routine fail, any other
+//           value is the buffer size in KiB units (0 asks for the default);
+//           bits 4-7: the short block size, (value + 1) * 7 bytes.
+//   bytes 2-3: a 16-bit mask; the k-th paragraph end asks to stop when bit
+//           k % 16 is set.
+struct HostControls {
+    int16_t formatId = VW_FORMAT_PFS_WRITE_B;
+    bool offer64 = true;
+    uint32_t maxDelivery = 0; // 0: deliver all that is asked for
+    std::optional<uint32_t> bufferUnits;
+    uint16_t goOnAnswer = 0;
+    uint16_t stopMask = 0;
+
+    // The answer of the break callback to the k-th paragraph end (counted from 0).
+    uint16_t BreakAnswer(uint32_t k) const
+    {
+        return (stopMask >> (k % 16)) & 1u ? VW_BREAK_STOP : goOnAnswer;
+    }
+};
+
+struct FuzzInput {
+    HostControls controls;
+    std::span<const uint8_t> document;
+};
+
+// Splits a fuzz input into controls and document; an input shorter than the
+// control bytes is all controls (missing bytes count as 0) and an empty document.
+FuzzInput ParseInput(const uint8_t *data, size_t size);
+
+// The inverse, for seed generators: the control bytes that give these controls.
+void EncodeControls(const HostControls &controls, uint8_t out[kControlBytes]);
+
+// The answer that the harness's UTGetGlobalOption gives for option 112 to the
+// next VwLocalUp: nullopt makes the routine fail.
+void SetBufferUnits(std::optional<uint32_t> units);
+
+// An in-memory host stream over bytes that it does not own.
+struct FuzzStream {
+    HostStream base; // first member: the filter passes it back to the routines
+    std::span<const uint8_t> data;
+    uint64_t position = 0;
+    uint32_t maxDelivery = 0;
+
+    FuzzStream(std::span<const uint8_t> bytes, bool offer64, uint32_t maxDelivery);
+    FuzzStream(const FuzzStream &) = delete;
+    FuzzStream &operator=(const FuzzStream &) = delete;
+    HostStream *Host() { return &base; }
+};
+
+} // namespace pfs::fuzz
+
+#endif

@@ -1,0 +1,107 @@
+// Fuzz target open_read: the input (after the control bytes) is a document.
+// It is opened once with each format id a host may pass, which must not
+// change whether it is accepted and must name the format by the id; then it
+// is read to the end as a host reads it, with the break answers and the
+// input buffer size the control bytes choose. Sanitizers catch the faults;
+// the harness catches callbacks out of the catalogue, wrong user words,
+// reads that do not advance and output without end.
+#include "harness/fuzz_host.h"
+#include "harness/session.h"
+
+#include <cstring>
+#include <string_view>
+
+using namespace pfs::fuzz;
+
+namespace {
+
+constexpr const char *kTarget = "open_read";
+
+std::string_view ExpectedName(int16_t id)
+{
+    switch (id) {
+    case VW_FORMAT_PFS_WRITE_A:
+        return "PFS: WRITE A";
+    case VW_FORMAT_PFS_WRITE_B:
+        return "PFS: WRITE B";
+    case VW_FORMAT_PROFESSIONAL_WRITE1:
+        return "Professional Write 1";
+    case VW_FORMAT_PROFESSIONAL_WRITE2:
+        return "Professional Write 2";
+    case VW_FORMAT_IBM_WRITING_ASSIST:
+        return "IBM Writing Assistant";
+    case VW_FORMAT_FIRST_CHOICE_2:
+        return "PFS: First Choice 2.0";
+    default:
+        return "PFS: First Choice 3.0";
+    }
+}
+
+// Opens with every id; returns the status, which must be the same for all.
+int16_t OpenWithEveryId(const FuzzInput &in)
+{
+    int16_t status = 0;
+    for (size_t k = 0; k < std::size(kFormatIds); ++k) {
+        Recorder rec;
+        rec.target = kTarget;
+        rec.keep = false;
+        Instance inst(in.document, in.controls, &rec);
+        FileInfo info;
+        std::memset(&info, 0xA5, sizeof info);
+        int16_t s = inst.Open(kFormatIds[k], &info);
+        if (s != 0 && s != -1) {
+            Fail(kTarget, "VwStreamOpen returned neither 0 nor -1");
+        }
+        if (k == 0) {
+            status = s;
+        } else if (s != status) {
+            Fail(kTarget, "whether the document opens depends on the format id");
+        }
+        if (rec.calls != 0) {
+            Fail(kTarget, "VwStreamOpen called an output callback");
+        }
+        std::string_view want = ExpectedName(kFormatIds[k]);
+        if (info.size != VW_FILE_INFO_SIZE || info.version != VW_FILE_INFO_VERSION ||
+            std::memcmp(info.formatName, want.data(), want.size()) != 0 ||
+            info.formatName[want.size()] != '\0') {
+            Fail(kTarget, "the file information does not name the format of the id");
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in = ParseInput(data, size);
+    int16_t status = OpenWithEveryId(in);
+
+    Recorder rec;
+    rec.target = kTarget;
+    rec.keep = false;
+    rec.controls = in.controls;
+    // A generous cap; output_bound holds the tight one. Past it the filter
+    // is producing output without end.
+    rec.limit = 1024 * uint64_t(in.document.size()) + (1u << 20);
+    rec.limitWhy = "output without end";
+    Instance inst(in.document, in.controls, &rec);
+    if (inst.Open(in.controls.formatId) != status) {
+        Fail(kTarget, "the same document opened differently the second time");
+    }
+    inst.Section();
+    // A read that stops must have delivered at least one paragraph end; a
+    // read in the header/footer phase consumes no byte, but there are at
+    // most four lines.
+    const size_t maxReads = in.document.size() + 8;
+    for (size_t reads = 1;; ++reads) {
+        bool stopped = inst.Read();
+        if (!stopped || rec.documentEnded || status != 0) {
+            break;
+        }
+        if (reads > maxReads) {
+            Fail(kTarget, "reads stop again and again without reaching the end");
+        }
+    }
+    return 0;
+}
