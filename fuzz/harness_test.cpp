@@ -3,6 +3,7 @@
 // drops only what every read announces afresh.
 #include "harness/fuzz_host.h"
 #include "harness/normalize.h"
+#include "harness/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,26 @@ TEST(FuzzPieces, TabAnnouncementAfterARulerLineIsPartOfTheBody)
     Normalized a = Normalize(whole.events, whole.starts);
     Normalized b = Normalize(lost.events, lost.starts);
     EXPECT_NE(FirstDifference(a.body, b.body), "");
+}
+
+TEST(FuzzUtf8, AcceptsWellFormedAndPointsAtTheFirstBadByte)
+{
+    constexpr size_t kOk = std::string_view::npos;
+    const std::pair<std::string_view, size_t> cases[] = {
+        {"plain ASCII", kOk},
+        {"\xC3\xA9t\xC3\xA9 \xE2\x95\x94 \xF0\x9F\x98\x80", kOk}, // é, box corner, emoji
+        {"a\x80", 1},                                             // a lone continuation byte
+        {"ab\xC3", 2},                                            // cut short
+        {"\xC0\xAF", 0},                                          // overlong '/'
+        {"\xE0\x80\xAF", 0},                                      // overlong, three bytes
+        {"x\xED\xA0\x80", 1},                                     // a surrogate
+        {"\xF4\x90\x80\x80", 0},                                  // above U+10FFFF
+        {"\xE2\x95x", 0},                                         // a bad third byte
+        {std::string_view("\0z", 2), kOk},
+    };
+    for (const auto &[text, want] : cases) {
+        EXPECT_EQ(FirstInvalidUtf8(text), want) << text;
+    }
 }
 
 } // namespace
