@@ -20,6 +20,7 @@ TEST(FuzzControls, EncodeThenParseGivesTheSameHost)
     awkward.goOnAnswer = 0xFFFF;
     awkward.bufferUnits = std::nullopt;
     awkward.stopMask = 0x8001;
+    awkward.noHeaderFooter = true;
     HostControls tiny;
     tiny.formatId = VW_FORMAT_FIRST_CHOICE_3;
     tiny.bufferUnits = 1;
@@ -35,6 +36,7 @@ TEST(FuzzControls, EncodeThenParseGivesTheSameHost)
         EXPECT_EQ(in.controls.goOnAnswer, h.goOnAnswer);
         EXPECT_EQ(in.controls.bufferUnits, h.bufferUnits);
         EXPECT_EQ(in.controls.stopMask, h.stopMask);
+        EXPECT_EQ(in.controls.noHeaderFooter, h.noHeaderFooter);
         ASSERT_EQ(in.document.size(), 1u);
         EXPECT_EQ(in.document[0], 'D');
     }

@@ -2,23 +2,20 @@
 # Regenerates the seed inputs with the document builder and adds them to every
 # target's corpus under their SHA-1 names (what libFuzzer names its inputs).
 # Inputs already there stay; run-long.sh minimises the corpus afterwards.
-# Usage: fuzz/make-seeds.sh [BUILD-DIR]   (default: build/default)
+# Usage: fuzz/make-seeds.sh   (builds the generator in build/default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . fuzz/targets.sh
-build=${1:-build/default}
-if [ ! -x "$build/fuzz/fuzz_seed_generator" ]; then
-    cmake --preset default >/dev/null
-    cmake --build --preset default -j4 --target fuzz_seed_generator
-    build=build/default
-fi
+build=build/default
+cmake --preset default >/dev/null
+cmake --build --preset default -j4 --target fuzz_seed_generator >/dev/null
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$build/fuzz/fuzz_seed_generator" "$tmp"
-for t in $(fuzz_targets); do
+for t in $(fuzz_targets "$build"); do
     mkdir -p "fuzz/corpus/$t"
     for f in "$tmp"/*; do
         cp "$f" "fuzz/corpus/$t/$(sha1sum "$f" | cut -d' ' -f1)"
     done
 done
-echo "seeds added to: $(fuzz_targets | tr '\n' ' ')"
+echo "seeds added to: $(fuzz_targets "$build" | tr '\n' ' ')"

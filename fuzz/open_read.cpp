@@ -17,26 +17,6 @@ namespace {
 
 constexpr const char *kTarget = "open_read";
 
-std::string_view ExpectedName(int16_t id)
-{
-    switch (id) {
-    case VW_FORMAT_PFS_WRITE_A:
-        return "PFS: WRITE A";
-    case VW_FORMAT_PFS_WRITE_B:
-        return "PFS: WRITE B";
-    case VW_FORMAT_PROFESSIONAL_WRITE1:
-        return "Professional Write 1";
-    case VW_FORMAT_PROFESSIONAL_WRITE2:
-        return "Professional Write 2";
-    case VW_FORMAT_IBM_WRITING_ASSIST:
-        return "IBM Writing Assistant";
-    case VW_FORMAT_FIRST_CHOICE_2:
-        return "PFS: First Choice 2.0";
-    default:
-        return "PFS: First Choice 3.0";
-    }
-}
-
 // Opens with every id; returns the status, which must be the same for all.
 int16_t OpenWithEveryId(const FuzzInput &in)
 {
@@ -60,7 +40,7 @@ int16_t OpenWithEveryId(const FuzzInput &in)
         if (rec.calls != 0) {
             Fail(kTarget, "VwStreamOpen called an output callback");
         }
-        std::string_view want = ExpectedName(kFormatIds[k]);
+        std::string_view want = FormatName(kFormatIds[k]);
         if (info.size != VW_FILE_INFO_SIZE || info.version != VW_FILE_INFO_VERSION ||
             std::memcmp(info.formatName, want.data(), want.size()) != 0 ||
             info.formatName[want.size()] != '\0') {

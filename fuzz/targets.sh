@@ -1,8 +1,10 @@
-# Sourced by the fuzz scripts: the names of the fuzz targets, one per
-# fuzz/<target>.cpp that defines LLVMFuzzerTestOneInput.
+# Sourced by the fuzz scripts: the names of the fuzz targets, as the CMake
+# configuration of the given build folder lists them.
 fuzz_targets() {
-    local dir
-    dir=$(dirname "${BASH_SOURCE[0]}")
-    grep -l 'LLVMFuzzerTestOneInput(const' "$dir"/*.cpp | grep -v standalone_runner |
-        xargs -n1 basename | sed 's/\.cpp$//' | sort
+    local build=${1:-build/fuzz}
+    if [ ! -f "$build/fuzz/targets.txt" ]; then
+        echo "no fuzz targets listed in $build: configure it first" >&2
+        return 1
+    fi
+    grep -v '^$' "$build/fuzz/targets.txt"
 }

@@ -67,6 +67,26 @@ int32_t Tell64(HostStream *s, uint64_t *position)
 
 } // namespace
 
+std::string_view FormatName(int16_t id)
+{
+    switch (id) {
+    case VW_FORMAT_PFS_WRITE_A:
+        return "PFS: WRITE A";
+    case VW_FORMAT_PFS_WRITE_B:
+        return "PFS: WRITE B";
+    case VW_FORMAT_PROFESSIONAL_WRITE1:
+        return "Professional Write 1";
+    case VW_FORMAT_PROFESSIONAL_WRITE2:
+        return "Professional Write 2";
+    case VW_FORMAT_IBM_WRITING_ASSIST:
+        return "IBM Writing Assistant";
+    case VW_FORMAT_FIRST_CHOICE_2:
+        return "PFS: First Choice 2.0";
+    default:
+        return "PFS: First Choice 3.0";
+    }
+}
+
 FuzzInput ParseInput(const uint8_t *data, size_t size)
 {
     uint8_t c[kControlBytes] = {};
@@ -78,6 +98,7 @@ FuzzInput ParseInput(const uint8_t *data, size_t size)
     h.offer64 = (c[0] & 0x08) == 0;
     h.maxDelivery = (c[0] & 0x10) != 0 ? uint32_t((c[1] >> 4) + 1) * 7 : 0;
     h.goOnAnswer = kGoOnAnswers[(c[0] >> 5) & 3];
+    h.noHeaderFooter = (c[0] & 0x80) != 0;
     uint32_t units = c[1] & 0x0F;
     if (units != 15) {
         h.bufferUnits = units;
@@ -105,8 +126,8 @@ void EncodeControls(const HostControls &h, uint8_t out[kControlBytes])
     }
     uint8_t delivery = h.maxDelivery == 0 ? 0 : uint8_t(std::min(15u, h.maxDelivery / 7 - 1));
     uint8_t units = h.bufferUnits ? uint8_t(std::min(14u, *h.bufferUnits)) : 15;
-    out[0] =
-        uint8_t(format | (h.offer64 ? 0 : 0x08) | (h.maxDelivery != 0 ? 0x10 : 0) | (answer << 5));
+    out[0] = uint8_t(format | (h.offer64 ? 0 : 0x08) | (h.maxDelivery != 0 ? 0x10 : 0) |
+                     (answer << 5) | (h.noHeaderFooter ? 0x80 : 0));
     out[1] = uint8_t(units | (delivery << 4));
     out[2] = uint8_t(h.stopMask & 0xFF);
     out[3] = uint8_t(h.stopMask >> 8);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace pfs::fuzz {
 
@@ -25,11 +26,16 @@ inline constexpr int16_t kFormatIds[8] = {
     VW_FORMAT_IBM_WRITING_ASSIST,  VW_FORMAT_FIRST_CHOICE_2,
     VW_FORMAT_FIRST_CHOICE_3,      0};
 
+// The name VwStreamOpen gives a format id: the id's own, and "PFS: First
+// Choice 3.0" for any id outside 1012 to 1017.
+std::string_view FormatName(int16_t formatId);
+
 // How the host behaves, decoded from the control bytes:
 //   byte 0, bits 0-2: the format id (kFormatIds); bit 3: the stream offers no
 //           64-bit routines; bit 4: the stream delivers short blocks; bits
 //           5-6: what the break callback answers when it does not ask to stop
-//           (0, 2, 0xFFFF, 0x0100).
+//           (0, 2, 0xFFFF, 0x0100); bit 7: the renderer targets leave the
+//           header and footer out.
 //   byte 1, bits 0-3: option 112: 15 makes the option routine fail, any other
 //           value is the buffer size in KiB units (0 asks for the default);
 //           bits 4-7: the short block size, (value + 1) * 7 bytes.
@@ -42,6 +48,7 @@ struct HostControls {
     std::optional<uint32_t> bufferUnits;
     uint16_t goOnAnswer = 0;
     uint16_t stopMask = 0;
+    bool noHeaderFooter = false;
 
     // The answer of the break callback to the k-th paragraph end (counted from 0).
     uint16_t BreakAnswer(uint32_t k) const
