@@ -1,6 +1,6 @@
 # Thin driver over CMake presets. `make test` installs what the build needs
 # (when missing and running as root), builds the default preset and runs
-# every test; `make demo` prints what the module says of itself.
+# every test; `make demo` prints the text of a bundled example through pfsconv.
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build test asan-test werror demo bench fuzz clean
