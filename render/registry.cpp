@@ -2,6 +2,9 @@
 
 #include "render/text_renderer.h"
 #include "render/trace_renderer.h"
+#if PFS_HAVE_ODF
+#    include "render/odf/odf_entry.h"
+#endif
 
 #include <array>
 
@@ -15,6 +18,13 @@ const std::array kRenderers = {
                   &MakeTextRenderer},
     RendererEntry{"trace", "every callback of the filter, one line each", ".trace", false,
                   &MakeTraceRenderer},
+#if PFS_HAVE_ODF
+    // The whole package goes to the stream when the document is finished.
+    RendererEntry{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", false,
+                  &MakeOdtRenderer},
+    RendererEntry{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
+                  &MakeFodtRenderer},
+#endif
 };
 
 } // namespace

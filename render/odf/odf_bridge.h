@@ -17,7 +17,7 @@
 #ifndef PFS_RENDER_ODF_ODF_BRIDGE_H
 #define PFS_RENDER_ODF_ODF_BRIDGE_H
 
-#include "events.h"
+#include "host/events.h"
 
 #include <cstdint>
 #include <librevenge/librevenge.h>

@@ -1,0 +1,41 @@
+#include "render/odf/odf_entry.h"
+
+#include "host/event_collector.h"
+#include "odf_renderer.h"
+
+namespace pfs::render {
+namespace {
+
+class OdfEntry final : public Renderer {
+  public:
+    OdfEntry(Output &out, OdfFlavour flavour, const RenderOptions &options)
+        : odf_(out.Stream(), flavour, options.headerFooter), collector_(odf_)
+    {
+    }
+
+    host::CallbackSink &Callbacks() override { return collector_; }
+
+    bool Finish() override
+    {
+        collector_.Flush();
+        return odf_.Finish();
+    }
+
+  private:
+    OdfRenderer odf_;
+    host::EventCollector collector_;
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> MakeOdtRenderer(Output &out, const RenderOptions &options)
+{
+    return std::make_unique<OdfEntry>(out, OdfFlavour::Package, options);
+}
+
+std::unique_ptr<Renderer> MakeFodtRenderer(Output &out, const RenderOptions &options)
+{
+    return std::make_unique<OdfEntry>(out, OdfFlavour::Flat, options);
+}
+
+} // namespace pfs::render
