@@ -216,6 +216,8 @@ Result Document::Start(Stream &stream, CallbackSink &sink)
     ended_ = false;
     failed_ = false;
     failure_.clear();
+    furthest_ = 0;
+    stalledReads_ = 0;
     if (entries_.allocProc == nullptr) {
         return {Status::NotOpen, "no module loaded"};
     }
@@ -346,7 +348,14 @@ Result Document::Read(bool stopAtParagraph)
         ended_ = true;
         return {Status::Cancelled};
     }
-    if (!progress_ && Position() == before) {
+    uint32_t after = Position();
+    if (after > furthest_) {
+        furthest_ = after;
+        stalledReads_ = 0;
+    } else {
+        ++stalledReads_;
+    }
+    if ((!progress_ && after == before) || stalledReads_ > kMaxStalledReads) {
         ended_ = true;
         return {Status::NoProgress};
     }

@@ -32,6 +32,11 @@ struct Bookmark {
 
 class Document {
   public:
+    // More reads than a header and footer phase stopped at every line can
+    // take (at most four lines and their sub-documents) without the input
+    // reaching a new position.
+    static constexpr int kMaxStalledReads = 64;
+
     // The module must outlive the document.
     explicit Document(const Module &module);
     ~Document();
@@ -97,6 +102,8 @@ class Document {
     bool failed_ = false;
     std::string failure_;
     bool ended_ = false;
+    uint32_t furthest_ = 0; // the furthest input position after a read
+    int stalledReads_ = 0;  // reads since the input last got further
 };
 
 } // namespace pfs::host

@@ -6,6 +6,7 @@
 #include "host/event_collector.h"
 #include "script_document.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -74,6 +75,17 @@ TEST_F(FakeModule, AReadWithoutProgressEndsWithAnError)
         EXPECT_EQ(r.status, Status::NoProgress) << script;
         EXPECT_TRUE(doc.Ended());
     }
+}
+
+TEST_F(FakeModule, ReadsThatCallBackButNeverMoveEndToo)
+{
+    Result r = Run("Text.<");
+    EXPECT_EQ(r.status, Status::NoProgress);
+    // A bounded number of reads, each with its sub-document.
+    long begun = std::count_if(log.lines.begin(), log.lines.end(),
+                               [](const std::string &l) { return l.rfind("subdoc ", 0) == 0; });
+    EXPECT_GT(begun, 1);
+    EXPECT_LE(begun, Document::kMaxStalledReads + 2);
 }
 
 TEST_F(FakeModule, ASinkThatThrowsStopsTheReadInsideTheModule)

@@ -10,6 +10,8 @@
  *   '$'  break (2, 0), the end of the document; the read ends
  *   '!'  data error 9; the read ends
  *   '~'  the read ends without a callback and without moving
+ *   '<'  sub-document begin, then the read ends without moving: every read
+ *        makes a callback and none gets anywhere
  *   '^'  page break 4
  *   '{'  sub-document begin (0xA00A0000, n, 0)
  *   '}'  sub-document end (0xA00A0000, -1)
@@ -108,6 +110,11 @@ EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
             ((VwDataErrorRtn)p->routines[VW_CB_DATA_ERROR])(9, u1, u2);
             return 0;
         case '~':
+            p->position = before;
+            return 0;
+        case '<':
+            ((VwSubdocBeginRtn)p->routines[VW_CB_SUBDOC_BEGIN])(VW_SUBDOC_HEADER_FOOTER,
+                                                                p->subdocs++, 0, u1, u2);
             p->position = before;
             return 0;
         case '^':
