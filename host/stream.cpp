@@ -173,32 +173,21 @@ uint64_t FileStream::Size() const
     return ::fstat(fd_, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream)
+namespace {
+
+// Reads a pipe or a device to its end, into memory: the module needs to seek.
+Result ReadWhole(int fd, std::unique_ptr<Stream> &stream)
 {
-    stream.reset();
-    if (path != "-") {
-        std::unique_ptr<FileStream> file;
-        Result r = FileStream::Open(path, file);
-        stream = std::move(file);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) {
-        int fd = ::dup(STDIN_FILENO);
-        if (fd >= 0) {
-            stream = std::make_unique<FileStream>(fd);
-            return {};
-        }
-    }
     std::vector<uint8_t> bytes;
     char chunk[65536];
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {
             bytes.insert(bytes.end(), chunk, chunk + n);
         } else if (n == 0) {
             break;
         } else if (errno == EINTR) {
+            // Only a signal the host handles interrupts a read: it asks to stop.
             return {Status::Cancelled};
         } else {
             return {Status::ReadFailed, std::strerror(errno)};
@@ -206,6 +195,42 @@ Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream)
     }
     stream = std::make_unique<MemoryStream>(std::move(bytes));
     return {};
+}
+
+} // namespace
+
+Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream)
+{
+    stream.reset();
+    int fd = STDIN_FILENO;
+    if (path != "-") {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return {errno == EISDIR ? Status::IsDirectory : Status::CannotOpen,
+                    errno == EISDIR ? "" : std::strerror(errno)};
+        }
+    }
+    struct stat st {};
+    int statErr = ::fstat(fd, &st) == 0 ? 0 : errno;
+    Result r;
+    if (statErr != 0) {
+        r = {Status::CannotOpen, std::strerror(statErr)};
+    } else if (S_ISDIR(st.st_mode)) {
+        r = {Status::IsDirectory};
+    } else if (S_ISREG(st.st_mode)) {
+        int own = path == "-" ? ::dup(fd) : fd;
+        if (own >= 0) {
+            stream = std::make_unique<FileStream>(own);
+            return {};
+        }
+        r = {Status::CannotOpen, std::strerror(errno)};
+    } else {
+        r = ReadWhole(fd, stream);
+    }
+    if (path != "-") {
+        ::close(fd);
+    }
+    return r;
 }
 
 } // namespace pfs::host

@@ -90,8 +90,9 @@ class FileStream : public Stream {
     uint64_t position_ = 0;
 };
 
-// Opens a path for the filter: "-" is standard input, read into memory
-// when it is not a regular file (a pipe cannot seek).
+// Opens a path for the filter: "-" is standard input. A regular file is
+// read where it lies; a pipe or a device is read into memory first, since
+// the module seeks.
 Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream);
 
 } // namespace pfs::host

@@ -4,10 +4,9 @@
 // paragraph ends and page breaks as one read from start to end.
 #include "host/document.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace pfs::host {

@@ -9,10 +9,9 @@
 #include "host/module.h"
 #include "host/stream.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace pfs::host {
@@ -33,8 +32,8 @@ bool ModuleAccepts(const Module &m, const Bytes &bytes, int formatId)
     FilterProc *proc = e.allocProc();
     InputBuffer *handle = nullptr;
     e.localUp(stream.Host(), &handle, proc);
-    bool accepted = handle != nullptr &&
-                    e.streamOpen(handle, int16_t(formatId), nullptr, nullptr, proc) == 0;
+    bool accepted =
+        handle != nullptr && e.streamOpen(handle, int16_t(formatId), nullptr, nullptr, proc) == 0;
     HostStream *back = nullptr;
     if (handle != nullptr) {
         e.localDown(handle, &back);
@@ -53,9 +52,9 @@ std::vector<Sample> Documents()
         docgen::WriteDocument d;
         d.variant = v;
         d.header1 = "Title";
-        docs.push_back({"write variant " + std::string(docgen::SignatureOf(v)) +
-                            docgen::VersionOf(v),
-                        d.Build("Body text.")});
+        docs.push_back(
+            {"write variant " + std::string(docgen::SignatureOf(v)) + docgen::VersionOf(v),
+             d.Build("Body text.")});
     }
     for (char version : {'2', '3'}) {
         docgen::FcDocument d;
@@ -65,8 +64,8 @@ std::vector<Sample> Documents()
     std::error_code ec;
     for (const auto &entry : std::filesystem::directory_iterator(PFS_EXAMPLES_DIR, ec)) {
         std::ifstream in(entry.path(), std::ios::binary);
-        docs.push_back({entry.path().filename().string(),
-                        Bytes(std::istreambuf_iterator<char>(in), {})});
+        docs.push_back(
+            {entry.path().filename().string(), Bytes(std::istreambuf_iterator<char>(in), {})});
     }
     return docs;
 }
@@ -87,8 +86,8 @@ std::vector<Sample> WithDamage(const std::vector<Sample> &docs)
         struct Change {
             size_t offset;
             uint8_t value;
-        } changes[] = {{9, 'g'},  {17, 'X'},  {18, '3'}, {18, '2'}, {18, 0},  {641, 'w'},
-                       {644, 0},  {646, 'C'}, {646, '5'}, {649, '1'}, {649, '3'}, {649, 0}};
+        } changes[] = {{9, 'g'}, {17, 'X'},  {18, '3'},  {18, '2'},  {18, 0},    {641, 'w'},
+                       {644, 0}, {646, 'C'}, {646, '5'}, {649, '1'}, {649, '3'}, {649, 0}};
         for (const Change &c : changes) {
             if (c.offset < d.bytes.size()) {
                 Bytes b = d.bytes;

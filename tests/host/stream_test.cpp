@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace pfs::host {
 namespace {
@@ -77,6 +80,21 @@ TEST(Streams, InputsThatCannotBeRead)
     r = OpenInput(::testing::TempDir(), s);
     EXPECT_EQ(r.status, Status::IsDirectory);
     EXPECT_EQ(r.Message(), "is a directory");
+}
+
+TEST(Streams, APipeIsReadIntoMemorySinceTheModuleSeeks)
+{
+    std::string fifo = ::testing::TempDir() + "stream_test.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "0123456789"; });
+    std::unique_ptr<Stream> s;
+    Result r = OpenInput(fifo, s);
+    writer.join();
+    ::unlink(fifo.c_str());
+    ASSERT_TRUE(r) << r.Message();
+    ASSERT_NE(dynamic_cast<MemoryStream *>(s.get()), nullptr);
+    ExerciseRecord(*s);
 }
 
 TEST(Streams, AFailingReadIsNotedForTheHost)
