@@ -15,7 +15,7 @@ int RunScript(const std::vector<uint8_t> &input)
     return LLVMFuzzerTestOneInput(input.data(), input.size());
 }
 
-TEST(RenderOdtFuzzTarget, ChosenScripts)
+TEST(OdtBridgeFuzzTarget, ChosenScripts)
 {
     // The first byte picks the flavour (odd: flat); then opcodes.
     const std::vector<std::vector<uint8_t>> scripts = {
@@ -41,7 +41,7 @@ TEST(RenderOdtFuzzTarget, ChosenScripts)
     }
 }
 
-TEST(RenderOdtFuzzTarget, PseudoRandomScripts)
+TEST(OdtBridgeFuzzTarget, PseudoRandomScripts)
 {
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> byte(0, 255);

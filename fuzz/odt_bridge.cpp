@@ -1,4 +1,4 @@
-// Fuzz target render_odt: any sequence of the host's events, in any order
+// Fuzz target odt_bridge: any sequence of the host's events, in any order
 // and with any values, goes through the OpenDocument bridge and libodfgen
 // into a package (or a flat document) that opens and parses: a valid zip
 // with the stored mimetype first, and every XML stream well-formed. The
@@ -20,7 +20,7 @@ using namespace pfs;
 
 [[noreturn]] void Fail(const char *what, const std::string &detail)
 {
-    std::fprintf(stderr, "render_odt: %s: %s\n", what, detail.c_str());
+    std::fprintf(stderr, "odt_bridge: %s: %s\n", what, detail.c_str());
     std::abort();
 }
 
