@@ -30,6 +30,10 @@ Bytes EncodeIbmPair(uint8_t ch, uint8_t attr)
     if (attr > 0x0F) {
         throw std::invalid_argument("a Writing Assistant character holds flags 0x0F at most");
     }
+    if (ch == 0x20) {
+        // Its six-bit form would lead with 0xE0, which reads as 0xE0 itself.
+        throw std::invalid_argument("Writing Assistant cannot store a space with attributes");
+    }
     if (ch < 0x40) {
         return {uint8_t(ch | 0xC0), attr};
     }

@@ -40,7 +40,8 @@ class WriteBody {
     // One-byte characters, as they stand.
     WriteBody &Text(std::string_view text);
     // Every character as a two-byte character carrying the attribute flags
-    // (five flags for Write, four for Writing Assistant).
+    // (five flags for Write, four for Writing Assistant, which cannot store
+    // a space so).
     WriteBody &Styled(std::string_view text, uint8_t attr);
     // A two-byte character given as its two stored bytes.
     WriteBody &Pair(uint8_t lead, uint8_t second);
