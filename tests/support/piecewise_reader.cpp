@@ -46,10 +46,12 @@ Calls Content(const Calls &calls)
 {
     Calls out;
     unsigned attr = 0;
+    bool charsSinceBreak = false;
     for (size_t i = 0; i < calls.size(); ++i) {
         const std::string &line = calls[i];
         if (StartsWith(line, "char ")) {
             out.push_back(line + " attr " + std::to_string(attr));
+            charsSinceBreak = true;
         } else if (StartsWith(line, "property 8 ")) {
             std::istringstream in(line.substr(11));
             long subcode = 0;
@@ -58,12 +60,16 @@ Calls Content(const Calls &calls)
             unsigned flag = FlagOfSubcode(subcode);
             attr = on != 0 ? (attr | flag) : (attr & ~flag);
         } else if (StartsWith(line, "property 13 ")) {
-            if (i + 1 < calls.size() && calls[i + 1] == "break 1 0") {
+            // A reset right after a paragraph end, or at the start of a
+            // read, may directly precede the end of an empty paragraph; it
+            // belongs to the cut, not to that paragraph.
+            if (charsSinceBreak && i + 1 < calls.size() && calls[i + 1] == "break 1 0") {
                 out.push_back(line);
             }
         } else if (StartsWith(line, "break ") || StartsWith(line, "data-error ") ||
                    StartsWith(line, "subdoc-") || StartsWith(line, "page-break ")) {
             out.push_back(line);
+            charsSinceBreak = charsSinceBreak && !StartsWith(line, "break ");
         }
     }
     return out;

@@ -22,7 +22,8 @@ namespace pfs::test {
 // The content of a reading, one line per item:
 //   "char C attr F"  a character C with the attribute flags F in force
 //                    (0x01 underline, 0x02 bold, 0x04, 0x08, 0x10; decimal)
-//   "property 13 ..." the indentation call that directly precedes a paragraph end
+//   "property 13 ..." the indentation call that directly precedes the end of
+//                    a paragraph that has characters
 //   "break K V", "data-error N", "subdoc-begin ...", "subdoc-end ...", "page-break 4"
 // Attribute flags are taken from the property 8 calls as they come.
 Calls Content(const Calls &calls);
