@@ -114,7 +114,9 @@ docgen::FcDocument FcHeader(char version)
     doc.footer1 = l.footer1;
     doc.headerAlign = 'C';
     doc.footerAlign = 'R';
-    doc.headerAttr = "B";
+    // Move-assigned: GCC 12 warns falsely (-Wrestrict) on assigning a short
+    // literal to a string.
+    doc.headerAttr = std::string("B");
     doc.tabs = {l.tabColumn, l.decimalColumn};
     return doc;
 }
