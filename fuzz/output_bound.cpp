@@ -25,6 +25,10 @@
 #include "harness/fuzz_host.h"
 #include "harness/session.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 using namespace pfs::fuzz;
 
 namespace {
@@ -41,7 +45,17 @@ uint64_t Bound(size_t documentBytes, uint32_t headerFooterBytes, uint64_t reads)
            kPerRead * reads + kFixed;
 }
 
+// PFS_FUZZ_BOUND_REPORT set: one line per input with what the bound is made
+// of, to see how close the inputs come to it.
+bool g_report = false;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    g_report = std::getenv("PFS_FUZZ_BOUND_REPORT") != nullptr;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -57,11 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const uint32_t hfBytes = HeaderFooterBytes(inst.State());
     inst.Section();
-    for (uint64_t reads = 1;; ++reads) {
+    uint64_t reads = 1;
+    for (;; ++reads) {
         rec.limit = Bound(in.document.size(), hfBytes, reads);
         if (!inst.Read() || rec.documentEnded) {
             break;
         }
+    }
+    if (g_report) {
+        uint64_t beyond =
+            rec.calls - std::min<uint64_t>(rec.calls, hfBytes + 4 * kPerHeaderFooterLine +
+                                                          kPerRead * reads + kFixed);
+        std::fprintf(stderr, "bound: calls %llu bytes %zu hf %u reads %llu per-byte %.2f\n",
+                     (unsigned long long)rec.calls, in.document.size(), hfBytes,
+                     (unsigned long long)reads,
+                     in.document.empty() ? 0.0 : double(beyond) / double(in.document.size()));
     }
     return 0;
 }
