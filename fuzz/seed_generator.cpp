@@ -192,6 +192,38 @@ std::vector<Seed> Documents()
                                                 T("*JUSTIFY maybe**GRAPH chart\r\x0E"),
                                                 T("*PRINTER\r"), B({0x0E})}))});
     out.push_back({"command_unterminated", plain.Build(T("*PRINTER 12 and no closing star"))});
+
+    // The most output per byte each reader can be made to give: the seeds of
+    // output_bound's worst cases.
+    auto repeat = [](const Bytes &unit, int times) {
+        Bytes out;
+        for (int i = 0; i < times; ++i) {
+            pfs::docgen::Append(out, unit);
+        }
+        return out;
+    };
+    out.push_back({"stress_write_attributes",
+                   plain.Build(Cat({repeat(B({0xC1, 0x1F, 'a'}), 300), B({14})}))});
+    out.push_back({"stress_write_empty_lines", plain.Build(Cat({repeat(B({13}), 600), B({14})}))});
+    out.push_back({"stress_page_commands", plain.Build(Cat({repeat(T("*N*"), 300), B({14})}))});
+    out.push_back({"stress_prowrite_codes", [&] {
+                       WriteDocument d;
+                       d.variant = WriteVariant::ProWrite2;
+                       return d.Build(Cat({repeat(B({1, ' ', 3}), 300),
+                                           repeat(B({0xC1, 0x5F, 'a'}), 200), B({14})}));
+                   }()});
+    out.push_back(
+        {"stress_fc3_attributes",
+         FcDocument{}.Build(Cat({B({0x40, 0x01}), repeat(B({0xC1, 0x47, 0x06, 'a'}), 300),
+                                 B({0x0D}), repeat(B({0x40, 0x01, 0x0D}), 200), B({0x0E})}))});
+    out.push_back(
+        {"stress_fc3_rulers",
+         FcDocument{}.Build(Cat(
+             {repeat(Cat({B({0x0C, 0, 0, 0}), repeat(T("T"), 31), B({0x0D}), B({0x08, 0x0D})}), 40),
+              B({0x0E})}))});
+    out.push_back(
+        {"stress_fc2_attributes", FcDoc('2').Build(Cat({repeat(B({0xC1, 0x47, 0x06, 'a'}), 300),
+                                                        repeat(B({' ', 0x0C}), 200), B({0x0E})}))});
     return out;
 }
 
