@@ -4,7 +4,9 @@
 // (two-byte characters, line codes, records, embedded commands, ruler and
 // page-break lines), each under a few host behaviours; plus small hand-made
 // documents at the edges (no body, a body cut short, a header line alone,
-// texts that run past the end, 700 zeros). Each file is the fuzz input: the
+// texts that run past the end, 700 zeros), the documents that come nearest
+// to the output bound, and, when a folder is given, the documents in it (the
+// sample generator's letters). Each file is the fuzz input: the
 // control bytes, then the document. make-seeds.sh names them by SHA-1.
 #include "docgen/docgen.h"
 #include "harness/fuzz_host.h"
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,18 +246,38 @@ std::vector<std::pair<std::string, HostControls>> Hosts()
     return {{"whole", whole}, {"stops", everyStop}, {"awkward", awkward}};
 }
 
+// Documents made elsewhere (the sample generator's letters), taken as they are.
+std::vector<Seed> DocumentsIn(const std::filesystem::path &folder)
+{
+    std::vector<Seed> out;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        out.push_back({"sample_" + entry.path().filename().string(), std::move(bytes)});
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER [DOCUMENTS-FOLDER]\n", argv[0]);
         return 2;
     }
     std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
+    std::vector<Seed> seeds = Documents();
+    if (argc == 3) {
+        std::vector<Seed> more = DocumentsIn(argv[2]);
+        seeds.insert(seeds.end(), more.begin(), more.end());
+    }
     int written = 0;
-    for (const Seed &seed : Documents()) {
+    for (const Seed &seed : seeds) {
         for (const auto &[hostName, host] : Hosts()) {
             uint8_t controls[pfs::fuzz::kControlBytes];
             pfs::fuzz::EncodeControls(host, controls);
