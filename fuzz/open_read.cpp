@@ -2,9 +2,10 @@
 // It is opened once with each format id a host may pass, which must not
 // change whether it is accepted and must name the format by the id; then it
 // is read to the end as a host reads it, with the break answers and the
-// input buffer size the control bytes choose. Sanitizers catch the faults;
-// the harness catches callbacks out of the catalogue, wrong user words,
-// reads that do not advance and output without end.
+// input buffer size the control bytes choose, and once more after the end.
+// Sanitizers catch the faults; the harness catches callbacks out of the
+// catalogue, wrong user words, reads that do not advance and output without
+// end.
 #include "harness/fuzz_host.h"
 #include "harness/session.h"
 
@@ -82,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (reads > maxReads) {
             Fail(kTarget, "reads stop again and again without reaching the end");
         }
+    }
+    // A careless host reads once more after the end: whatever that reads
+    // (the bytes after the end byte, or the end of the data) must stay bounded.
+    if (status == 0) {
+        (void)inst.Read();
     }
     return 0;
 }
