@@ -85,4 +85,9 @@ for ((i = 0; i < ${#targets[@]}; i += wave)); do
     wait
 done
 cat "$long/summary.tsv"
+# The same as rows of the table in fuzz/README.md.
+awk -F'\t' 'NR > 1 {
+    printf "| %s | `%s` | %.2f | %s | %.2f | %s | %s / %s | %s | %s crashes, %s timeouts, %s ooms |\n",
+        substr($1, 1, 16), $2, $3 / 3600, $4, $5, $6, $7, $8, $9, $10, $11, $12 }' \
+    "$long/summary.tsv" >"$long/summary.md"
 ls "$long/findings" 2>/dev/null | sed 's/^/finding: /' || true
