@@ -21,10 +21,10 @@ if cmake --build --preset default -j4 --target pfs_make_samples >/dev/null 2>&1;
 fi
 mkdir -p "$tmp/seeds"
 "$build/fuzz/fuzz_seed_generator" "$tmp/seeds" "${samples[@]}"
-for t in $(fuzz_targets "$build"); do
+for t in $(fuzz_document_targets "$build"); do
     mkdir -p "fuzz/corpus/$t"
     for f in "$tmp/seeds"/*; do
         cp "$f" "fuzz/corpus/$t/$(sha1sum "$f" | cut -d' ' -f1)"
     done
 done
-echo "seeds added to: $(fuzz_targets "$build" | tr '\n' ' ')"
+echo "seeds added to: $(fuzz_document_targets "$build" | tr '\n' ' ')"

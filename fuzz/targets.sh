@@ -8,3 +8,10 @@ fuzz_targets() {
     fi
     grep -v '^$' "$build/fuzz/targets.txt"
 }
+
+# The targets whose input is a document after the control bytes (the seeds'
+# kind); the others read inputs of their own.
+fuzz_document_targets() {
+    local build=${1:-build/fuzz}
+    grep -v '^$' "$build/fuzz/document-targets.txt"
+}
