@@ -21,36 +21,6 @@ using docgen::WriteBody;
 using docgen::WriteDocument;
 using docgen::WriteVariant;
 
-int16_t FormatIdOf(WriteVariant v)
-{
-    switch (v) {
-    case WriteVariant::WriteA:
-        return VW_FORMAT_PFS_WRITE_A;
-    case WriteVariant::IbmWritingAssistant:
-        return VW_FORMAT_IBM_WRITING_ASSIST;
-    default:
-        return VW_FORMAT_PFS_WRITE_B;
-    }
-}
-
-// A document of the variant with the body; margins as stored (from 1).
-Bytes WriteDoc(WriteVariant v, const WriteBody &body, uint16_t left = 11, uint16_t right = 71)
-{
-    WriteDocument doc;
-    doc.variant = v;
-    doc.leftMargin = left;
-    doc.rightMargin = right;
-    return doc.Build(body.Build());
-}
-
-Calls ReadWriteBodyOf(WriteVariant v,
-                      const WriteBody &body,
-                      uint16_t left = 11,
-                      uint16_t right = 71)
-{
-    return ReadBodyOf(WriteDoc(v, body, left, right), FormatIdOf(v));
-}
-
 // --- whole documents --------------------------------------------------------
 
 TEST(WriteBodyDocument, WriteBReadsWrappedLinesIndentationAndAttributes)
@@ -366,86 +336,6 @@ TEST(WriteBodyCharacters, WritingAssistantMeasuresAnyHighByteAsTwo)
     body.LineEnd().Line("ab").Raw({0x85, 'x'}).LineEnd().End();
     EXPECT_EQ(ReadWriteBodyOf(WriteVariant::IbmWritingAssistant, body, 1, 4),
               Cat({Chars("ab"), {kParagraphEnd}, Chars("\x85x"), {kParagraphEnd, kDocumentEnd}}));
-}
-
-// --- stops and the end of the data -------------------------------------------
-
-TEST(WriteBodyReads, AStopAtAParagraphEndResumesWithTheNextLine)
-{
-    WriteBody body;
-    body.LineEnd().Line("  One").Line("Two").End();
-    FilterInstance inst(WriteDoc(WriteVariant::WriteB, body));
-    inst.rec.StopAtEveryParagraph();
-    ASSERT_EQ(inst.Open(VW_FORMAT_PFS_WRITE_B), 0);
-    std::vector<Calls> reads;
-    while (!inst.rec.documentEnded && reads.size() < 10) {
-        inst.rec.Clear();
-        inst.Read();
-        reads.push_back(inst.rec.calls);
-    }
-    std::vector<Calls> expected = {
-        Cat({ReadStart(), Chars("One"), {Indent(2, 2), kParagraphEnd}}),
-        Cat({ReadStart(), Chars("Two"), {kParagraphEnd}}),
-        Cat({ReadStart(), {kDocumentEnd}}),
-    };
-    EXPECT_EQ(reads, expected);
-}
-
-struct EndCase {
-    const char *name;
-    WriteVariant variant;
-    Bytes body; // the whole body; the data ends after it
-    Calls expected;
-};
-
-TEST(WriteBodyReads, TheDataEndingBeforeByteFourteenIsADataErrorAndTheEnd)
-{
-    const WriteVariant b = WriteVariant::WriteB;
-    const WriteVariant ibm = WriteVariant::IbmWritingAssistant;
-    const Calls end = {DataErrorOf(VW_DATA_ERROR_TEXT_LINE), kDocumentEnd};
-    EndCase cases[] = {
-        {"no body at all", b, {}, end},
-        {"inside a line", b, {13, 'a', 'b', 'c'}, Cat({Chars("abc"), end})},
-        {"after a line end", b, {13, 'a', 'b', 'c', 13}, Cat({Chars("abc"), {kParagraphEnd}, end})},
-        {"where an attribute byte is due", b, {13, 'a', 'b', 0xC1}, Cat({Chars("ab"), end})},
-        {"Writing Assistant, attribute byte due", ibm, {13, 'a', 0xC1}, Cat({Chars("a"), end})},
-        {"Writing Assistant, one-byte high character",
-         ibm,
-         {13, 'a', 0x85},
-         Cat({Chars("a\x85"), end})},
-        {"inside a command", b, {13, 'a', '*', 'P', ' ', 'x'}, Cat({Chars("a*P x"), end})},
-    };
-    for (std::optional<uint32_t> units : {std::optional<uint32_t>(), std::optional<uint32_t>(1)}) {
-        ScopedBufferUnits buffer(units);
-        for (const EndCase &c : cases) {
-            WriteDocument doc;
-            doc.variant = c.variant;
-            FilterInstance inst(doc.Build(c.body));
-            ASSERT_EQ(inst.Open(FormatIdOf(c.variant)), 0) << c.name;
-            inst.Read();
-            EXPECT_EQ(BodyCalls(Cat({{"section 0 0 0"}, inst.rec.calls})), c.expected)
-                << c.name << "\n"
-                << Dump(inst.rec.calls);
-            // Every further read says the same and delivers nothing else.
-            for (int again = 0; again < 2; ++again) {
-                inst.rec.Clear();
-                inst.Read();
-                EXPECT_EQ(inst.rec.calls, Cat({ReadStart(), end})) << c.name;
-            }
-        }
-    }
-}
-
-TEST(WriteBodyReads, ADocumentWithoutBodyMarkEndsAtOnce)
-{
-    WriteDocument doc;
-    doc.withBodyMark = false;
-    doc.preamble = docgen::ToBytes("text without the byte that opens the body");
-    FilterInstance inst(doc.Build());
-    ASSERT_EQ(inst.Open(VW_FORMAT_PFS_WRITE_B), 0);
-    inst.Read();
-    EXPECT_EQ(inst.rec.calls,
-              Cat({ReadStart(), {DataErrorOf(VW_DATA_ERROR_TEXT_LINE), kDocumentEnd}}));
 }
 
 } // namespace
