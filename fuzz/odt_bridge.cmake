@@ -11,9 +11,6 @@ if(NOT TARGET pfsfuzz_odt_bridge_deps)
     target_include_directories(pfsfuzz_odt_bridge_deps PUBLIC
                                ${PROJECT_SOURCE_DIR}/tests/render/odf)
     target_link_libraries(pfsfuzz_odt_bridge_deps PUBLIC pfsrender_odf PkgConfig::PFS_FUZZ_LIBXML2)
-    if(PFS_BUILD_FUZZERS)
-        target_compile_options(pfsrender_odf PRIVATE -fsanitize=fuzzer-no-link)
-    endif()
 endif()
 target_link_libraries(fuzz_replay_${t} PRIVATE pfsfuzz_odt_bridge_deps)
 # The libFuzzer program is made after this file is read: link it at the end
