@@ -7,17 +7,10 @@
 #include "host/stream.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace pfs::cli {
 
 namespace {
-
-// The name of an input in messages.
-std::string Shown(const std::string &input)
-{
-    return input == "-" ? "-" : input;
-}
 
 // Copies a finished package file to the stream (standard output).
 bool CopyFile(const std::filesystem::path &from, std::ostream &to)
@@ -43,7 +36,7 @@ Outcome ConvertFile(const host::Module &module,
         return Outcome::Interrupted;
     }
     if (!opened) {
-        ReportFile(Shown(input), opened.Message());
+        ReportFile(input, opened.Message());
         return Outcome::Failed;
     }
 
@@ -60,7 +53,7 @@ Outcome ConvertFile(const host::Module &module,
     } else if (entry.writesFile) {
         std::string why = file.PrepareScratch();
         if (!why.empty()) {
-            ReportFile(Shown(input), why);
+            ReportFile(input, why);
             return Outcome::Failed;
         }
     }
@@ -76,7 +69,7 @@ Outcome ConvertFile(const host::Module &module,
         result = doc.ReadToEnd();
     }
     if (result.status == host::Status::NotPfsDocument) {
-        ReportFile(Shown(input), result.Message());
+        ReportFile(input, result.Message());
         return Outcome::Failed;
     }
     if (result.status == host::Status::Cancelled || Interrupted()) {
@@ -85,7 +78,7 @@ Outcome ConvertFile(const host::Module &module,
     bool written = renderer->Finish();
     doc.Close();
     if (!result) {
-        ReportFile(Shown(input), result.Message());
+        ReportFile(input, result.Message());
         return Outcome::Failed;
     }
     if (!written) {
@@ -106,7 +99,7 @@ Outcome ConvertFile(const host::Module &module,
         }
     }
     if (result.status == host::Status::DataEnded) {
-        ReportFile(Shown(input), kTruncatedMessage);
+        ReportFile(input, kTruncatedMessage);
         return Outcome::Truncated;
     }
     return Outcome::Converted;

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 
 namespace pfs::test {
@@ -250,6 +251,31 @@ TEST_F(Pfsconv, AModuleThatCannotServeIsRefusedOnce)
         EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
     }
+}
+
+TEST_F(Pfsconv, ACutExampleGivesItsTextUpToTheCut)
+{
+    // The bundled letter cut in its body: what was read is the golden text
+    // up to the damage, the last line possibly cut short.
+    std::ifstream in(std::string(PFS_EXAMPLES_DIR) + "/write_b.doc", std::ios::binary);
+    std::vector<uint8_t> whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 1300u);
+    File("cut.doc", std::vector<uint8_t>(whole.begin(), whole.begin() + 1300));
+    std::ifstream g(std::string(PFS_GOLDEN_DIR) + "/write_b.text", std::ios::binary);
+    std::string golden((std::istreambuf_iterator<char>(g)), {});
+
+    RunOptions builtModule;
+    builtModule.cwd = dir;
+    RunResult r = RunPfsconv({"-o", "cut.txt", "cut.doc"}, builtModule);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "cut.doc: the data ends before the end of the document\n");
+    std::string text = Read("cut.txt");
+    ASSERT_GT(text.size(), 100u);
+    ASSERT_EQ(text.back(), '\n');
+    size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
+    EXPECT_EQ(golden.compare(0, text.size() - 1, text, 0, text.size() - 1), 0)
+        << "not a prefix of the golden text:\n"
+        << text.substr(lastLine);
 }
 
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
