@@ -1,0 +1,41 @@
+// Plans a batch: which files to convert and where each output goes.
+// `pfsconv -t FORMAT -o OUTDIR DIR_OR_FILES...`: a named file's output is
+// OUTDIR/NAME.EXT; under -r every file of a folder is an input, its output
+// at the same relative place under OUTDIR. Whether a file is a PFS document
+// is decided later, by its content.
+#ifndef PFS_CLI_BATCH_PLAN_H
+#define PFS_CLI_BATCH_PLAN_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pfs::cli {
+
+struct BatchItem {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    bool named = false;    // given on the command line, not found in a folder
+    bool regular = true;   // a regular file; others are skipped unread
+    std::string planError; // non-empty: this item fails with this reason
+};
+
+struct PlanOptions {
+    std::filesystem::path outDir;
+    std::string extension; // ".html", ...
+    bool recursive = false;
+};
+
+// The items in a stable order: the arguments as given, each folder's files
+// sorted by path. A folder without -r, a path that does not exist, and two
+// inputs that would write the same output are items with a planError (the
+// later one), so that each is reported and the others still converted.
+std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
+                                 const PlanOptions &options);
+
+// NAME.doc -> NAME.EXT; a name without extension gets one.
+std::filesystem::path OutputName(const std::filesystem::path &input, const std::string &extension);
+
+} // namespace pfs::cli
+
+#endif

@@ -1,0 +1,22 @@
+// `pfsconv --identify --json`: one JSON object per line and file.
+//   {"path":"a.doc","pfs":true,"formatId":1058,"format":"PFS: First Choice 3.0",
+//    "pronom":"fmt/1283","mime":"application/x-pfs-first-choice"}
+//   {"path":"b.txt","pfs":false,"formatId":null,"format":null,"pronom":null,"mime":null}
+//   {"path":"gone","error":"No such file or directory"}
+// "pronom" is null where PRONOM has no identifier (IBM Writing Assistant).
+#ifndef PFS_CLI_IDENTIFY_JSON_H
+#define PFS_CLI_IDENTIFY_JSON_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pfs::cli {
+
+std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_view formatName);
+std::string IdentifyJsonNotPfs(std::string_view path);
+std::string IdentifyJsonError(std::string_view path, std::string_view reason);
+
+} // namespace pfs::cli
+
+#endif

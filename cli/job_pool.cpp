@@ -1,0 +1,41 @@
+#include "job_pool.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace pfs::cli {
+
+unsigned DefaultJobs()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void RunJobs(size_t count,
+             unsigned jobs,
+             const std::function<void(size_t)> &work,
+             const std::atomic<bool> &stop)
+{
+    std::atomic<size_t> next{0};
+    const auto loop = [&] {
+        while (!stop.load()) {
+            const size_t index = next.fetch_add(1);
+            if (index >= count) {
+                return;
+            }
+            work(index);
+        }
+    };
+    const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
+    if (threads <= 1) {
+        loop();
+        return;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) {
+        pool.emplace_back(loop);
+    }
+}
+
+} // namespace pfs::cli

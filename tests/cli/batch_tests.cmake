@@ -1,0 +1,5 @@
+# Unit tests of the batch side of pfsconv.
+file(GLOB PFS_BATCH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/batch/*.cpp)
+add_executable(batch_tests ${PFS_BATCH_TEST_SOURCES})
+target_link_libraries(batch_tests PRIVATE pfscli GTest::gtest_main)
+gtest_discover_tests(batch_tests DISCOVERY_MODE PRE_TEST)

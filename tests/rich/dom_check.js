@@ -1,0 +1,275 @@
+// Checks, in the browser, that an HTML page made by `pfsconv -t html` shows
+// what the JSON form of the same document says: the running lines before
+// the body and in their order, each paragraph's text, bold and underline,
+// alignment, indentation, line spacing, where its tabs land, and the page
+// breaks. The JSON form is given as window.PFS_EXPECT. The findings go into
+// <pre id="pfs-check-result"> as JSON (for --dump-dom), with the boxes of
+// some samples for the screenshot check.
+(function () {
+    "use strict";
+    const PX_PER_TWIP = 96 / 1440;
+    const failures = [];
+    let checks = 0;
+    const samples = { bold: [], normal: [], underline: [], indent: [], decimal: [], hr: [] };
+
+    function fail(where, what) {
+        failures.push(where + ": " + what);
+    }
+    function near(where, what, actual, expected, tolerance) {
+        ++checks;
+        if (!(Math.abs(actual - expected) <= tolerance)) {
+            fail(where, what + " is " + actual.toFixed(2) + ", expected " + expected.toFixed(2) +
+                 " (within " + tolerance + ")");
+        }
+    }
+    function same(where, what, actual, expected) {
+        ++checks;
+        const a = JSON.stringify(actual), e = JSON.stringify(expected);
+        if (a !== e) {
+            fail(where, what + " is " + a + ", expected " + e);
+        }
+    }
+    function box(r) {
+        return { x: r.left + window.scrollX, y: r.top + window.scrollY, w: r.width, h: r.height };
+    }
+
+    // The runs of a paragraph as the page shows them: text and tabs with the
+    // attributes their computed style and classes give.
+    function shownRuns(p) {
+        const runs = [];
+        const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            const attributes = [];
+            const parent = node.parentElement;
+            const isTab = parent.classList.contains("tab");
+            const style = getComputedStyle(parent);
+            if (parseInt(style.fontWeight, 10) >= 600) attributes.push("bold");
+            let underlined = false;
+            const flags = new Set();
+            for (let e = parent; e && e !== p.parentElement; e = e.parentElement) {
+                if (getComputedStyle(e).textDecorationLine.includes("underline")) underlined = true;
+                for (const f of ["flag04", "flag08", "flag10"]) if (e.classList.contains(f)) flags.add(f);
+            }
+            if (underlined) attributes.push("underline");
+            for (const f of ["flag04", "flag08", "flag10"]) if (flags.has(f)) attributes.push(f);
+            const last = runs[runs.length - 1];
+            if (isTab) {
+                runs.push({ type: "tab", attributes: attributes, node: node });
+            } else if (last && last.type === "text" &&
+                       JSON.stringify(last.attributes) === JSON.stringify(attributes)) {
+                last.text += node.data;
+                last.nodes.push(node);
+            } else {
+                runs.push({ type: "text", text: node.data, attributes: attributes, nodes: [node] });
+            }
+        }
+        return runs;
+    }
+    function expectedRuns(para) {
+        const runs = [];
+        for (const r of para.runs) {
+            const last = runs[runs.length - 1];
+            if (r.type === "text" && last && last.type === "text" &&
+                JSON.stringify(last.attributes) === JSON.stringify(r.attributes)) {
+                last.text += r.text;
+            } else {
+                runs.push(r.type === "tab" ? { type: "tab", attributes: r.attributes }
+                                           : { type: "text", text: r.text, attributes: r.attributes });
+            }
+        }
+        return runs;
+    }
+    function strip(runs) {
+        return runs.map(r => r.type === "tab" ? { type: "tab", attributes: r.attributes }
+                                              : { type: "text", text: r.text, attributes: r.attributes });
+    }
+    function charBox(node, offset) {
+        const range = document.createRange();
+        range.setStart(node, offset);
+        range.setEnd(node, offset + 1);
+        return range.getBoundingClientRect();
+    }
+    // The box of the character at a code-point index of a run's text.
+    function runCharBox(run, index) {
+        for (const node of run.nodes) {
+            const chars = Array.from(node.data);
+            if (index < chars.length) {
+                const offset = chars.slice(0, index).join("").length;
+                return charBox(node, offset);
+            }
+            index -= chars.length;
+        }
+        return null;
+    }
+
+    // Where each tab's text starts, in twips from the text's left edge, as
+    // the document's stops say (stops in force at the paragraph's end).
+    function tabTargets(para, stops, start) {
+        const sorted = stops.slice().sort((a, b) => a.position - b.position);
+        const targets = [];
+        let pos = start;
+        const runs = para.runs;
+        for (let i = 0; i < runs.length; ++i) {
+            if (runs[i].type === "text") { pos += Array.from(runs[i].text).length * 144; continue; }
+            const stop = sorted.find(s => s.position > pos);
+            let target, kind = "left", before = 0;
+            if (!stop) {
+                target = (Math.floor(pos / 720) + 1) * 720;
+            } else if (stop.align === "decimal") {
+                kind = "decimal";
+                let found = false;
+                for (let j = i + 1; j < runs.length && runs[j].type === "text" && !found; ++j) {
+                    for (const c of Array.from(runs[j].text)) {
+                        if (c === stop.char) { found = true; break; }
+                        ++before;
+                    }
+                }
+                target = Math.max(pos, stop.position - before * 144);
+                targets.push({ kind: kind, stop: stop.position, found: found, before: before, target: target });
+                pos = target;
+                continue;
+            } else {
+                target = stop.position;
+            }
+            targets.push({ kind: kind, stop: target, target: target });
+            pos = target;
+        }
+        return targets;
+    }
+
+    function checkParagraph(p, para, stops, textLeft, where) {
+        if (!p || p.tagName !== "P") { fail(where, "no <p> for a paragraph"); return; }
+        const shown = shownRuns(p);
+        same(where, "runs", strip(shown), expectedRuns(para));
+        const style = getComputedStyle(p);
+        const align = { left: ["left", "start"], right: ["right"], center: ["center"] }[para.alignment];
+        ++checks;
+        if (!align.includes(style.textAlign)) fail(where, "text-align is " + style.textAlign);
+        const lineHeight = para.lineSpacing * PX_PER_TWIP;
+        near(where, "line height", parseFloat(style.lineHeight), lineHeight, 0.5);
+        const left = para.indent.left, first = para.continuation ? left : para.indent.firstLine;
+        const rect = p.getBoundingClientRect();
+        const oneLine = rect.height < lineHeight * 1.5;
+        // Where the first character stands shows the indentation.
+        const firstText = shown.find(r => r.type === "text" && r.text.trim() !== "");
+        if (firstText && para.alignment === "left" && shown[0] === firstText) {
+            const r = runCharBox(firstText, 0);
+            near(where, "first line's start", r.left - textLeft, first * PX_PER_TWIP, 1);
+            if (/\S/.test(Array.from(firstText.text)[0])) {
+                samples.indent.push({ box: box(r), expectedX: textLeft + window.scrollX + first * PX_PER_TWIP });
+            }
+        }
+        near(where, "left indentation", rect.left - textLeft, left * PX_PER_TWIP, 0.5);
+        // Tabs: only on one-line paragraphs, where the text does not wrap.
+        if (oneLine && para.alignment === "left") {
+            const targets = tabTargets(para, stops, first);
+            let t = 0;
+            for (let i = 0; i < shown.length; ++i) {
+                if (shown[i].type !== "tab") continue;
+                const target = targets[t++];
+                const next = shown[i + 1];
+                if (!target || !next || next.type !== "text") continue;
+                // Half a column: the face's advance may differ a little from 0.1 in.
+                const tolerance = 144 * PX_PER_TWIP * 0.45;
+                if (target.kind === "decimal" && target.found) {
+                    const r = runCharBox(next, target.before);
+                    if (!r) continue; // the point lies in a later run
+                    near(where, "decimal point of tab " + t, r.left - textLeft,
+                         (target.target + target.before * 144) * PX_PER_TWIP, tolerance);
+                    samples.decimal.push({ stop: target.stop, box: box(r) });
+                } else if (target.kind === "decimal") {
+                    const count = Array.from(next.text).length;
+                    const r = runCharBox(next, count - 1);
+                    if (!r || shown[i + 2] && shown[i + 2].type === "text") continue;
+                    near(where, "end of decimal tab " + t, r.right - textLeft,
+                         (target.target + count * 144) * PX_PER_TWIP, tolerance);
+                } else {
+                    const r = runCharBox(next, 0);
+                    near(where, "text after tab " + t, r.left - textLeft, target.target * PX_PER_TWIP, tolerance);
+                }
+            }
+        }
+        // Samples of ink for the screenshot: whole runs of plain letters.
+        for (const run of shown) {
+            if (run.type !== "text" || run.nodes.length !== 1 || !oneLine) continue;
+            const letters = run.text.replace(/[^A-Za-z0-9]/g, "").length;
+            if (letters < 3) continue;
+            const range = document.createRange();
+            range.selectNodeContents(run.nodes[0]);
+            const entry = { box: box(range.getBoundingClientRect()), letters: letters, text: run.text };
+            const bold = run.attributes.includes("bold"), under = run.attributes.includes("underline");
+            if (bold && !under) samples.bold.push(entry);
+            if (under && !bold) samples.underline.push(entry);
+            if (!bold && !under && run.attributes.length === 0) samples.normal.push(entry);
+        }
+    }
+
+    function run() {
+        const doc = window.PFS_EXPECT;
+        const article = document.querySelector("article.document");
+        if (!article) { fail("page", "no article.document"); return; }
+        const articleStyle = getComputedStyle(article);
+        const textLeft = article.getBoundingClientRect().left + parseFloat(articleStyle.paddingLeft);
+        same("page", "face is monospace", /mono|courier/i.test(articleStyle.fontFamily), true);
+        same("page", "format id", article.dataset.formatId || "0", String(doc.format.id));
+        let stops = doc.layout.tabStops;
+
+        const main = article.querySelector("main.body");
+        const headers = Array.from(article.querySelectorAll("header.running"));
+        const running = doc.layout.running;
+        same("running", "header block present", headers.length > 0, running.length > 0);
+        if (running.length > 0 && headers.length > 0) {
+            const header = headers[0];
+            ++checks;
+            if (!main || (header.compareDocumentPosition(main) & Node.DOCUMENT_POSITION_FOLLOWING) === 0 ||
+                header.getBoundingClientRect().bottom > main.getBoundingClientRect().top + 0.5) {
+                fail("running", "the header block does not stand before the body");
+            }
+            samples.header = box(header.getBoundingClientRect());
+            const subdocs = Array.from(header.querySelectorAll("div.subdoc"));
+            same("running", "sub-documents in order", subdocs.map(d => Number(d.dataset.number)),
+                 running.map(r => r.number));
+            running.forEach((sub, i) => {
+                const ps = subdocs[i] ? Array.from(subdocs[i].querySelectorAll("p")) : [];
+                const paras = sub.paragraphs.filter(e => e.type === "paragraph");
+                same("running " + i, "line count", ps.length, paras.length);
+                paras.forEach((para, j) => checkParagraph(ps[j], para, stops, textLeft, "running " + i + " line " + j));
+            });
+        }
+
+        if (!main) { fail("body", "no main.body"); return; }
+        samples.main = box(main.getBoundingClientRect());
+        const elements = Array.from(main.children).filter(e => e.tagName === "P" || e.tagName === "HR");
+        let k = 0, pageBreaks = 0;
+        doc.body.forEach((entry, i) => {
+            const where = "body entry " + i;
+            if (entry.type === "tabStops") { stops = entry.stops; return; }
+            if (entry.type === "running") return;
+            const e = elements[k++];
+            if (entry.type === "pageBreak") {
+                ++pageBreaks;
+                if (!e || !e.matches("hr.page-break")) { fail(where, "no page break"); return; }
+                same(where, "break after the rule", getComputedStyle(e).breakAfter, "page");
+                samples.hr.push({ box: box(e.getBoundingClientRect()) });
+                return;
+            }
+            checkParagraph(e, entry, stops, textLeft, where);
+        });
+        same("body", "element count", elements.length, k);
+        same("body", "page breaks", main.querySelectorAll("hr.page-break").length, pageBreaks);
+    }
+
+    try {
+        run();
+    } catch (e) {
+        fail("script", String(e && e.stack || e));
+    }
+    const out = document.createElement("pre");
+    out.id = "pfs-check-result";
+    out.style.display = "none";
+    out.textContent = JSON.stringify({
+        failures: failures, checks: checks, samples: samples,
+        pageHeight: Math.ceil(document.documentElement.scrollHeight),
+    });
+    document.body.appendChild(out);
+})();
