@@ -1,0 +1,200 @@
+#include "batch_run.h"
+
+#include "job_pool.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+namespace pfs::cli {
+namespace fs = std::filesystem;
+
+int BatchSummary::ExitStatus() const
+{
+    if (interrupted) {
+        return 130;
+    }
+    return damaged > 0 || failed > 0 || namedNotPfs ? 1 : 0;
+}
+
+std::string BatchSummary::Text() const
+{
+    const size_t total = converted + damaged + notPfs + failed;
+    std::string s = std::to_string(total) + (total == 1 ? " file: " : " files: ") +
+                    std::to_string(converted) + " converted, " + std::to_string(damaged) +
+                    " damaged, " + std::to_string(notPfs) + " not PFS documents, " +
+                    std::to_string(failed) + " failed";
+    if (interrupted) {
+        s += " (interrupted)";
+    }
+    return s;
+}
+
+namespace {
+
+// A new empty file beside target, named so that no other job or run takes
+// it; the caller removes or renames it.
+fs::path MakeTemporary(const fs::path &target, std::string &error)
+{
+    std::string name =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    ::close(fd);
+    return name;
+}
+
+// Moves the finished temporary into place. Without force, link() refuses
+// an output that appeared meanwhile, where rename() would replace it.
+bool Publish(const fs::path &temporary, const fs::path &target, bool force, std::string &error)
+{
+    if (force) {
+        if (::rename(temporary.c_str(), target.c_str()) == 0) {
+            return true;
+        }
+    } else if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return true;
+    }
+    error = errno == EEXIST ? "would overwrite " + target.string() + " (use --force)"
+                            : std::string(std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+class Runner {
+  public:
+    Runner(const std::vector<BatchItem> &items,
+           const BatchOptions &options,
+           const ConvertFn &convert,
+           Progress &progress,
+           const std::atomic<bool> &stop)
+        : items_(items), options_(options), convert_(convert), progress_(progress), stop_(stop)
+    {
+        for (const BatchItem &item : items_) {
+            std::error_code ec;
+            const fs::path canonical = fs::weakly_canonical(item.input, ec);
+            inputs_.insert(ec ? item.input : canonical);
+        }
+    }
+
+    void Run(size_t index)
+    {
+        const BatchItem &item = items_[index];
+        const ConvertResult result = ConvertOne(item);
+        Count(item, result);
+    }
+
+    BatchSummary summary;
+
+  private:
+    ConvertResult ConvertOne(const BatchItem &item)
+    {
+        if (!item.planError.empty()) {
+            return {Outcome::Failed, item.planError};
+        }
+        if (!item.regular) {
+            return {Outcome::NotPfs, "not a regular file"};
+        }
+        std::error_code ec;
+        const fs::path canonicalOut = fs::weakly_canonical(item.output, ec);
+        if (inputs_.count(ec ? item.output : canonicalOut) != 0) {
+            return {Outcome::Failed, "its output " + item.output.string() + " is an input"};
+        }
+        if (!options_.force && fs::exists(fs::symlink_status(item.output, ec))) {
+            return {Outcome::Failed, "would overwrite " + item.output.string() + " (use --force)"};
+        }
+        fs::create_directories(item.output.parent_path(), ec);
+        if (ec) {
+            return {Outcome::Failed, item.output.parent_path().string() + ": " + ec.message()};
+        }
+        std::string error;
+        const fs::path temporary = MakeTemporary(item.output, error);
+        if (temporary.empty()) {
+            return {Outcome::Failed, item.output.string() + ": " + error};
+        }
+        ConvertResult result;
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            result = convert_(item.input, out, stop_);
+            out.flush();
+            if (!out &&
+                (result.outcome == Outcome::Converted || result.outcome == Outcome::Damaged)) {
+                result = {Outcome::Failed,
+                          item.output.string() + ": the output could not be written"};
+            }
+        }
+        if (result.outcome != Outcome::Converted && result.outcome != Outcome::Damaged) {
+            ::unlink(temporary.c_str());
+            return result;
+        }
+        if (!Publish(temporary, item.output, options_.force, error)) {
+            return {Outcome::Failed, error};
+        }
+        return result;
+    }
+
+    void Count(const BatchItem &item, const ConvertResult &result)
+    {
+        std::lock_guard lock(mutex_);
+        switch (result.outcome) {
+        case Outcome::Converted:
+            ++summary.converted;
+            break;
+        case Outcome::Damaged:
+            ++summary.damaged;
+            break;
+        case Outcome::NotPfs:
+            ++summary.notPfs;
+            summary.namedNotPfs |= item.named;
+            break;
+        case Outcome::Failed:
+            ++summary.failed;
+            break;
+        case Outcome::Interrupted:
+            summary.interrupted = true;
+            return;
+        }
+        // Files skipped under -r as not PFS documents are counted, not errors.
+        const bool quiet = result.outcome == Outcome::Converted ||
+                           (result.outcome == Outcome::NotPfs && !item.named);
+        if (!quiet && !result.reason.empty()) {
+            progress_.Message(item.input.string() + ": " + result.reason);
+        }
+        progress_.Step();
+    }
+
+    const std::vector<BatchItem> &items_;
+    const BatchOptions &options_;
+    const ConvertFn &convert_;
+    Progress &progress_;
+    const std::atomic<bool> &stop_;
+    std::set<fs::path> inputs_;
+    std::mutex mutex_;
+};
+
+} // namespace
+
+BatchSummary RunBatch(const std::vector<BatchItem> &items,
+                      const BatchOptions &options,
+                      const ConvertFn &convert,
+                      std::ostream &err,
+                      const std::atomic<bool> &stop)
+{
+    Progress progress(err, options.progress, items.size());
+    Runner runner(items, options, convert, progress, stop);
+    RunJobs(
+        items.size(), options.jobs, [&](size_t i) { runner.Run(i); }, stop);
+    progress.Finish();
+    runner.summary.interrupted |= stop.load();
+    return runner.summary;
+}
+
+} // namespace pfs::cli

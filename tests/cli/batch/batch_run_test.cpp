@@ -1,0 +1,195 @@
+#include "batch_run.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace pfs::cli {
+namespace {
+namespace fs = std::filesystem;
+
+// Stands in for the filter: the first word of a file says what it is.
+// "doc" converts, "damaged" converts up to an error, "text" is not a PFS
+// document, "unreadable" fails, "stop" interrupts the batch.
+ConvertResult FakeConvert(const fs::path &input, std::ostream &out, const std::atomic<bool> &)
+{
+    std::ifstream in(input);
+    std::string word;
+    in >> word;
+    if (word == "doc") {
+        out << "converted " << input.filename().string();
+        return {Outcome::Converted, {}};
+    }
+    if (word == "damaged") {
+        out << "part";
+        return {Outcome::Damaged, "the data ends before the end of the document"};
+    }
+    if (word == "text") {
+        return {Outcome::NotPfs, "not a PFS document"};
+    }
+    if (word == "stop") {
+        out << "half";
+        return {Outcome::Interrupted, {}};
+    }
+    out << "half";
+    return {Outcome::Failed, "cannot be read"};
+}
+
+class BatchRun : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        root_ = fs::temp_directory_path() /
+                ("pfs_run_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path File(const std::string &relative, const std::string &content)
+    {
+        const fs::path p = root_ / relative;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << content;
+        return p;
+    }
+    static std::string Read(const fs::path &p)
+    {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every file under the output folder, temporaries included.
+    std::vector<std::string> Outputs()
+    {
+        std::vector<std::string> names;
+        if (fs::exists(root_ / "out")) {
+            for (const auto &e : fs::recursive_directory_iterator(root_ / "out")) {
+                if (e.is_regular_file()) {
+                    names.push_back(e.path().lexically_relative(root_ / "out").string());
+                }
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    BatchSummary
+    Run(const std::vector<fs::path> &inputs, bool recursive, bool force = false, unsigned jobs = 4)
+    {
+        const auto items = PlanBatch(inputs, {root_ / "out", ".html", recursive});
+        return RunBatch(items, {jobs, force, false}, FakeConvert, err_, stop_);
+    }
+    fs::path root_;
+    std::ostringstream err_;
+    std::atomic<bool> stop_{false};
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(BatchRun, FolderConvertsInParallelAndCountsEachOutcome)
+{
+    for (int i = 0; i < 40; ++i) {
+        File("in/sub" + std::to_string(i % 3) + "/d" + std::to_string(i) + ".doc", "doc");
+    }
+    File("in/notes.txt", "text");
+    File("in/cut.doc", "damaged");
+    File("in/bad.doc", "unreadable");
+    const BatchSummary s = Run({root_ / "in"}, true);
+    EXPECT_EQ(s.converted, 40u);
+    EXPECT_EQ(s.damaged, 1u);
+    EXPECT_EQ(s.notPfs, 1u);
+    EXPECT_EQ(s.failed, 1u);
+    EXPECT_EQ(s.Text(), "43 files: 40 converted, 1 damaged, 1 not PFS documents, 1 failed");
+    EXPECT_EQ(s.ExitStatus(), 1);
+    EXPECT_EQ(Read(root_ / "out/sub2/d5.html"), "converted d5.doc");
+    EXPECT_EQ(Read(root_ / "out/cut.html"), "part"); // what was read is kept
+    EXPECT_FALSE(fs::exists(root_ / "out/bad.html"));
+    EXPECT_FALSE(fs::exists(root_ / "out/notes.html"));
+    EXPECT_EQ(Outputs().size(), 41u); // no temporary left behind
+    const std::string err = err_.str();
+    EXPECT_NE(err.find("cut.doc: the data ends before the end of the document\n"),
+              std::string::npos);
+    EXPECT_NE(err.find("bad.doc: cannot be read\n"), std::string::npos);
+    EXPECT_EQ(err.find("notes.txt"), std::string::npos) << "skipped quietly under -r";
+}
+
+TEST_F(BatchRun, NotPfsUnderAFolderLeavesTheStatusAtZeroANamedOneDoesNot)
+{
+    File("in/a.doc", "doc");
+    File("in/readme.txt", "text");
+    EXPECT_EQ(Run({root_ / "in"}, true).ExitStatus(), 0);
+    fs::remove_all(root_ / "out");
+    const BatchSummary named = Run({root_ / "in/a.doc", root_ / "in/readme.txt"}, false);
+    EXPECT_EQ(named.notPfs, 1u);
+    EXPECT_EQ(named.ExitStatus(), 1);
+    EXPECT_NE(err_.str().find("readme.txt: not a PFS document"), std::string::npos);
+}
+
+TEST_F(BatchRun, ExistingOutputIsRefusedWithoutForce)
+{
+    File("in/a.doc", "doc");
+    File("out/a.html", "mine");
+    const BatchSummary refused = Run({root_ / "in/a.doc"}, false);
+    EXPECT_EQ(refused.failed, 1u);
+    EXPECT_EQ(refused.ExitStatus(), 1);
+    EXPECT_EQ(Read(root_ / "out/a.html"), "mine");
+    EXPECT_NE(err_.str().find("would overwrite"), std::string::npos);
+
+    const BatchSummary forced = Run({root_ / "in/a.doc"}, false, true);
+    EXPECT_EQ(forced.converted, 1u);
+    EXPECT_EQ(Read(root_ / "out/a.html"), "converted a.doc");
+    EXPECT_EQ(Outputs(), (Names{"a.html"}));
+}
+
+TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
+{
+    // Converting a folder into itself, where an input has the output's name.
+    File("out/a.doc", "doc");
+    File("out/a.html", "doc");
+    const auto items = PlanBatch({root_ / "out"}, {root_ / "out", ".html", true});
+    const BatchSummary s = RunBatch(items, {2, true, false}, FakeConvert, err_, stop_);
+    EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
+    EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
+    EXPECT_NE(err_.str().find("is an input"), std::string::npos);
+}
+
+TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)
+{
+    File("in/a.doc", "stop");
+    File("in/b.doc", "doc");
+    const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
+    const ConvertFn stopping = [this](const fs::path &in, std::ostream &out,
+                                      const std::atomic<bool> &stop) {
+        const ConvertResult r = FakeConvert(in, out, stop);
+        if (r.outcome == Outcome::Interrupted) {
+            stop_ = true; // as the SIGINT handler does
+        }
+        return r;
+    };
+    const BatchSummary s = RunBatch(items, {1, false, false}, stopping, err_, stop_);
+    EXPECT_TRUE(s.interrupted);
+    EXPECT_EQ(s.ExitStatus(), 130);
+    EXPECT_EQ(s.converted, 0u); // b.doc was not begun
+    EXPECT_EQ(Outputs(), Names{});
+}
+
+TEST_F(BatchRun, PlanErrorsAreFailuresAndTheRestConverts)
+{
+    File("in/a.doc", "doc");
+    const BatchSummary s = Run({root_ / "nothing.doc", root_ / "in", root_ / "in/a.doc"}, false);
+    EXPECT_EQ(s.failed, 2u);
+    EXPECT_EQ(s.converted, 1u);
+    EXPECT_NE(err_.str().find("nothing.doc: no such file or folder"), std::string::npos);
+    EXPECT_NE(err_.str().find("in: is a folder (use -r)"), std::string::npos);
+}
+
+TEST(BatchSummary, OneFile)
+{
+    BatchSummary s;
+    s.converted = 1;
+    EXPECT_EQ(s.Text(), "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 failed");
+    EXPECT_EQ(s.ExitStatus(), 0);
+}
+
+} // namespace
+} // namespace pfs::cli

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Checks the rich outputs of every example document, end to end through the
+# built pfsconv: the HTML is valid under tidy, LibreOffice opens the RTF and
+# makes a PDF of it, a JSON parser accepts the JSON, and headless Chromium
+# shows the HTML as the document says (browser_check.py). Installs the
+# Debian packages it needs when missing. Every step is bounded in time.
+#
+#   tests/rich/check.sh [PFSCONV]      (default: build/default/cli/pfsconv)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+bash tools/install-deps.sh tidy chromium libreoffice-writer-nogui python3 python3-pil \
+    poppler-utils fonts-dejavu-core
+
+pfsconv=${1:-build/default/cli/pfsconv}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+shopt -s nullglob
+examples=(examples/*)
+[ ${#examples[@]} -gt 0 ] || { echo "no example documents in examples/"; exit 1; }
+
+names=()
+for doc in "${examples[@]}"; do
+    [ -f "$doc" ] || continue
+    name=$(basename "$doc")
+    name=${name%.*}
+    names+=("$name")
+    for format in html rtf json; do
+        timeout 60 "$pfsconv" -t "$format" -o "$work/$name.$format" "$doc" ||
+            fail "$doc: pfsconv -t $format exited with $?"
+    done
+    # tidy: exit 0 is neither errors nor warnings. A tab's spacer holds only
+    # the tab, which tidy's clean-up would drop as an empty element.
+    if ! timeout 60 tidy -q -e -utf8 --drop-empty-elements no "$work/$name.html" \
+            > "$work/$name.tidy" 2>&1; then
+        fail "$doc: tidy: $(cat "$work/$name.tidy")"
+    fi
+    timeout 60 /usr/bin/python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' \
+        "$work/$name.json" || fail "$doc: the JSON does not parse"
+done
+
+# LibreOffice: one process converts every RTF, with a profile of its own.
+mkdir -p "$work/pdf"
+timeout 300 soffice --headless --norestore "-env:UserInstallation=file://$work/lo-profile" \
+    --convert-to pdf --outdir "$work/pdf" "$work"/*.rtf > "$work/soffice.log" 2>&1 ||
+    fail "LibreOffice exited with $?: $(tail -5 "$work/soffice.log")"
+for name in "${names[@]}"; do
+    pdf="$work/pdf/$name.pdf"
+    if [ ! -s "$pdf" ]; then
+        fail "$name.rtf: LibreOffice made no PDF"
+        continue
+    fi
+    # The PDF holds the document's first words.
+    first=$(/usr/bin/python3 - "$work/$name.json" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+for e in doc["body"]:
+    words = "".join(r.get("text", " ") for r in e.get("runs", [])).split()
+    if words and words[0].isalnum():
+        print(words[0]); break
+PY
+)
+    if [ -n "$first" ] && ! timeout 60 pdftotext "$pdf" - | grep -qF -- "$first"; then
+        fail "$name.rtf: the PDF lacks the word '$first'"
+    fi
+done
+
+timeout 900 /usr/bin/python3 tests/rich/browser_check.py "$work" "${names[@]}" ||
+    fail "the browser check"
+
+[ $failed -eq 0 ] && echo "rich outputs: ${#names[@]} examples ok (tidy, LibreOffice, JSON, Chromium)"
+exit $failed
