@@ -1,4 +1,4 @@
-#include "batch_plan.h"
+#include "cli/batch_plan.h"
 
 #include <algorithm>
 #include <map>

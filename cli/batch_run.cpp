@@ -1,6 +1,6 @@
-#include "batch_run.h"
+#include "cli/batch_run.h"
 
-#include "job_pool.h"
+#include "cli/job_pool.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -75,7 +75,7 @@ class Runner {
            const BatchOptions &options,
            const ConvertFn &convert,
            Progress &progress,
-           const std::atomic<bool> &stop)
+           const std::function<bool()> &stop)
         : items_(items), options_(options), convert_(convert), progress_(progress), stop_(stop)
     {
         for (const BatchItem &item : items_) {
@@ -88,83 +88,84 @@ class Runner {
     void Run(size_t index)
     {
         const BatchItem &item = items_[index];
-        const ConvertResult result = ConvertOne(item);
+        const FileResult result = ConvertOne(item);
         Count(item, result);
     }
 
     BatchSummary summary;
 
   private:
-    ConvertResult ConvertOne(const BatchItem &item)
+    FileResult ConvertOne(const BatchItem &item)
     {
         if (!item.planError.empty()) {
-            return {Outcome::Failed, item.planError};
+            return {FileOutcome::Failed, item.planError};
         }
         if (!item.regular) {
-            return {Outcome::NotPfs, "not a regular file"};
+            return {FileOutcome::NotPfs, "not a regular file"};
         }
         std::error_code ec;
         const fs::path canonicalOut = fs::weakly_canonical(item.output, ec);
         if (inputs_.count(ec ? item.output : canonicalOut) != 0) {
-            return {Outcome::Failed, "its output " + item.output.string() + " is an input"};
+            return {FileOutcome::Failed, "its output " + item.output.string() + " is an input"};
         }
         if (!options_.force && fs::exists(fs::symlink_status(item.output, ec))) {
-            return {Outcome::Failed, "would overwrite " + item.output.string() + " (use --force)"};
+            return {FileOutcome::Failed,
+                    "would overwrite " + item.output.string() + " (use --force)"};
         }
         fs::create_directories(item.output.parent_path(), ec);
         if (ec) {
-            return {Outcome::Failed, item.output.parent_path().string() + ": " + ec.message()};
+            return {FileOutcome::Failed, item.output.parent_path().string() + ": " + ec.message()};
         }
         std::string error;
         const fs::path temporary = MakeTemporary(item.output, error);
         if (temporary.empty()) {
-            return {Outcome::Failed, item.output.string() + ": " + error};
+            return {FileOutcome::Failed, item.output.string() + ": " + error};
         }
-        ConvertResult result;
+        FileResult result;
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            result = convert_(item.input, out, stop_);
+            result = convert_(item.input, out, temporary, stop_);
             out.flush();
-            if (!out &&
-                (result.outcome == Outcome::Converted || result.outcome == Outcome::Damaged)) {
-                result = {Outcome::Failed,
+            if (!out && (result.outcome == FileOutcome::Converted ||
+                         result.outcome == FileOutcome::Damaged)) {
+                result = {FileOutcome::Failed,
                           item.output.string() + ": the output could not be written"};
             }
         }
-        if (result.outcome != Outcome::Converted && result.outcome != Outcome::Damaged) {
+        if (result.outcome != FileOutcome::Converted && result.outcome != FileOutcome::Damaged) {
             ::unlink(temporary.c_str());
             return result;
         }
         if (!Publish(temporary, item.output, options_.force, error)) {
-            return {Outcome::Failed, error};
+            return {FileOutcome::Failed, error};
         }
         return result;
     }
 
-    void Count(const BatchItem &item, const ConvertResult &result)
+    void Count(const BatchItem &item, const FileResult &result)
     {
         std::lock_guard lock(mutex_);
         switch (result.outcome) {
-        case Outcome::Converted:
+        case FileOutcome::Converted:
             ++summary.converted;
             break;
-        case Outcome::Damaged:
+        case FileOutcome::Damaged:
             ++summary.damaged;
             break;
-        case Outcome::NotPfs:
+        case FileOutcome::NotPfs:
             ++summary.notPfs;
             summary.namedNotPfs |= item.named;
             break;
-        case Outcome::Failed:
+        case FileOutcome::Failed:
             ++summary.failed;
             break;
-        case Outcome::Interrupted:
+        case FileOutcome::Interrupted:
             summary.interrupted = true;
             return;
         }
         // Files skipped under -r as not PFS documents are counted, not errors.
-        const bool quiet = result.outcome == Outcome::Converted ||
-                           (result.outcome == Outcome::NotPfs && !item.named);
+        const bool quiet = result.outcome == FileOutcome::Converted ||
+                           (result.outcome == FileOutcome::NotPfs && !item.named);
         if (!quiet && !result.reason.empty()) {
             progress_.Message(item.input.string() + ": " + result.reason);
         }
@@ -175,7 +176,7 @@ class Runner {
     const BatchOptions &options_;
     const ConvertFn &convert_;
     Progress &progress_;
-    const std::atomic<bool> &stop_;
+    const std::function<bool()> &stop_;
     std::set<fs::path> inputs_;
     std::mutex mutex_;
 };
@@ -186,14 +187,14 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       const BatchOptions &options,
                       const ConvertFn &convert,
                       std::ostream &err,
-                      const std::atomic<bool> &stop)
+                      const std::function<bool()> &stop)
 {
     Progress progress(err, options.progress, items.size());
     Runner runner(items, options, convert, progress, stop);
     RunJobs(
         items.size(), options.jobs, [&](size_t i) { runner.Run(i); }, stop);
     progress.Finish();
-    runner.summary.interrupted |= stop.load();
+    runner.summary.interrupted |= stop();
     return runner.summary;
 }
 

@@ -5,17 +5,16 @@
 #ifndef PFS_CLI_BATCH_RUN_H
 #define PFS_CLI_BATCH_RUN_H
 
-#include "batch_plan.h"
-#include "progress.h"
+#include "cli/batch_plan.h"
+#include "cli/progress.h"
 
-#include <atomic>
 #include <functional>
 #include <ostream>
 #include <string>
 
 namespace pfs::cli {
 
-enum class Outcome {
+enum class FileOutcome {
     Converted,
     Damaged,     // converted up to a data error
     NotPfs,      // not a document of the family
@@ -23,16 +22,19 @@ enum class Outcome {
     Interrupted, // stopped by the user; nothing written
 };
 
-struct ConvertResult {
-    Outcome outcome = Outcome::Converted;
+struct FileResult {
+    FileOutcome outcome = FileOutcome::Converted;
     std::string reason; // for the one-line message `PATH: reason`
 };
 
-// Converts one input into out. Called on several threads at once, each call
-// with its own filter instance. Should return Interrupted soon after stop is
-// set.
-using ConvertFn = std::function<ConvertResult(
-    const std::filesystem::path &input, std::ostream &out, const std::atomic<bool> &stop)>;
+// Converts one input into out, the stream of the temporary file at outPath
+// (a renderer that writes a whole file writes it there). Called on several
+// threads at once, each call with its own filter instance. Should return
+// Interrupted soon after stop() turns true.
+using ConvertFn = std::function<FileResult(const std::filesystem::path &input,
+                                           std::ostream &out,
+                                           const std::filesystem::path &outPath,
+                                           const std::function<bool()> &stop)>;
 
 struct BatchOptions {
     unsigned jobs = 1;
@@ -61,7 +63,7 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       const BatchOptions &options,
                       const ConvertFn &convert,
                       std::ostream &err,
-                      const std::atomic<bool> &stop);
+                      const std::function<bool()> &stop);
 
 } // namespace pfs::cli
 

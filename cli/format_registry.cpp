@@ -1,4 +1,4 @@
-#include "format_registry.h"
+#include "cli/format_registry.h"
 
 namespace pfs::cli {
 

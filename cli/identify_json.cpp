@@ -1,6 +1,6 @@
-#include "identify_json.h"
+#include "cli/identify_json.h"
 
-#include "format_registry.h"
+#include "cli/format_registry.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
-#include "job_pool.h"
+#include "cli/job_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -14,11 +15,11 @@ unsigned DefaultJobs()
 void RunJobs(size_t count,
              unsigned jobs,
              const std::function<void(size_t)> &work,
-             const std::atomic<bool> &stop)
+             const std::function<bool()> &stop)
 {
     std::atomic<size_t> next{0};
     const auto loop = [&] {
-        while (!stop.load()) {
+        while (!stop()) {
             const size_t index = next.fetch_add(1);
             if (index >= count) {
                 return;

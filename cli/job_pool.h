@@ -4,20 +4,19 @@
 #ifndef PFS_CLI_JOB_POOL_H
 #define PFS_CLI_JOB_POOL_H
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 
 namespace pfs::cli {
 
 // Calls work(index) for every index below count, on min(jobs, count)
-// threads, each taking the next index not yet taken. Once stop is set no
+// threads, each taking the next index not yet taken. Once stop() is true no
 // new index is taken; the calls under way finish. Returns when all threads
 // are done.
 void RunJobs(size_t count,
              unsigned jobs,
              const std::function<void(size_t)> &work,
-             const std::atomic<bool> &stop);
+             const std::function<bool()> &stop);
 
 // The default number of jobs: the number of cores, at least 1.
 unsigned DefaultJobs();

@@ -7,7 +7,7 @@
 #ifndef PFS_RENDER_PARAGRAPH_COLLECTOR_H
 #define PFS_RENDER_PARAGRAPH_COLLECTOR_H
 
-#include "events.h"
+#include "host/events.h"
 
 #include <cstdint>
 #include <optional>

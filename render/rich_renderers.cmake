@@ -8,5 +8,5 @@ add_library(pfsrender_rich STATIC
     ${CMAKE_CURRENT_LIST_DIR}/html_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rtf_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json_renderer.cpp)
-target_include_directories(pfsrender_rich PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/host)
+target_include_directories(pfsrender_rich PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(pfsrender_rich PUBLIC nlohmann_json::nlohmann_json)

@@ -1,7 +1,7 @@
-#include "format_registry.h"
-#include "identify_json.h"
-#include "job_pool.h"
-#include "progress.h"
+#include "cli/format_registry.h"
+#include "cli/identify_json.h"
+#include "cli/job_pool.h"
+#include "cli/progress.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -20,7 +20,7 @@ TEST(RunJobs, EveryIndexOnceOnSeveralThreads)
     std::mutex mutex;
     std::multiset<size_t> seen;
     std::set<std::thread::id> threads;
-    std::atomic<bool> stop{false};
+    const auto stop = [] { return false; };
     RunJobs(
         500, 4,
         [&](size_t i) {
@@ -38,25 +38,24 @@ TEST(RunJobs, EveryIndexOnceOnSeveralThreads)
 
 TEST(RunJobs, StopTakesNoNewIndex)
 {
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stopped{false};
     std::atomic<size_t> calls{0};
     RunJobs(
         1000, 3,
         [&](size_t) {
             if (++calls == 10) {
-                stop = true;
+                stopped = true;
             }
         },
-        stop);
+        [&] { return stopped.load(); });
     EXPECT_GE(calls.load(), 10u);
     EXPECT_LE(calls.load(), 12u); // at most one more on each other thread
 }
 
 TEST(RunJobs, NothingToDo)
 {
-    std::atomic<bool> stop{false};
     RunJobs(
-        0, 8, [](size_t) { FAIL(); }, stop);
+        0, 8, [](size_t) { FAIL(); }, [] { return false; });
     EXPECT_GE(DefaultJobs(), 1u);
 }
 

@@ -1,4 +1,4 @@
-#include "batch_plan.h"
+#include "cli/batch_plan.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

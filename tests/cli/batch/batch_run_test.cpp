@@ -1,5 +1,6 @@
-#include "batch_run.h"
+#include "cli/batch_run.h"
 
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -12,28 +13,31 @@ namespace fs = std::filesystem;
 // Stands in for the filter: the first word of a file says what it is.
 // "doc" converts, "damaged" converts up to an error, "text" is not a PFS
 // document, "unreadable" fails, "stop" interrupts the batch.
-ConvertResult FakeConvert(const fs::path &input, std::ostream &out, const std::atomic<bool> &)
+FileResult FakeConvert(const fs::path &input,
+                       std::ostream &out,
+                       const fs::path &,
+                       const std::function<bool()> &)
 {
     std::ifstream in(input);
     std::string word;
     in >> word;
     if (word == "doc") {
         out << "converted " << input.filename().string();
-        return {Outcome::Converted, {}};
+        return {FileOutcome::Converted, {}};
     }
     if (word == "damaged") {
         out << "part";
-        return {Outcome::Damaged, "the data ends before the end of the document"};
+        return {FileOutcome::Damaged, "the data ends before the end of the document"};
     }
     if (word == "text") {
-        return {Outcome::NotPfs, "not a PFS document"};
+        return {FileOutcome::NotPfs, "not a PFS document"};
     }
     if (word == "stop") {
         out << "half";
-        return {Outcome::Interrupted, {}};
+        return {FileOutcome::Interrupted, {}};
     }
     out << "half";
-    return {Outcome::Failed, "cannot be read"};
+    return {FileOutcome::Failed, "cannot be read"};
 }
 
 class BatchRun : public ::testing::Test {
@@ -81,7 +85,8 @@ class BatchRun : public ::testing::Test {
     }
     fs::path root_;
     std::ostringstream err_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stopFlag_{false};
+    std::function<bool()> stop_ = [this] { return stopFlag_.load(); };
 };
 
 using Names = std::vector<std::string>;
@@ -158,11 +163,11 @@ TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)
     File("in/a.doc", "stop");
     File("in/b.doc", "doc");
     const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
-    const ConvertFn stopping = [this](const fs::path &in, std::ostream &out,
-                                      const std::atomic<bool> &stop) {
-        const ConvertResult r = FakeConvert(in, out, stop);
-        if (r.outcome == Outcome::Interrupted) {
-            stop_ = true; // as the SIGINT handler does
+    const ConvertFn stopping = [this](const fs::path &in, std::ostream &out, const fs::path &path,
+                                      const std::function<bool()> &stop) {
+        const FileResult r = FakeConvert(in, out, path, stop);
+        if (r.outcome == FileOutcome::Interrupted) {
+            stopFlag_ = true; // as the SIGINT handler does
         }
         return r;
     };

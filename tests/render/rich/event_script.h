@@ -3,7 +3,7 @@
 #ifndef PFS_TESTS_RENDER_EVENT_SCRIPT_H
 #define PFS_TESTS_RENDER_EVENT_SCRIPT_H
 
-#include "events.h"
+#include "host/events.h"
 
 #include <functional>
 #include <initializer_list>
