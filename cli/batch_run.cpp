@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 
+#include "cli/interrupt.h"
 #include "cli/job_pool.h"
 
 #include <cerrno>
@@ -121,6 +122,10 @@ class Runner {
         if (temporary.empty()) {
             return {FileOutcome::Failed, item.output.string() + ": " + error};
         }
+        // A second Ctrl-C ends the program at once; the handler removes the
+        // temporary file then.
+        const std::string temporaryName = temporary.string();
+        const int slot = RegisterTemporary(temporaryName.c_str());
         FileResult result;
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -134,9 +139,12 @@ class Runner {
         }
         if (result.outcome != FileOutcome::Converted && result.outcome != FileOutcome::Damaged) {
             ::unlink(temporary.c_str());
+            UnregisterTemporary(slot);
             return result;
         }
-        if (!Publish(temporary, item.output, options_.force, error)) {
+        const bool published = Publish(temporary, item.output, options_.force, error);
+        UnregisterTemporary(slot);
+        if (!published) {
             return {FileOutcome::Failed, error};
         }
         return result;

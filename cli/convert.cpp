@@ -60,7 +60,11 @@ Outcome ConvertFile(const host::Module &module,
     bool usesFile = toFile || entry.writesFile;
     render::Output output(usesFile ? static_cast<std::ostream &>(file.Stream()) : out,
                           usesFile ? file.TempPath() : std::filesystem::path());
-    std::unique_ptr<render::Renderer> renderer = entry.make(output, settings.renderOptions);
+    render::RenderOptions renderOptions = settings.renderOptions;
+    if (input != "-") {
+        renderOptions.title = std::filesystem::path(input).filename().string();
+    }
+    std::unique_ptr<render::Renderer> renderer = entry.make(output, renderOptions);
 
     host::Document doc(module);
     doc.SetCancelCheck(&Interrupted);

@@ -1,6 +1,7 @@
 #include "cli/identify_files.h"
 
 #include "cli/exit_codes.h"
+#include "cli/identify_json.h"
 #include "cli/interrupt.h"
 #include "cli/report.h"
 #include "host/identify.h"
@@ -8,7 +9,7 @@
 
 namespace pfs::cli {
 
-int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out)
+int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out, bool json)
 {
     int status = kExitOk;
     for (const std::string &input : inputs) {
@@ -19,13 +20,25 @@ int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out)
         host::Result opened = host::OpenInput(input, stream);
         if (!opened) {
             ReportFile(input, opened.Message());
+            if (json) {
+                out << IdentifyJsonError(input, opened.Message()) << '\n';
+            }
             status = kExitFileFailed;
             continue;
         }
         std::optional<host::Format> format = host::Identify(*stream);
         if (stream->Failed()) {
             ReportFile(input, host::Describe(host::Status::ReadFailed));
+            if (json) {
+                out << IdentifyJsonError(input, host::Describe(host::Status::ReadFailed)) << '\n';
+            }
             status = kExitFileFailed;
+            continue;
+        }
+        if (json) {
+            out << (format ? IdentifyJsonLine(input, format->id, format->name)
+                           : IdentifyJsonNotPfs(input))
+                << '\n';
             continue;
         }
         out << input << ": ";

@@ -11,7 +11,7 @@
 namespace pfs::cli {
 
 // Returns the exit status: 0, or 1 when some path could not be read.
-int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out);
+int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out, bool json = false);
 
 } // namespace pfs::cli
 

@@ -7,7 +7,7 @@
 namespace pfs::cli {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string Line(const json &value)
 {

@@ -1,5 +1,6 @@
 // pfsconv: converts PFS documents to text or to the raw trace of the
 // filter's callbacks, or names their formats (--identify).
+#include "cli/batch_mode.h"
 #include "cli/convert.h"
 #include "cli/exit_codes.h"
 #include "cli/identify_files.h"
@@ -21,7 +22,7 @@ int main(int argc, char **argv)
     cli::InstallInterruptHandler();
 
     if (options.identify) {
-        return cli::IdentifyFiles(options.inputs, std::cout);
+        return cli::IdentifyFiles(options.inputs, std::cout, options.json);
     }
 
     host::Module module;
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
     if (!loaded) {
         cli::ReportProgram(loaded.Message());
         return cli::kExitFileFailed;
+    }
+
+    if (cli::IsBatch(options)) {
+        return cli::RunBatchMode(module, options);
     }
 
     cli::ConvertSettings settings;

@@ -42,13 +42,19 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
         ->check(CLI::IsMember(render::RendererNames()))
         ->capture_default_str();
     app.add_option("-o,--output", options.output,
-                   "Output file (with one input); without it, standard output");
+                   "Output file (one input) or folder (several inputs, -r, or a folder that "
+                   "exists); without it, standard output");
     app.add_flag("!--no-header-footer", options.headerFooter,
                  "Leave out the running header and footer lines");
     app.add_option("--module", options.module, "The filter module (libpfsfilter.so) to load");
     app.add_flag("--force", options.force, "Overwrite an existing output file");
     app.add_flag("--identify", options.identify,
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
+    app.add_flag("--json", options.json, "With --identify: one JSON object per line and file");
+    app.add_flag("-r,--recursive", options.recursive,
+                 "Convert every PFS document in the folders given; -o names the output folder");
+    app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
+        ->check(CLI::PositiveNumber);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
 
     try {
@@ -57,9 +63,21 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
         int status = app.exit(e);
         return status == 0 ? kExitOk : kExitUsage;
     }
-    if (options.output && options.inputs.size() != 1) {
-        std::cerr << "pfsconv: -o names one output file: give exactly one input\n";
+    if (options.json && !options.identify) {
+        std::cerr << "pfsconv: --json goes with --identify\n";
         return kExitUsage;
+    }
+    // With several inputs or -r, -o names the folder of the outputs.
+    if (!options.identify && (options.recursive || options.inputs.size() > 1) &&
+        (!options.output || *options.output == "-")) {
+        if (options.recursive) {
+            std::cerr << "pfsconv: -r needs -o OUTDIR, the folder of the outputs\n";
+            return kExitUsage;
+        }
+        if (options.output) {
+            std::cerr << "pfsconv: -o - takes exactly one input\n";
+            return kExitUsage;
+        }
     }
     return std::nullopt;
 }

@@ -15,6 +15,9 @@ struct Options {
     std::optional<std::string> module; // --module: the filter module to load
     bool force = false;                // --force: overwrite an existing output file
     bool identify = false;             // --identify: name the formats, convert nothing
+    bool json = false;                 // --json: --identify prints one JSON object a file
+    bool recursive = false;            // -r: convert the files in folders, -o names a folder
+    std::optional<unsigned> jobs;      // -j: parallel jobs of a batch (default: the cores)
     std::vector<std::string> inputs;   // FILE...; "-" is standard input
 };
 

@@ -7,7 +7,7 @@
 namespace pfs::render {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string_view AttributeJsonName(host::Attribute a)
 {

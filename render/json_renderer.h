@@ -30,21 +30,21 @@ class JsonRenderer : public ParagraphCollector {
 
   private:
     void WriteLayout();
-    void WriteBodyEntry(const nlohmann::json &entry);
+    void WriteBodyEntry(const nlohmann::ordered_json &entry);
 
     std::ostream &out_;
-    nlohmann::json format_;
+    nlohmann::ordered_json format_;
     std::vector<host::TabStop> layoutStops_;
-    nlohmann::json running_ = nlohmann::json::array();
-    nlohmann::json subdoc_; // the running sub-document being gathered
+    nlohmann::ordered_json running_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json subdoc_; // the running sub-document being gathered
     bool inSubdoc_ = false;
     bool layoutWritten_ = false;
     bool firstBodyEntry_ = true;
 };
 
 // The JSON forms of the schema, for the renderer and its tests.
-nlohmann::json TabStopsJson(const std::vector<host::TabStop> &stops);
-nlohmann::json ParagraphJson(const Paragraph &paragraph);
+nlohmann::ordered_json TabStopsJson(const std::vector<host::TabStop> &stops);
+nlohmann::ordered_json ParagraphJson(const Paragraph &paragraph);
 
 } // namespace pfs::render
 

@@ -1,5 +1,6 @@
 #include "render/registry.h"
 
+#include "render/rich_registry.h"
 #include "render/text_renderer.h"
 #include "render/trace_renderer.h"
 #if PFS_HAVE_ODF
@@ -18,6 +19,11 @@ const std::array kRenderers = {
                   &MakeTextRenderer},
     RendererEntry{"trace", "every callback of the filter, one line each", ".trace", false,
                   &MakeTraceRenderer},
+    RendererEntry{"html", "a standalone HTML5 page, laid out as the document", ".html", false,
+                  &MakeHtmlRenderer},
+    RendererEntry{"rtf", "RTF, for word processors", ".rtf", false, &MakeRtfRenderer},
+    RendererEntry{"json", "the document's structure as JSON (docs/json-schema.md)", ".json",
+                  false, &MakeJsonRenderer},
 #if PFS_HAVE_ODF
     // The whole package goes to the stream when the document is finished.
     RendererEntry{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", false,

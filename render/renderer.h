@@ -10,11 +10,16 @@
 #include "host/events.h"
 #include "render/output.h"
 
+#include <string>
+
 namespace pfs::render {
 
 struct RenderOptions {
     // The running header and footer lines; off leaves them out.
     bool headerFooter = true;
+    // The document's name (its file name), for formats that show one; empty
+    // when there is none (standard input).
+    std::string title;
 };
 
 class Renderer {

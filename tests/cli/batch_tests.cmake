@@ -3,3 +3,7 @@ file(GLOB PFS_BATCH_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/bat
 add_executable(batch_tests ${PFS_BATCH_TEST_SOURCES})
 target_link_libraries(batch_tests PRIVATE pfscli GTest::gtest_main)
 gtest_discover_tests(batch_tests DISCOVERY_MODE PRE_TEST)
+
+# The batch mode's end-to-end tests are part of cli_tests; they parse JSON.
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(cli_tests PRIVATE nlohmann_json::nlohmann_json)

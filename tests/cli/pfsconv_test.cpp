@@ -162,9 +162,7 @@ TEST_F(Pfsconv, AnInterruptionLeavesNothingAndExits130)
 {
     // The script raises SIGINT in the middle of the document.
     Script("long.doc", "One.Two%.Three.Four.$");
-    RunResult r = RunPfsconv({"-o", "long.txt", "long.doc", "long.doc"}, fake);
-    EXPECT_EQ(r.status, 2); // -o takes one input
-    r = RunPfsconv({"-o", "long.txt", "long.doc"}, fake);
+    RunResult r = RunPfsconv({"-o", "long.txt", "long.doc"}, fake);
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(Names(), (std::vector<std::string>{"long.doc"}));
 
@@ -193,7 +191,10 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{}, 2},
         {{"-t", "nonesuch", "a.doc"}, 2},
         {{"--bogus", "a.doc"}, 2},
-        {{"-o", "x.txt", "a.doc", "b.doc"}, 2},
+        {{"-r", "a.doc"}, 2},               // -r needs -o OUTDIR
+        {{"-o", "-", "a.doc", "b.doc"}, 2}, // standard output takes one input
+        {{"--json", "a.doc"}, 2},           // --json goes with --identify
+        {{"-j", "0", "-o", "out", "a.doc", "b.doc"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
     };

@@ -1,0 +1,53 @@
+#include "cli/batch_mode.h"
+
+#include "cli/batch_convert.h"
+#include "cli/batch_plan.h"
+#include "cli/batch_run.h"
+#include "cli/interrupt.h"
+#include "cli/job_pool.h"
+#include "cli/progress.h"
+#include "cli/report.h"
+
+#include <iostream>
+#include <system_error>
+
+namespace pfs::cli {
+
+bool IsBatch(const Options &options)
+{
+    if (!options.output || *options.output == "-") {
+        return false;
+    }
+    std::error_code ec;
+    return options.recursive || options.inputs.size() > 1 ||
+           std::filesystem::is_directory(*options.output, ec);
+}
+
+int RunBatchMode(const host::Module &module, const Options &options)
+{
+    const render::RendererEntry &entry = *render::FindRenderer(options.type);
+    std::vector<std::filesystem::path> inputs;
+    for (const std::string &input : options.inputs) {
+        inputs.emplace_back(input);
+    }
+    std::vector<BatchItem> items =
+        PlanBatch(inputs, {*options.output, std::string(entry.extension), options.recursive});
+    for (BatchItem &item : items) {
+        if (item.input == "-") {
+            item.planError = "standard input cannot be part of a batch";
+        }
+    }
+    render::RenderOptions renderOptions;
+    renderOptions.headerFooter = options.headerFooter;
+    BatchOptions batch;
+    batch.jobs = options.jobs.value_or(DefaultJobs());
+    batch.force = options.force;
+    batch.progress = StderrIsTerminal();
+    const BatchSummary summary =
+        RunBatch(items, batch, BatchConverter(module, entry, renderOptions), std::cerr,
+                 [] { return Interrupted(); });
+    ReportProgram(summary.Text());
+    return summary.ExitStatus();
+}
+
+} // namespace pfs::cli

@@ -1,0 +1,193 @@
+// pfsconv's batch mode end to end, over the fake module (documents are
+// scripts of callbacks, tests/host/fake_module.c): folders with -r, parallel
+// jobs, identification by content, the summary and the exit status, safe
+// outputs, interruption, and --identify --json.
+#include "run_pfsconv.h"
+#include "script_document.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace pfs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Batch : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("pfsconv_batch_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fake.module = FAKE_MODULE;
+        fake.cwd = dir;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void File(const std::string &name, const std::vector<uint8_t> &bytes)
+    {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream f(dir / name, std::ios::binary);
+        f.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void Script(const std::string &name, std::string_view script)
+    {
+        File(name, ScriptDocument(script));
+    }
+    void Text(const std::string &name, std::string_view text)
+    {
+        File(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::string Read(const std::string &name)
+    {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Every file under a folder of the test, temporaries included.
+    std::vector<std::string> FilesUnder(const std::string &folder)
+    {
+        std::vector<std::string> names;
+        if (fs::exists(dir / folder)) {
+            for (const auto &e : fs::recursive_directory_iterator(dir / folder)) {
+                if (!e.is_directory()) {
+                    names.push_back(e.path().lexically_relative(dir / folder).string());
+                }
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+    RunOptions fake;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Batch, FolderKeepsItsLayoutAndTheSummaryCountsEveryOutcome)
+{
+    for (int i = 0; i < 30; ++i) {
+        Script("docs/year" + std::to_string(i % 3) + "/memo" + std::to_string(i) + ".doc",
+               "Memo " + std::to_string(i) + ".$");
+    }
+    Script("docs/cut.doc", "Half a li!");
+    Script("docs/stuck.doc", "Text.~");
+    Text("docs/readme.txt", "not a document\n");
+    File("docs/empty.doc", {});
+    RunResult r = RunPfsconv({"-t", "text", "-j", "3", "-r", "-o", "out", "docs"}, fake);
+    EXPECT_EQ(r.status, 1); // the damaged and the failed file
+    EXPECT_EQ(Read("out/year1/memo4.txt"), "Memo 4\n");
+    EXPECT_EQ(Read("out/cut.txt"), "Half a li\n"); // converted up to the damage
+    Names expected = {"cut.txt"};
+    for (int i = 0; i < 30; ++i) {
+        expected.push_back("year" + std::to_string(i % 3) + "/memo" + std::to_string(i) + ".txt");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesUnder("out"), expected); // nothing of the failed file, no temporary
+    EXPECT_NE(r.err.find("docs/cut.doc: the data ends before the end of the document\n"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("docs/stuck.doc: the filter module stopped making progress\n"),
+              std::string::npos);
+    EXPECT_EQ(r.err.find("readme.txt"), std::string::npos) << "skipped quietly: " << r.err;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
+    EXPECT_TRUE(r.err.ends_with(
+        "pfsconv: 34 files: 30 converted, 1 damaged, 2 not PFS documents, 1 failed\n"))
+        << r.err;
+}
+
+TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
+{
+    Script("docs/a.doc", "A.$");
+    Text("docs/b.doc", "plain text called .doc");
+    RunResult r = RunPfsconv({"-r", "-o", "out", "docs"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FilesUnder("out"), Names{"a.txt"});
+
+    r = RunPfsconv({"-o", "named", "docs/a.doc", "docs/b.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("docs/b.doc: not a PFS document\n"), std::string::npos);
+    EXPECT_EQ(FilesUnder("named"), Names{"a.txt"});
+}
+
+TEST_F(Batch, DocumentsAreKnownByTheirContentNotTheirName)
+{
+    Script("in/notes.txt", "Really a document.$");
+    Text("in/letter.doc", "Really text.");
+    RunResult r = RunPfsconv({"-t", "html", "-r", "-o", "out", "in"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FilesUnder("out"), Names{"notes.html"});
+    EXPECT_TRUE(Read("out/notes.html").starts_with("<!DOCTYPE html>"));
+    EXPECT_NE(Read("out/notes.html").find("<title>notes.txt</title>"), std::string::npos);
+}
+
+TEST_F(Batch, AnExistingOutputIsRefusedUnlessForced)
+{
+    Script("in/a.doc", "New.$");
+    Script("in/b.doc", "B.$");
+    Text("out/a.txt", "mine");
+    RunResult r = RunPfsconv({"-o", "out", "in/a.doc", "in/b.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Read("out/a.txt"), "mine");
+    EXPECT_EQ(Read("out/b.txt"), "B\n");
+    EXPECT_NE(r.err.find("would overwrite"), std::string::npos);
+
+    r = RunPfsconv({"--force", "-o", "out", "in/a.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err; // -o names an existing folder
+    EXPECT_EQ(Read("out/a.txt"), "New\n");
+}
+
+TEST_F(Batch, AnInterruptionLeavesNoOutputFileAndExits130)
+{
+    // The script raises SIGINT in the middle of the document.
+    for (int i = 0; i < 6; ++i) {
+        Script("in/doc" + std::to_string(i) + ".doc", "One.Two%.Three.$");
+    }
+    RunResult r = RunPfsconv({"-j", "1", "-r", "-o", "out", "in"}, fake);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(FilesUnder("out"), Names{});
+    EXPECT_TRUE(r.err.ends_with("0 failed (interrupted)\n")) << r.err;
+
+    // Two jobs raise two signals: the second ends the program at once, and
+    // still no temporary file is left.
+    r = RunPfsconv({"-j", "2", "-r", "-o", "out", "in"}, fake);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(FilesUnder("out"), Names{});
+}
+
+TEST_F(Batch, IdentifyAsJsonGivesOneObjectPerLine)
+{
+    std::vector<uint8_t> fc3(700, 0);
+    std::memcpy(fc3.data() + 9, "GERBILDOC3", 10);
+    File("fc3.doc", fc3);
+    Script("pw2.doc", "");
+    Text("notes.txt", "hi");
+    RunResult r =
+        RunPfsconv({"--identify", "--json", "fc3.doc", "pw2.doc", "notes.txt", "missing"}, fake);
+    EXPECT_EQ(r.status, 1); // the path that cannot be read, as without --json
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(objects.size(), 4u) << r.out;
+    EXPECT_EQ(objects[0], nlohmann::json::parse(R"({"path":"fc3.doc","pfs":true,"formatId":1058,
+        "format":"PFS: First Choice 3.0","pronom":"fmt/1283",
+        "mime":"application/x-pfs-first-choice"})"));
+    EXPECT_EQ(objects[1]["pronom"], "x-fmt/353");
+    EXPECT_EQ(objects[2]["pfs"], false);
+    EXPECT_EQ(objects[3]["path"], "missing");
+    EXPECT_TRUE(objects[3].contains("error"));
+
+    r = RunPfsconv({"--identify", "--json", "notes.txt"}, fake);
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
+} // namespace pfs::test
