@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The OpenDocument route, checked end to end on every example document:
+# pfsconv -t odt converts it; the package is a valid zip with the stored
+# mimetype first, and its content.xml and styles.xml parse; LibreOffice
+# (headless) converts each .odt to PDF and to plain text, and that text is
+# the text output (pfsconv -t text --no-header-footer) once lines holding
+# only a form feed are dropped, apart from whitespace at line ends. A PDF
+# has at least one page more than the document has page breaks.
+# Needs the default build (make test); installs LibreOffice, poppler-utils,
+# unzip and xmllint when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh libreoffice-writer-nogui poppler-utils unzip libxml2-utils
+
+pfsconv=build/default/cli/pfsconv
+media=application/vnd.oasis.opendocument.text
+work=$(mktemp -d "${TMPDIR:-/tmp}/pfs-odt-check.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/odt" "$work/lo" "$work/text" "$work/home"
+
+fail=0
+problem() {
+    echo "FAIL: $*" >&2
+    fail=1
+}
+
+shopt -s nullglob
+examples=(examples/*.doc)
+[ ${#examples[@]} -gt 0 ] || { echo "FAIL: no example documents" >&2; exit 1; }
+
+for doc in "${examples[@]}"; do
+    [ -f "$doc" ] || continue
+    name=$(basename "$doc")
+    odt="$work/odt/$name.odt"
+    if ! timeout 60 "$pfsconv" -t odt -o "$odt" "$doc"; then
+        problem "$doc: pfsconv -t odt failed"
+        continue
+    fi
+    # A reader recognises the package by the stored mimetype at offset 30.
+    if [ "$(head -c $((38 + ${#media})) "$odt" | tail -c $((8 + ${#media})))" != "mimetype$media" ]; then
+        problem "$odt: the stored mimetype is not the first member"
+    fi
+    if ! unzip -tqq "$odt" >/dev/null; then
+        problem "$odt: not a valid zip"
+    fi
+    for stream in content.xml styles.xml; do
+        if ! unzip -p "$odt" "$stream" | xmllint --noout --nonet - 2>"$work/xmllint.err"; then
+            problem "$odt: $stream does not parse: $(head -n 3 "$work/xmllint.err")"
+        fi
+    done
+    timeout 60 "$pfsconv" -t text --no-header-footer "$doc" >"$work/text/$name.txt" ||
+        problem "$doc: pfsconv -t text failed"
+done
+
+# One LibreOffice run per target format for all packages; a private profile
+# keeps it off the user's and lets it start on a machine that never ran it.
+odts=("$work"/odt/*.odt)
+lo() {
+    HOME="$work/home" timeout -k 10 300 soffice --headless --norestore --nologo \
+        "-env:UserInstallation=file://$work/profile" --convert-to "$1" --outdir "$work/lo" \
+        "${odts[@]}" >"$work/lo.log" 2>&1 || { cat "$work/lo.log" >&2; problem "LibreOffice: --convert-to $1"; }
+}
+if [ ${#odts[@]} -gt 0 ]; then
+    lo pdf
+    lo 'txt:Text (encoded):UTF8'
+fi
+
+# The text of a document apart from what the comparison ignores: a byte-order
+# mark, whitespace at line ends, lines that hold only a form feed.
+normal() {
+    sed -e '1s/^\xEF\xBB\xBF//' "$1" | { grep -v -x $'\f' || true; } | sed -e 's/[[:space:]]*$//'
+}
+
+for odt in "${odts[@]}"; do
+    name=$(basename "$odt" .odt)
+    pdf="$work/lo/$name.pdf"
+    txt="$work/lo/$name.txt"
+    if [ ! -s "$pdf" ] || ! pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}'); then
+        problem "$odt: LibreOffice made no PDF"
+    else
+        breaks=$(grep -c -x $'\f' "$work/text/$name.txt" || true)
+        [ "$pages" -gt "$breaks" ] ||
+            problem "$odt: $pages pages in the PDF for $breaks page breaks"
+    fi
+    if [ ! -f "$txt" ]; then
+        problem "$odt: LibreOffice made no text"
+    elif ! diff -u --label "pfsconv -t text $name" --label "LibreOffice text of $name.odt" \
+            <(normal "$work/text/$name.txt") <(normal "$txt") >"$work/diff"; then
+        problem "$name: the text of the .odt differs from the text output:"
+        head -n 40 "$work/diff" >&2
+    fi
+done
+
+[ $fail -eq 0 ] && echo "odt check: ${#odts[@]} examples converted and matched"
+exit $fail
