@@ -86,6 +86,8 @@ class OdfBridge : public host::Sink {
         std::vector<Piece> pieces;
     };
 
+    // Starts the document and its page span at the first event; false once
+    // the document is finished, so that later events are dropped.
     bool Accepting();
     std::vector<Piece> &Pending() { return inSubdoc_ ? subdocPending_ : bodyPending_; }
     void Append(std::string_view text);

@@ -1,0 +1,89 @@
+// The XML serialiser under libodfgen: whatever text or attribute value it is
+// given, what it writes parses and reads back as what was meant.
+#include "odt_reader.h"
+#include "xml_stream.h"
+
+#include <gtest/gtest.h>
+
+namespace pfs::render {
+namespace {
+
+struct Case {
+    const char *given;
+    const char *written;
+};
+
+TEST(XmlStreamEscaping, CharacterData)
+{
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
+        {"&amp; stays text", "&amp;amp; stays text"},
+        {"\"quotes\" 'too'", "\"quotes\" 'too'"},
+        {"\u263a \u00e9", "\u263a \u00e9"},
+        // What XML cannot hold becomes U+FFFD, one per byte.
+        {"bad\xff", "bad\uFFFD"},
+        {"cut \xe2\x98", "cut \uFFFD\uFFFD"},
+        {"overlong \xc0\xaf", "overlong \uFFFD\uFFFD"},
+        {"surrogate \xed\xa0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
+        {"control \x01\x7f", "control \uFFFD\uFFFD"},
+        {"nonchar \xef\xbf\xbe", "nonchar \uFFFD\uFFFD\uFFFD"},
+    };
+    for (const Case &c : cases) {
+        std::string out;
+        AppendEscapedText(out, c.given);
+        EXPECT_EQ(out, c.written) << c.given;
+    }
+}
+
+TEST(XmlStreamEscaping, AttributeValues)
+{
+    const Case cases[] = {
+        {"Span1", "Span1"},
+        {"say \"hi\"", "say &quot;hi&quot;"},
+        {"a<b", "a&lt;b"},
+        {"Tom & Jerry", "Tom &amp; Jerry"},
+        // libodfgen escapes some values itself: a reference is kept.
+        {"Tom &amp; Jerry", "Tom &amp; Jerry"},
+        {"&#38;&#x26;&lt;", "&#38;&#x26;&lt;"},
+        {"&no end", "&amp;no end"},
+        {"tab\there", "tab&#9;here"},
+    };
+    for (const Case &c : cases) {
+        std::string out;
+        AppendEscapedAttribute(out, c.given);
+        EXPECT_EQ(out, c.written) << c.given;
+    }
+}
+
+TEST(XmlStream, WritesAWellFormedStream)
+{
+    XmlStream x;
+    x.startDocument();
+    librevenge::RVNGPropertyList root;
+    root.insert("xmlns:t", "urn:t");
+    root.insert("t:name", "a \"b\" <c> & d");
+    root.insert("librevenge:internal", "not an attribute");
+    x.startElement("t:root", root);
+    x.startElement("t:empty", librevenge::RVNGPropertyList());
+    x.endElement("t:empty");
+    x.characters("x < y & \xff");
+    x.endElement("t:root");
+    x.endDocument();
+
+    EXPECT_NE(x.Xml().find("<t:empty/>"), std::string::npos) << x.Xml();
+    EXPECT_EQ(x.Xml().find("librevenge"), std::string::npos) << x.Xml();
+    std::string error;
+    test::XmlDocPtr doc = test::ParseXml(x.Xml(), error);
+    ASSERT_TRUE(doc) << error << "\n" << x.Xml();
+    xmlNode *r = xmlDocGetRootElement(doc.get());
+    xmlChar *name = xmlGetProp(r, reinterpret_cast<const xmlChar *>("name"));
+    EXPECT_STREQ(reinterpret_cast<const char *>(name), "a \"b\" <c> & d");
+    xmlFree(name);
+    xmlChar *text = xmlNodeGetContent(r);
+    EXPECT_STREQ(reinterpret_cast<const char *>(text), "x < y & \uFFFD");
+    xmlFree(text);
+}
+
+} // namespace
+} // namespace pfs::render
