@@ -198,11 +198,11 @@ void ReadWriteBody(FilterState *state, InputBuffer *input)
 void NextWordFits(InputBuffer *input, int16_t column, bool *fits, FilterState *state)
 {
     const uint32_t back = InputTell(input);
-    // Once the word has a character and is too long the answer is known; the
-    // rest of it need not be read.
+    // The word is read to its end, as far as the host's stream is concerned
+    // too, also when it is already known to be too long.
     const int32_t room = int32_t(state->rightMargin) - int32_t(column);
     int32_t length = 0;
-    while (length == 0 || length <= room) {
+    for (;;) {
         uint16_t b = InputGetByte(input);
         if (b == kLineEnd || b == kDocumentEnd || b == kEndOfData) {
             break;

@@ -6,6 +6,8 @@
 #include "docgen/write_body.h"
 #include "filter_instance.h"
 #include "global_option.h"
+#include "input/input_buffer.h"
+#include "readers/body_readers.h"
 #include "trace_notation.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +195,32 @@ TEST(WriteBodyLineEnds, TheNextWordsFitDecidesSoftOrHard)
         Calls got = ReadWriteBodyOf(WriteVariant::WriteB, c.body, c.left, c.right);
         EXPECT_EQ(got, c.expected) << c.name << "\n" << Dump(got);
     }
+}
+
+// The look-ahead reads the next line's first word to its end, even once it
+// is known not to fit: a word that runs into the next input block makes the
+// host deliver that block, and the input then seeks back to the line end.
+TEST(WriteBodyLineEnds, TheLookAheadReadsTheWholeNextWord)
+{
+    ScopedBufferUnits smallBlocks(1);
+    Bytes bytes(1020, 'x');
+    docgen::Append(bytes, "abcdefgh\r");
+    FilterInstance inst(bytes);
+    inst.State().input = inst.handle;
+    inst.State().rightMargin = 0;
+    for (int i = 0; i < 1020; ++i) {
+        (void)InputGetByte(inst.handle);
+    }
+    const int readsBefore = inst.stream.reads;
+    const int seeksBefore = inst.stream.seeks;
+
+    bool fits = true;
+    NextWordFits(inst.handle, 0, &fits, &inst.State());
+    EXPECT_FALSE(fits);
+    EXPECT_EQ(inst.stream.reads, readsBefore + 1) << "the block holding the word's end";
+    EXPECT_EQ(inst.stream.seeks, seeksBefore + 1) << "back to the line end";
+    EXPECT_EQ(InputTell(inst.handle), 1020u);
+    EXPECT_EQ(InputGetByte(inst.handle), 'a');
 }
 
 TEST(WriteBodyLineEnds, BlankLinesEndParagraphsWithoutIndentation)
