@@ -3,7 +3,7 @@
 # every test; `make demo` prints the text of a bundled example through pfsconv.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test asan-test werror demo bench fuzz clean
+.PHONY: all deps build test asan-test werror release demo bench bench-smoke fuzz clean
 
 all: build
 
@@ -27,6 +27,19 @@ werror: deps
 	cmake --build --preset gcc-werror -j $(JOBS)
 	cmake --preset clang-werror
 	cmake --build --preset clang-werror -j $(JOBS)
+
+# The benchmarks: release build, one table of ratios (bench/README.md).
+release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	python3 bench/run.py --build build/release
+
+# One iteration on small documents: every benchmark runs, every ratio is
+# computed; no timing is judged.
+bench-smoke: release
+	python3 bench/run.py --build build/release --smoke
 
 demo: build
 	@bash tools/demo.sh

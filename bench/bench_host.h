@@ -1,0 +1,46 @@
+// The benchmarks' host: an in-memory stream, the option routine with a
+// settable buffer size, and the module loaded as any host loads it.
+#ifndef PFS_BENCH_BENCH_HOST_H
+#define PFS_BENCH_BENCH_HOST_H
+
+#include "pfsfilter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pfs::bench {
+
+struct MemoryStream {
+    HostStream base; // first member
+    const std::vector<uint8_t> *data = nullptr;
+    uint64_t position = 0;
+    explicit MemoryStream(const std::vector<uint8_t> &bytes);
+};
+
+// The input buffer size that UTGetGlobalOption answers, in KiB units.
+void SetBufferUnits(uint32_t units);
+uint32_t BufferUnits();
+
+// The filter module's entry points, resolved through VwGetRtns.
+struct Module {
+    void *handle = nullptr;
+    VwRoutine table[VW_RTN_TABLE_SIZE] = {};
+    bool Load(const std::string &path, std::string *error);
+    template <typename Fn>
+    Fn Get(int slot) const
+    {
+        return reinterpret_cast<Fn>(table[slot]);
+    }
+};
+
+// The floor object's one routine.
+using FloorReadFn = uint64_t (*)(HostStream *, uint32_t, VwCharRtn, uintptr_t, uintptr_t);
+FloorReadFn LoadFloor(const std::string &path, std::string *error);
+
+// Where the built module and floor object lie (beside the benchmark).
+std::string BesideExecutable(const std::string &name);
+
+} // namespace pfs::bench
+
+#endif
