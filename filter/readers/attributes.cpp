@@ -32,7 +32,7 @@ void AnnounceAttributes(FilterState *state)
     }
 }
 
-void ChangeAttributes(FilterState *state, uint8_t newFlags)
+void ApplyAttributeChanges(FilterState *state, uint8_t newFlags)
 {
     for (const AttrFlag &a : kChangeOrder) {
         bool on = (newFlags & a.flag) != 0;

@@ -45,37 +45,40 @@ inline WriteChar DecodeIbmPair(uint8_t lead, uint8_t second)
 }
 
 // Writing Assistant's character translation, applied to every character
-// after decoding: each range moves as a block, modulo 256.
+// after decoding: each range moves as a block, modulo 256. Kept as a table
+// of 256 entries, a lookup per character instead of a chain of range tests
+// on the hot path.
+struct IbmTranslation {
+    uint8_t to[256];
+};
+
+constexpr IbmTranslation MakeIbmTranslation()
+{
+    struct Range {
+        uint8_t first, last, add;
+    };
+    constexpr Range kRanges[] = {
+        {0x0F, 0x11, 0xD5}, {0x12, 0x15, 0xD9}, {0x16, 0x19, 0xDA},
+        {0x1A, 0x1E, 0xDC}, {0x1F, 0x1F, 0xDF}, {0xB0, 0xB1, 0x03},
+        {0xB2, 0xB8, 0x0D}, {0xB9, 0xBB, 0x20}, {0xBC, 0xBF, 0x24},
+    };
+    IbmTranslation t{};
+    for (int c = 0; c < 256; ++c) {
+        t.to[c] = uint8_t(c);
+    }
+    for (const Range &r : kRanges) {
+        for (int c = r.first; c <= r.last; ++c) {
+            t.to[c] = uint8_t(c + r.add);
+        }
+    }
+    return t;
+}
+
+inline constexpr IbmTranslation kIbmTranslation = MakeIbmTranslation();
+
 inline uint8_t TranslateIbmChar(uint8_t ch)
 {
-    if (ch >= 0x0F && ch <= 0x11) {
-        return uint8_t(ch + 0xD5);
-    }
-    if (ch >= 0x12 && ch <= 0x15) {
-        return uint8_t(ch + 0xD9);
-    }
-    if (ch >= 0x16 && ch <= 0x19) {
-        return uint8_t(ch + 0xDA);
-    }
-    if (ch >= 0x1A && ch <= 0x1E) {
-        return uint8_t(ch + 0xDC);
-    }
-    if (ch == 0x1F) {
-        return uint8_t(ch + 0xDF);
-    }
-    if (ch >= 0xB0 && ch <= 0xB1) {
-        return uint8_t(ch + 0x03);
-    }
-    if (ch >= 0xB2 && ch <= 0xB8) {
-        return uint8_t(ch + 0x0D);
-    }
-    if (ch >= 0xB9 && ch <= 0xBB) {
-        return uint8_t(ch + 0x20);
-    }
-    if (ch >= 0xBC && ch <= 0xBF) {
-        return uint8_t(ch + 0x24);
-    }
-    return ch;
+    return kIbmTranslation.to[ch];
 }
 
 #endif
