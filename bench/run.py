@@ -123,7 +123,7 @@ def main():
         args.pairs, args.size_mib, args.files = 1, 0.25, 40
     build = args.build
     pfsconv = os.path.join(build, "cli", "pfsconv")
-    gen = os.path.join(build, "tools", "pfsgen")
+    gen = os.path.join(build, "tools", "pfs_make_samples")
     floor_files = os.path.join(build, "bench", "pfs_floor_files")
     env = dict(os.environ, PFS_BENCH_SIZE_MIB=str(args.size_mib))
     table = Table()

@@ -5,10 +5,12 @@
 #include "docgen/docgen.h"
 #include "docgen/fc2_body.h"
 #include "docgen/fc3_body.h"
+#include "docgen/large_document.h"
 #include "docgen/prowrite_body.h"
 #include "docgen/write_body.h"
 #include "letter.h"
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,13 +190,11 @@ const Sample kSamples[] = {
 
 } // namespace pfs::samples
 
-int main(int argc, char **argv)
+namespace {
+
+// Writes the seven sample letters into dir.
+int WriteSamples(const std::filesystem::path &dir)
 {
-    if (argc != 2) {
-        std::cerr << "usage: pfs_make_samples OUTDIR\n";
-        return 2;
-    }
-    std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
     for (const pfs::samples::Sample &s : pfs::samples::kSamples) {
         pfs::docgen::Bytes bytes = s.build();
@@ -207,4 +207,57 @@ int main(int argc, char **argv)
         std::cout << (dir / s.file).string() << '\n';
     }
     return 0;
+}
+
+// Writes one large realistic document, generated on the fly.
+int WriteLarge(const std::string &slug, double mib, uint32_t seed, const std::string &path)
+{
+    for (pfs::docgen::Format f : pfs::docgen::kAllFormats) {
+        if (pfs::docgen::FormatSlug(f) != slug) {
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        pfs::docgen::WriteLargeDocument(out, f, uint64_t(mib * 1024 * 1024), seed);
+        out.flush();
+        if (!out) {
+            std::cerr << path << ": cannot write\n";
+            return 1;
+        }
+        return 0;
+    }
+    std::cerr << "pfs_make_samples: unknown format " << slug << '\n';
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"Writes the sample documents of the PFS family, or one large document "
+                 "of any size for benchmarks (--size-mib)."};
+    std::string outdir;
+    std::string format;
+    std::string output;
+    double mib = 0;
+    uint32_t seed = 1;
+    app.add_option("outdir", outdir, "where the seven sample letters go");
+    app.add_option("--format", format,
+                   "write-a, write-b, ibm-writing-assistant, prowrite1, prowrite2, "
+                   "first-choice2 or first-choice3");
+    app.add_option("--size-mib", mib, "size of the large document in MiB")->check(CLI::PositiveNumber);
+    app.add_option("--seed", seed, "seed of the large document's text");
+    app.add_option("-o,--output", output, "the large document's file");
+    CLI11_PARSE(app, argc, argv);
+    if (mib > 0) {
+        if (format.empty() || output.empty()) {
+            std::cerr << "pfs_make_samples: --size-mib needs --format and -o\n";
+            return 2;
+        }
+        return WriteLarge(format, mib, seed, output);
+    }
+    if (outdir.empty()) {
+        std::cerr << app.help();
+        return 2;
+    }
+    return WriteSamples(outdir);
 }
