@@ -4,8 +4,8 @@
 # mimetype first, and its content.xml and styles.xml parse; LibreOffice
 # (headless) converts each .odt to PDF and to plain text, and that text is
 # the text output (pfsconv -t text --no-header-footer) once lines holding
-# only a form feed are dropped, apart from whitespace at line ends. A PDF
-# has at least one page more than the document has page breaks.
+# only a form feed are dropped, apart from whitespace at line ends. The PDF
+# has a page at least for every stretch of text between page breaks.
 # Needs the default build (make test); installs LibreOffice, poppler-utils,
 # unzip and xmllint when they are missing.
 set -euo pipefail
@@ -79,9 +79,12 @@ for odt in "${odts[@]}"; do
     if [ ! -s "$pdf" ] || ! pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}'); then
         problem "$odt: LibreOffice made no PDF"
     else
-        breaks=$(grep -c -x $'\f' "$work/text/$name.txt" || true)
-        [ "$pages" -gt "$breaks" ] ||
-            problem "$odt: $pages pages in the PDF for $breaks page breaks"
+        # Each stretch of text between page breaks starts a page of its own
+        # (a break with nothing before it starts none).
+        stretches=$(awk '/^\f$/ { n += seen; seen = 0; next } /[^[:space:]]/ { seen = 1 }
+                         END { print n + seen }' "$work/text/$name.txt")
+        [ "$pages" -ge "$stretches" ] ||
+            problem "$odt: $pages pages in the PDF for $stretches stretches between page breaks"
     fi
     if [ ! -f "$txt" ]; then
         problem "$odt: LibreOffice made no text"
