@@ -18,13 +18,13 @@ int UnnamedFlags(AttributeSet set)
            (Has(set, host::Attribute::Flag10) ? 4 : 0);
 }
 
+// Named as the OpenDocument output names them: "PFS flag 0x04 flag 0x08".
 std::string FlagStyleName(int flags)
 {
-    std::string name;
+    std::string name = "PFS";
     for (auto [bit, flag] :
-         {std::pair{1, "flag04"}, std::pair{2, "flag08"}, std::pair{4, "flag10"}}) {
+         {std::pair{1, " flag 0x04"}, std::pair{2, " flag 0x08"}, std::pair{4, " flag 0x10"}}) {
         if ((flags & bit) != 0) {
-            name += name.empty() ? "" : " ";
             name += flag;
         }
     }

@@ -13,7 +13,8 @@
 namespace pfs::render {
 
 // The three unnamed attributes become character styles named after the
-// flags ("flag04", "flag04 flag08", ...), so that they survive the trip.
+// flags ("PFS flag 0x04", "PFS flag 0x04 flag 0x08", ...), as in the
+// OpenDocument output, so that they survive the trip.
 class RtfRenderer : public ParagraphCollector {
   public:
     explicit RtfRenderer(std::ostream &out);

@@ -110,7 +110,8 @@ TEST(RtfRenderer, UnnamedAttributesBecomeCharacterStyles)
 {
     const std::string rtf = Render({Begin(), On(Attribute::Flag08), On(Attribute::Flag04),
                                     On(Attribute::Underline), Text("x"), Para(), End()});
-    EXPECT_NE(rtf.find("{\\*\\cs13\\additive\\sbasedon10 flag04 flag08;}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\*\\cs13\\additive\\sbasedon10 PFS flag 0x04 flag 0x08;}"),
+              std::string::npos);
     EXPECT_NE(rtf.find("{\\cs13\\ul x}"), std::string::npos) << rtf;
 }
 
