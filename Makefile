@@ -2,8 +2,11 @@
 # (when missing and running as root), builds the default preset and runs
 # every test; `make demo` prints the text of a bundled example through pfsconv.
 JOBS ?= $(shell nproc)
+# Extra configure arguments, e.g. CMAKE_ARGS=-DPFS_WERROR=ON (as CI does).
+CMAKE_ARGS ?=
 
-.PHONY: all deps build test asan-test werror release demo bench bench-smoke fuzz clean
+.PHONY: all deps build test asan-test werror gcc-werror clang-werror release bench-tools demo bench \
+        bench-smoke fuzz clean
 
 all: build
 
@@ -11,34 +14,40 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	cmake --preset default
+	cmake --preset default $(CMAKE_ARGS)
 	cmake --build --preset default -j $(JOBS)
 
 test: build
 	ctest --preset default
 
 asan-test: deps
-	cmake --preset asan
+	cmake --preset asan $(CMAKE_ARGS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
-werror: deps
-	cmake --preset gcc-werror
-	cmake --build --preset gcc-werror -j $(JOBS)
-	cmake --preset clang-werror
-	cmake --build --preset clang-werror -j $(JOBS)
+werror: gcc-werror clang-werror
+
+gcc-werror clang-werror: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
 
 # The benchmarks: release build, one table of ratios (bench/README.md).
 release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# What the benchmarks run, and nothing else of the release tree.
+BENCH_TARGETS = pfs_bench pfs_floor_files pfsconv pfs_make_samples
+bench-tools: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target $(BENCH_TARGETS)
+
 bench: release
 	python3 bench/run.py --build build/release
 
 # One iteration on small documents: every benchmark runs, every ratio is
 # computed; no timing is judged.
-bench-smoke: release
+bench-smoke: bench-tools
 	python3 bench/run.py --build build/release --smoke
 
 demo: build
