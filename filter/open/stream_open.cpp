@@ -9,6 +9,8 @@
 #include "input/input_buffer.h"
 #include "open/fc_header.h"
 #include "open/identify.h"
+#include "open/record.h"
+#include "open/tab_stops.h"
 #include "open/write_header.h"
 #include "readers/body_readers.h"
 
@@ -21,8 +23,6 @@ constexpr uint32_t kWriteHeaderEnd = 1024; // the body is searched from here
 constexpr uint32_t kFcBodyStart = 512;
 constexpr uint16_t kBodyMark = 12;   // the byte after which a Write-family body starts
 constexpr uint16_t kRecordIntro = 7; // introduces a record
-constexpr uint16_t kMarginsRecord = 1;
-constexpr int kTabsAnnounced = 30;
 
 // Where each header and footer text starts: the byte after its length byte.
 constexpr uint32_t kWriteTextPos[4] = {329, 403, 485, 559};
@@ -134,42 +134,4 @@ void ReadDocument(FilterState *state, InputBuffer *input)
     default: // no document is open
         break;
     }
-}
-
-void ReadRecord(FilterState *state)
-{
-    InputBuffer *input = state->input;
-    // The length counts the whole record; a length byte beyond the end of
-    // the data reads as -1 and skips nothing.
-    int16_t length = int16_t(InputGetByte(input));
-    uint16_t type = InputGetByte(input);
-    int16_t used = 3;
-    if (type == kMarginsRecord) {
-        state->leftMargin = int16_t(InputGetByte(input) - 1);
-        state->rightMargin = int16_t(InputGetByte(input) - 1);
-        used = 5;
-    }
-    for (int16_t i = used; i < length; ++i) {
-        (void)InputGetByte(input);
-    }
-}
-
-void EmitTabStops(FilterState *state)
-{
-    EmitProperty(state, VW_PROP_TABS_BEGIN, 0, 0, 0);
-    // The host takes the first 30 stops of the table, in its order.
-    for (int i = 0; i < state->tabCount && i < kTabsAnnounced; ++i) {
-        TabStopRec stop{};
-        if (state->tabKind[i] == kTabKindDecimal) {
-            stop.kind = VW_TAB_DECIMAL;
-            stop.alignChar = '.';
-        } else {
-            stop.kind = VW_TAB_LEFT;
-            stop.alignChar = 0;
-        }
-        stop.reserved = 0;
-        stop.position = int32_t(state->tabPos[i]) * VW_TWIPS_PER_COLUMN;
-        EmitTabStop(state, &stop);
-    }
-    EmitProperty(state, VW_PROP_TABS_END, 0, 0, 0);
 }

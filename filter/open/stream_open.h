@@ -1,6 +1,5 @@
 // Opening a document and dispatching every read to the body reader of its
-// variant; the record reader and the tab-stop announcement that the body
-// readers share.
+// variant.
 #ifndef PFSFILTER_OPEN_STREAM_OPEN_H
 #define PFSFILTER_OPEN_STREAM_OPEN_H
 
@@ -19,12 +18,5 @@
 
 // One read: announces the tab stops and hands over to the body reader.
 void ReadDocument(FilterState *state, InputBuffer *input);
-
-// Reads the rest of a record whose byte 7 has just been read; a margins
-// record sets leftMargin and rightMargin.
-void ReadRecord(FilterState *state);
-
-// Property 21, up to 30 tab-stop records, property 23.
-void EmitTabStops(FilterState *state);
 
 #endif

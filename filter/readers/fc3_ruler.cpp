@@ -1,6 +1,6 @@
 // Ruler lines of First Choice 3.0 bodies: a new left and right margin and a
 // new tab table, in force from the next line on and for every later read.
-#include "open/stream_open.h"
+#include "open/tab_stops.h"
 #include "readers/body_readers.h"
 #include "readers/fc3_line_kind.h"
 

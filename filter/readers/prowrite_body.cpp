@@ -10,7 +10,7 @@
 // code that ended it, so nothing but the filter state and the input position
 // must survive a stop.
 #include "callbacks.h"
-#include "open/stream_open.h"
+#include "open/record.h"
 #include "readers/attributes.h"
 #include "readers/body_readers.h"
 #include "readers/embedded_command.h"

@@ -2,6 +2,7 @@
 // a Write-family body starts and the records before it, and documents that
 // end too early.
 #include "global_option.h"
+#include "open/record.h"
 #include "open/stream_open.h"
 #include "open_helpers.h"
 

@@ -1,6 +1,6 @@
 // The tab stops announced at the start of every read: property 21, one
 // record per stop (at most 30), property 23, before any output of the body.
-#include "open/stream_open.h"
+#include "open/tab_stops.h"
 #include "open_helpers.h"
 
 #include <algorithm>
