@@ -262,6 +262,7 @@ TEST_F(OdtRoundTrip, APageBreakEndsItsParagraphAndStartsTheNextPage)
         r.Text("page two");
         r.ParagraphEnd();
         r.PageBreak();
+        r.PageBreak(); // two in a row: one break, as librevenge's importers carry it
         Line(r, "page three");
         r.PageBreak(); // nothing follows: no empty page is made
     });
