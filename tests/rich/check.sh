@@ -21,12 +21,20 @@ fail() { echo "FAILED: $*"; failed=1; }
 shopt -s nullglob
 examples=(examples/*)
 [ ${#examples[@]} -gt 0 ] || { echo "no example documents in examples/"; exit 1; }
+# The real documents of the shared corpus, when it lies beside the tree.
+corpus=${PFS_CORPUS_DIR:-../shared/corpus}
+for doc in "$corpus"/*; do
+    if [ -f "$doc" ] && timeout 60 "$pfsconv" --identify "$doc" | grep -qv ': not a PFS document$'; then
+        examples+=("$doc")
+    fi
+done
 
 names=()
 for doc in "${examples[@]}"; do
     [ -f "$doc" ] || continue
     name=$(basename "$doc")
     name=${name%.*}
+    case "$doc" in examples/*) ;; *) name="corpus-$name" ;; esac
     names+=("$name")
     for format in html rtf json; do
         timeout 60 "$pfsconv" -t "$format" -o "$work/$name.$format" "$doc" ||
@@ -71,5 +79,5 @@ done
 timeout 900 /usr/bin/python3 tests/rich/browser_check.py "$work" "${names[@]}" ||
     fail "the browser check"
 
-[ $failed -eq 0 ] && echo "rich outputs: ${#names[@]} examples ok (tidy, LibreOffice, JSON, Chromium)"
+[ $failed -eq 0 ] && echo "rich outputs: ${#names[@]} documents ok (tidy, LibreOffice, JSON, Chromium)"
 exit $failed
