@@ -55,6 +55,12 @@ public:
     virtual void AttributeChange(Attribute, bool /*on*/) {}
     virtual void ParagraphAlignment(Alignment) {}
     // Left and first-line indentation, both from the same origin, in twips.
+    // It belongs to the paragraph that is open when it comes (the readers
+    // know a paragraph's indentation only at its end and announce it just
+    // before it) and does not carry past that paragraph's end: a paragraph
+    // for which none comes has none. Every reader resets a nonzero
+    // indentation after the paragraph end but one: Professional Write does
+    // not after a paragraph whose first line alone was indented.
     virtual void Indent(int32_t /*leftTwips*/, int32_t /*firstLineTwips*/) {}
     virtual void LineSpacing(int32_t /*twips*/) {}
     virtual void Text(std::string_view /*utf8*/) {}

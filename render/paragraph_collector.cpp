@@ -121,6 +121,9 @@ void ParagraphCollector::ParagraphEnd()
     }
     EnsureBegun();
     Flush();
+    // Indentation is the ended paragraph's own (see host::Sink::Indent).
+    format_.leftTwips = 0;
+    format_.firstLineTwips = 0;
 }
 
 void ParagraphCollector::PageBreak()

@@ -264,11 +264,16 @@ void OdfBridge::EndParagraph()
     if (inSubdoc_) {
         header_.push_back(Paragraph{props_, false, std::move(subdocPending_)});
         subdocPending_.clear();
+        props_.leftTwips = 0;
+        props_.firstLineTwips = 0;
         return;
     }
     WriteParagraph(Paragraph{props_, breakPending_, std::move(bodyPending_)});
     bodyPending_.clear();
     breakPending_ = false;
+    // Indentation is the ended paragraph's own (see host::Sink::Indent).
+    props_.leftTwips = 0;
+    props_.firstLineTwips = 0;
 }
 
 void OdfBridge::Finish()

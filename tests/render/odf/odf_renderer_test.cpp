@@ -131,6 +131,20 @@ TEST_F(OdtRoundTrip, IndentationGivenAtTheParagraphEndHoldsForThatParagraph)
     EXPECT_DOUBLE_EQ(Content().Inches(BodyStyle(2) + "/@fo:text-indent"), 0.0);
 }
 
+TEST_F(OdtRoundTrip, IndentationDoesNotCarryPastItsParagraph)
+{
+    Render([](OdfRenderer &r) {
+        // Professional Write gives no reset after a paragraph whose first
+        // line alone was indented: the next paragraph still has none.
+        r.Text("Indented first line.");
+        r.Indent(0, 720);
+        r.ParagraphEnd();
+        Line(r, "Flush left.");
+    });
+    EXPECT_DOUBLE_EQ(Content().Inches(BodyStyle(1) + "/@fo:text-indent"), 0.5);
+    EXPECT_DOUBLE_EQ(Content().Inches(BodyStyle(2) + "/@fo:text-indent"), 0.0);
+}
+
 TEST_F(OdtRoundTrip, HangingIndentGivesANegativeFirstLineOffset)
 {
     Render([](OdfRenderer &r) {

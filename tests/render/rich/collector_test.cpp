@@ -61,6 +61,18 @@ TEST(ParagraphCollector, ParagraphTakesThePropertiesInForceAtItsEnd)
     EXPECT_EQ(log.paragraphs[1].format, (ParagraphFormat{Alignment::Left, 0, 0, 240}));
 }
 
+TEST(ParagraphCollector, IndentationDoesNotCarryPastItsParagraph)
+{
+    Log log;
+    // Professional Write announces a first-line indentation before the
+    // paragraph's end and no reset after it: the next paragraph has none.
+    Play(log, {Begin(), Text("one"), IndentColumns(0, 5), Para(), Text("two"), Para(), End()});
+    ASSERT_EQ(log.paragraphs.size(), 2u);
+    EXPECT_EQ(log.paragraphs[0].format.firstLineTwips, 720);
+    EXPECT_EQ(log.paragraphs[1].format.leftTwips, 0);
+    EXPECT_EQ(log.paragraphs[1].format.firstLineTwips, 0);
+}
+
 TEST(ParagraphCollector, RunsSplitAtAttributeChangesOnly)
 {
     Log log;
