@@ -161,6 +161,34 @@ TEST_F(Batch, AnInterruptionLeavesNoOutputFileAndExits130)
     EXPECT_EQ(FilesUnder("out"), Names{});
 }
 
+TEST_F(Batch, RichFormatsByNameWithOrWithoutTheRunningLines)
+{
+    // A header line with a tab stop announced inside its sub-document (as at
+    // the start of a read that resumes there), then a body paragraph.
+    Script("a.doc", "{Head.#}Body.$");
+    for (const char *type : {"html", "rtf", "json"}) {
+        RunResult with = RunPfsconv({"-t", type, "a.doc"}, fake);
+        RunResult without = RunPfsconv({"-t", type, "--no-header-footer", "a.doc"}, fake);
+        EXPECT_EQ(with.status, 0) << type << with.err;
+        EXPECT_EQ(without.status, 0) << type << without.err;
+        EXPECT_NE(with.out.find("Head"), std::string::npos) << type;
+        EXPECT_EQ(without.out.find("Head"), std::string::npos) << type;
+        EXPECT_NE(without.out.find("Body"), std::string::npos) << type;
+    }
+    const nlohmann::json doc = nlohmann::json::parse(RunPfsconv({"-t", "json", "a.doc"}, fake).out);
+    EXPECT_EQ(doc["layout"]["running"].size(), 1u);
+    EXPECT_EQ(doc["format"]["id"], 1015);
+    // The tab stops hold for the body: they stay when the running lines go.
+    const nlohmann::json bare =
+        nlohmann::json::parse(RunPfsconv({"-t", "json", "--no-header-footer", "a.doc"}, fake).out);
+    EXPECT_EQ(bare["layout"]["running"].size(), 0u);
+    EXPECT_EQ(bare["layout"]["tabStops"],
+              nlohmann::json::parse(R"([{"position":720,"align":"left"}])"));
+    EXPECT_TRUE(RunPfsconv({"-t", "rtf", "a.doc"}, fake).out.starts_with("{\\rtf1"));
+    EXPECT_NE(RunPfsconv({"-t", "html", "a.doc"}, fake).out.find("<title>a.doc</title>"),
+              std::string::npos);
+}
+
 TEST_F(Batch, IdentifyAsJsonGivesOneObjectPerLine)
 {
     std::vector<uint8_t> fc3(700, 0);
