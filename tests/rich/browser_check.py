@@ -12,7 +12,8 @@ and `-t json`). For each document:
   2. a screenshot of the page shows the ink where the samples that script
      reported say: bold darker than plain text, a rule under underlined
      text, indented lines starting where they should, decimal points of one
-     stop in one column, the running lines above the body, the page rules;
+     stop in one column, centred and right-aligned lines where their boxes
+     are, the running lines above the body, the page rules;
   3. the page printed to PDF starts a new page at every page break.
 Exit status 0 when every check passed.
 """
@@ -126,6 +127,16 @@ def check_screenshot(workdir, name, report):
         if not columns or not (want - 1.5 <= columns[0] <= want + 3):
             failures.append("screenshot: a line meant to start at x=%.1f starts at %s"
                             % (want, columns[0] if columns else "no ink"))
+    for e in s.get("aligned", []):
+        b = e["box"]
+        columns = [x for x in range(max(0, int(b["x"]) - 2), min(img.width, int(b["x"] + b["w"]) + 2))
+                   if any(img.getpixel((x, y)) < 128 for y in range(int(b["y"]), int(b["y"] + b["h"])))]
+        # A glyph's ink may lie half a column inside its cell ('.', 'l').
+        slack = 0.6 * 9.6
+        if not columns or abs(columns[0] - e["inkLeft"]) > slack or abs(columns[-1] + 1 - e["inkRight"]) > slack:
+            failures.append("screenshot: a %s-aligned line shows ink at %s, expected %.1f to %.1f"
+                            % (e["alignment"], (columns[0], columns[-1]) if columns else "none",
+                               e["inkLeft"], e["inkRight"]))
     groups = {}
     for e in s["decimal"]:
         b = e["box"]

@@ -10,7 +10,7 @@
     const PX_PER_TWIP = 96 / 1440;
     const failures = [];
     let checks = 0;
-    const samples = { bold: [], normal: [], underline: [], indent: [], decimal: [], hr: [] };
+    const samples = { bold: [], normal: [], underline: [], indent: [], decimal: [], hr: [], aligned: [] };
 
     function fail(where, what) {
         failures.push(where + ": " + what);
@@ -102,6 +102,16 @@
         return null;
     }
 
+    // The box of the character at a code-point index of several runs' text.
+    function runCharBoxAt(runs, index) {
+        for (const run of runs) {
+            const n = Array.from(run.text).length;
+            if (index < n) return runCharBox(run, index);
+            index -= n;
+        }
+        return null;
+    }
+
     // Where each tab's text starts, in twips from the text's left edge, as
     // the document's stops say (stops in force at the paragraph's end).
     function tabTargets(para, stops, start) {
@@ -160,6 +170,28 @@
             }
         }
         near(where, "left indentation", rect.left - textLeft, left * PX_PER_TWIP, 0.5);
+        // Centred and right-aligned lines: where the text stands in its box.
+        const texts = shown.filter(r => r.type === "text");
+        const all = texts.map(r => r.text).join("");
+        if (oneLine && para.alignment !== "left" && texts.length > 0 && all.trim() !== "" &&
+            !/\s$/.test(all) && shown.every(r => r.type === "text")) {
+            const firstRun = texts[0], lastRun = texts[texts.length - 1];
+            const first = runCharBox(firstRun, 0);
+            const last = runCharBox(lastRun, Array.from(lastRun.text).length - 1);
+            const contentLeft = rect.left + parseFloat(style.paddingLeft);
+            const contentRight = rect.right - parseFloat(style.paddingRight);
+            if (para.alignment === "right") {
+                near(where, "right end of the line", last.right, contentRight, 1);
+            } else {
+                near(where, "middle of the line", (first.left + last.right) / 2,
+                     (contentLeft + contentRight) / 2, 144 * PX_PER_TWIP * 0.55);
+            }
+            const lead = Array.from(all).findIndex(c => /\S/.test(c));
+            const inkFirst = runCharBoxAt(texts, lead);
+            samples.aligned.push({ alignment: para.alignment, box: box(rect),
+                                   inkLeft: inkFirst.left + window.scrollX,
+                                   inkRight: last.right + window.scrollX });
+        }
         // Tabs: only on one-line paragraphs, where the text does not wrap.
         if (oneLine && para.alignment === "left") {
             const targets = tabTargets(para, stops, first);
