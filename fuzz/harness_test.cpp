@@ -128,11 +128,30 @@ TEST(FuzzPieces, StopsAtParagraphEndsCompareEqualToOneRead)
     Normalized b = Normalize(pieces.events, pieces.starts);
     EXPECT_EQ(FirstDifference(a.body, b.body), "");
     EXPECT_EQ(FirstDifference(a.headerFooter, b.headerFooter), "");
-    // The paragraph end carries the indentation in force at it.
+    // A paragraph end carries the indentation announced within its paragraph.
     ASSERT_EQ(a.body.size(), 6u);
     EXPECT_EQ(a.body[2].c, 288);
     EXPECT_EQ(a.body[2].d, 144);
     EXPECT_EQ(a.body[4].c, 0);
+}
+
+TEST(FuzzPieces, AFirstLineIndentLeftInForceIsNotTheNextParagraphs)
+{
+    // Professional Write resets the indentation only after leading spaces
+    // on a paragraph's last line: read whole, the second paragraph has no
+    // indentation property of its own; resumed, its read starts with one.
+    const Event firstLineOnly{Cb::Property, VW_PROP_INDENT, 0, 0, 720};
+    Reads whole;
+    whole.Read({kA, firstLineOnly, kPara, kB, kPara, kEnd});
+    Reads pieces;
+    pieces.Read({kA, firstLineOnly, kPara});
+    pieces.Read({kB, kPara, kEnd});
+    Normalized a = Normalize(whole.events, whole.starts);
+    Normalized b = Normalize(pieces.events, pieces.starts);
+    EXPECT_EQ(FirstDifference(a.body, b.body), "");
+    ASSERT_EQ(a.body.size(), 5u);
+    EXPECT_EQ(a.body[1].d, 720);
+    EXPECT_EQ(a.body[3].d, 0);
 }
 
 TEST(FuzzPieces, FindsWhatAResumedReadDeliversDifferently)

@@ -9,10 +9,13 @@
 # for the table in fuzz/README.md.
 #
 # Usage: fuzz/run-long.sh [-s SECONDS] [-c CORES] [-n] [TARGET...]
-#   -s  wall time of each target (default 3600)
+#   -s  wall time of each target (default 3600); the summary gives the time
+#       it really ran (an interrupted run counts what it ran)
 #   -c  cores in all (default 4); each target gets CORES / targets, at least 1,
 #       and with more targets than cores they run in waves
 #   -n  no merge into fuzz/corpus/ (keep the findings and the work corpus only)
+# To end a run early, send SIGTERM to the fuzz_<target> processes started
+# with -fork: the merge and the summary still follow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . fuzz/targets.sh
@@ -48,6 +51,7 @@ wave=$(( cores / per ))
 
 run_one() {
     local t=$1 work=$long/$1
+    local started=$SECONDS
     mkdir -p "$work/corpus"
     local inputs=(fuzz/regressions)
     [ -d "fuzz/corpus/$t" ] && inputs+=("fuzz/corpus/$t")
@@ -55,6 +59,7 @@ run_one() {
         -ignore_timeouts=1 -ignore_ooms=1 -dict=fuzz/pfs.dict -max_len=8192 -timeout=10 \
         -rss_limit_mb=2048 -max_total_time="$seconds" \
         -artifact_prefix="$long/findings/$t-" >"$work/run.log" 2>&1 || true
+    local wall=$((SECONDS - started))
     if [ "$merge" = 1 ]; then
         local min=$work/min
         rm -rf "$min" && mkdir -p "$min"
@@ -74,7 +79,7 @@ run_one() {
     local size
     size=$(find "fuzz/corpus/$t" -type f | wc -l)
     printf '%s\t%s\t%s\t%s\t%.2f\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$t" \
-        "$seconds" "$per" "$(awk -v s="$seconds" -v c="$per" 'BEGIN{print s*c/3600}')" "${execs:-0}" "${cov:-0}" \
+        "$wall" "$per" "$(awk -v s="$wall" -v c="$per" 'BEGIN{print s*c/3600}')" "${execs:-0}" "${cov:-0}" \
         "${ft:-0}" "$size" "${crash:-0}" "${timeout:-0}" "${oom:-0}" >>"$long/summary.tsv"
 }
 

@@ -71,6 +71,8 @@ Normalized Normalize(const std::vector<Event> &ev, const std::vector<size_t> &re
                 if (depth == 0 && e.a == VW_BREAK_PARAGRAPH) {
                     e.c = indentLeft;
                     e.d = indentFirst;
+                    indentLeft = 0;
+                    indentFirst = 0;
                 }
                 to.push_back(e);
                 break;
