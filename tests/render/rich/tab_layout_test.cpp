@@ -2,6 +2,7 @@
 #include "tab_layout.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace pfs::render::test {
 namespace {
@@ -35,6 +36,13 @@ struct TabCase {
     int startColumn;
     std::vector<int> widthsInColumns;
 };
+
+// Printed by its label, so that test listings stay short and the same from
+// run to run (the default prints the case's bytes, pointers included).
+void PrintTo(const TabCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class TabLayoutTest : public ::testing::TestWithParam<TabCase> {};
 
