@@ -34,7 +34,35 @@ constexpr std::array<char16_t, 256> kCp437 = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+constexpr Cp437Utf8 EncodeUtf8(char32_t cp)
+{
+    Cp437Utf8 u{};
+    if (cp < 0x80) {
+        u.bytes[0] = char(cp);
+        u.length = 1;
+    } else if (cp < 0x800) {
+        u.bytes[0] = char(0xC0 | (cp >> 6));
+        u.bytes[1] = char(0x80 | (cp & 0x3F));
+        u.length = 2;
+    } else {
+        u.bytes[0] = char(0xE0 | (cp >> 12));
+        u.bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
+        u.bytes[2] = char(0x80 | (cp & 0x3F));
+        u.length = 3;
+    }
+    return u;
+}
+
 } // namespace
+
+// Every value of the code page lies below U+10000: three bytes at most.
+constexpr std::array<Cp437Utf8, 256> kCp437Utf8 = [] {
+    std::array<Cp437Utf8, 256> t{};
+    for (size_t c = 0; c < t.size(); ++c) {
+        t[c] = EncodeUtf8(kCp437[c]);
+    }
+    return t;
+}();
 
 char32_t Cp437ToUnicode(uint16_t ch)
 {

@@ -3,6 +3,7 @@
 #ifndef PFS_HOST_CP437_H
 #define PFS_HOST_CP437_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,14 @@ char32_t Cp437ToUnicode(uint16_t ch);
 
 // Appends the UTF-8 encoding of a Unicode scalar value.
 void AppendUtf8(std::string &out, char32_t cp);
+
+// Cp437ToUnicode of a byte, already as UTF-8: the per-character path of the
+// event collector takes it with one load and one 4-byte copy.
+struct Cp437Utf8 {
+    char bytes[4]; // the encoding, zero-padded
+    uint8_t length;
+};
+extern const std::array<Cp437Utf8, 256> kCp437Utf8;
 
 } // namespace pfs::host
 

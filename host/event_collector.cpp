@@ -58,10 +58,7 @@ std::string_view AlignmentName(Alignment a)
     return "unknown";
 }
 
-EventCollector::EventCollector(Sink &sink) : sink_(sink)
-{
-    run_.reserve(kMaxRun + 4);
-}
+EventCollector::EventCollector(Sink &sink) : sink_(sink) {}
 
 void EventCollector::Begin(const DocumentInfo &info)
 {
@@ -70,15 +67,17 @@ void EventCollector::Begin(const DocumentInfo &info)
 
 void EventCollector::Flush()
 {
-    if (!run_.empty()) {
-        sink_.Text(run_);
-        run_.clear();
+    if (runLength_ != 0) {
+        sink_.Text(std::string_view(run_.data(), runLength_));
+        runLength_ = 0;
     }
 }
 
-void EventCollector::Char(uint16_t ch)
+// The characters off the fast path of Char(): the tab, the end-of-data
+// value (dropped) and values past the code page (U+FFFD).
+void EventCollector::OtherChar(uint16_t ch)
 {
-    if (ended_ || ch == VW_END_OF_DATA) {
+    if (ch == VW_END_OF_DATA) {
         return;
     }
     char32_t cp = Cp437ToUnicode(ch);
@@ -87,8 +86,11 @@ void EventCollector::Char(uint16_t ch)
         sink_.Tab();
         return;
     }
-    AppendUtf8(run_, cp);
-    if (run_.size() >= kMaxRun) {
+    std::string utf8;
+    AppendUtf8(utf8, cp);
+    std::memcpy(run_.data() + runLength_, utf8.data(), utf8.size());
+    runLength_ += utf8.size();
+    if (runLength_ >= kMaxRun) {
         Flush();
     }
 }

@@ -14,9 +14,11 @@
 #define PFS_HOST_EVENT_COLLECTOR_H
 
 #include "host/callback_sink.h"
+#include "host/cp437.h"
 #include "host/events.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,24 @@ class EventCollector : public CallbackSink {
     explicit EventCollector(Sink &sink);
 
     void Begin(const DocumentInfo &info) override;
-    void Char(uint16_t ch) override;
+    void Char(uint16_t ch) override
+    {
+        if (ended_) {
+            return;
+        }
+        if (ch < kCp437Utf8.size() && ch != '\t') {
+            // Code page 437 to UTF-8: at most three bytes; the fourth of the
+            // copy is padding that the next character overwrites.
+            const Cp437Utf8 &u = kCp437Utf8[ch];
+            std::memcpy(run_.data() + runLength_, u.bytes, sizeof u.bytes);
+            runLength_ += u.length;
+            if (runLength_ >= kMaxRun) {
+                Flush();
+            }
+            return;
+        }
+        OtherChar(ch);
+    }
     void PageBreak(int32_t kind) override;
     void TabStop(const TabStopRec &stop) override;
     void Break(int16_t kind, int16_t value) override;
@@ -50,10 +69,14 @@ class EventCollector : public CallbackSink {
     bool Ended() const { return ended_; }
 
   private:
+    void OtherChar(uint16_t ch);
     void Finish();
 
     Sink &sink_;
-    std::string run_;
+    // The text run being gathered: a fixed block, so that a character costs
+    // a table load and a copy, never a string's growth test.
+    std::array<char, kMaxRun + 4> run_{};
+    size_t runLength_ = 0;
     std::vector<host::TabStop> tabs_;
     bool collectingTabs_ = false;
     bool inSubdoc_ = false;
