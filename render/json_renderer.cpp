@@ -57,7 +57,117 @@ std::string Dump(const json &value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// A JSON string as nlohmann-json dumps it without ensure_ascii: '"', '\\'
+// and the control characters escaped, everything else as it stands. Text
+// that is not well-formed UTF-8 is left to nlohmann-json, whose replacement
+// of the ill-formed bytes stays the one rule.
+void AppendJsonString(std::string &out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t at = pos;
+        if (static_cast<unsigned char>(text[pos]) >= 0x80) {
+            const char32_t c = NextCodePoint(text, pos);
+            if (c == kReplacementChar && text.substr(at, pos - at) != "\xEF\xBF\xBD") {
+                out += Dump(json(std::string(text)));
+                return;
+            }
+        } else {
+            ++pos;
+        }
+    }
+    out += '"';
+    size_t plain = 0; // start of the bytes not yet copied
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b != '"' && b != '\\') {
+            continue;
+        }
+        out.append(text.data() + plain, i - plain);
+        plain = i + 1;
+        switch (b) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+            break;
+        }
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
+}
+
+void AppendAttributesJson(std::string &out, AttributeSet set)
+{
+    out += '[';
+    bool first = true;
+    for (int i = 0; i < host::kAttributeCount; ++i) {
+        const auto a = static_cast<host::Attribute>(i);
+        if (Has(set, a)) {
+            out += first ? "\"" : ",\"";
+            out += AttributeJsonName(a);
+            out += '"';
+            first = false;
+        }
+    }
+    out += ']';
+}
+
 } // namespace
+
+void AppendParagraphJson(std::string &out, const Paragraph &paragraph)
+{
+    const ParagraphFormat &f = paragraph.format;
+    out += "{\"type\":\"paragraph\",\"alignment\":\"";
+    out += AlignmentJsonName(f.alignment);
+    out += "\",\"indent\":{\"left\":";
+    out += std::to_string(f.leftTwips);
+    out += ",\"firstLine\":";
+    out += std::to_string(f.firstLineTwips);
+    out += "},\"lineSpacing\":";
+    out += std::to_string(f.lineSpacingTwips);
+    out += ",\"runs\":[";
+    bool first = true;
+    for (const Piece &piece : paragraph.pieces) {
+        out += first ? "{\"type\":" : ",{\"type\":";
+        first = false;
+        if (piece.isTab) {
+            out += "\"tab\"";
+        } else {
+            out += "\"text\",\"text\":";
+            AppendJsonString(out, piece.text);
+        }
+        out += ",\"attributes\":";
+        AppendAttributesJson(out, piece.attributes);
+        out += '}';
+    }
+    out += ']';
+    if (paragraph.continuation) {
+        out += ",\"continuation\":true";
+    }
+    out += '}';
+}
 
 json TabStopsJson(const std::vector<host::TabStop> &stops)
 {
@@ -162,9 +272,13 @@ void JsonRenderer::OnParagraph(const Paragraph &paragraph)
 {
     if (inSubdoc_) {
         subdoc_["paragraphs"].push_back(ParagraphJson(paragraph));
-    } else {
-        WriteBodyEntry(ParagraphJson(paragraph));
+        return;
     }
+    WriteLayout();
+    entry_.assign(firstBodyEntry_ ? "\n" : ",\n");
+    AppendParagraphJson(entry_, paragraph);
+    out_.write(entry_.data(), std::streamsize(entry_.size()));
+    firstBodyEntry_ = false;
 }
 
 void JsonRenderer::OnPageBreak(bool inSubdoc)

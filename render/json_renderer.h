@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 namespace pfs::render {
 
@@ -33,6 +34,7 @@ class JsonRenderer : public ParagraphCollector {
     void WriteBodyEntry(const nlohmann::ordered_json &entry);
 
     std::ostream &out_;
+    std::string entry_; // the body paragraph being written, reused
     nlohmann::ordered_json format_;
     std::vector<host::TabStop> layoutStops_;
     nlohmann::ordered_json running_ = nlohmann::ordered_json::array();
@@ -45,6 +47,11 @@ class JsonRenderer : public ParagraphCollector {
 // The JSON forms of the schema, for the renderer and its tests.
 nlohmann::ordered_json TabStopsJson(const std::vector<host::TabStop> &stops);
 nlohmann::ordered_json ParagraphJson(const Paragraph &paragraph);
+
+// Appends ParagraphJson(paragraph) as the renderer writes it (compact, raw
+// UTF-8), made without building the JSON value: a body paragraph is written
+// at the cost of its characters, not of a tree of allocations.
+void AppendParagraphJson(std::string &out, const Paragraph &paragraph);
 
 } // namespace pfs::render
 

@@ -114,3 +114,48 @@ TEST(JsonRenderer, AnyInputGivesValidJson)
 
 } // namespace
 } // namespace pfs::render::test
+
+namespace pfs::render::test {
+namespace {
+
+// The direct writer of body paragraphs must give the very bytes that
+// nlohmann-json dumps for the same paragraph, escapes and ill-formed UTF-8
+// included.
+TEST(JsonRenderer, DirectParagraphWriterMatchesTheJsonLibrary)
+{
+    auto text = [](std::string s, AttributeSet a = 0) { return Piece{false, a, std::move(s)}; };
+    const Piece tab{true, AttributeBit(host::Attribute::Bold), ""};
+    struct Case {
+        const char *what;
+        Paragraph paragraph;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}});
+    Paragraph plain;
+    plain.pieces = {text("Dear "), text("Customer", AttributeBit(host::Attribute::Bold)), tab,
+                    text("12.50", 0x1F)};
+    plain.format = {host::Alignment::Right, 1440, -720, 480};
+    cases.push_back({"runs, tabs and every attribute", plain});
+    Paragraph escapes;
+    escapes.pieces = {text("a \"quote\" and a \\ back\tslash\n\r\b\f\x01\x1f\x7f end")};
+    escapes.continuation = true;
+    escapes.format.alignment = host::Alignment::Center;
+    cases.push_back({"escapes", escapes});
+    Paragraph unicode;
+    unicode.pieces = {text("\xC3\xA9t\xC3\xA9 \xE2\x98\xBA \xEF\xBF\xBD \xF0\x9F\x98\x80")};
+    cases.push_back({"well-formed UTF-8", unicode});
+    Paragraph broken;
+    broken.pieces = {text("ok \xC3 \xE0\x80\x80 \xED\xA0\x80 \xFF"), text("fine")};
+    cases.push_back({"ill-formed UTF-8", broken});
+
+    for (const Case &c : cases) {
+        std::string direct;
+        AppendParagraphJson(direct, c.paragraph);
+        EXPECT_EQ(direct,
+                  ParagraphJson(c.paragraph).dump(-1, ' ', false, json::error_handler_t::replace))
+            << c.what;
+    }
+}
+
+} // namespace
+} // namespace pfs::render::test
