@@ -6,8 +6,16 @@ on the same bytes, so that the noise of a shared machine cancels out: each
 wall-clock ratio is the median of at least 11 alternating pairs.
 
     bench/run.py [--build build/release] [--pairs 11] [--size-mib 64]
+                 [--e2e-size-mib 16] [--no-callgrind]
     bench/run.py --smoke      one iteration on small documents: checks that
                               everything runs and every ratio is computed
+
+The microbenchmarks read 64 MiB per format, their repetitions interleaved
+at random so that the floor and the filter share the machine's moods; the
+end-to-end pairs read a smaller document (they run whole processes, many
+times); the memory test reads 1 MiB, 64 MiB and 1 GiB documents made on the
+fly and deleted. Instructions per byte come from callgrind on 2 MiB
+documents: repeatable where wall-clock time is not.
 """
 import argparse
 import json
@@ -53,12 +61,29 @@ def pairs(cmd_a, cmd_b, n):
     return statistics.median(ta), statistics.median(tb), statistics.median(ratios)
 
 
-def peak_rss_kib(cmd):
-    """Peak resident memory of one child process, in KiB."""
+def peak_rss_kib(launcher, cmd):
+    """Peak resident memory of one run of cmd, in KiB. Taken through a small
+    launcher: a child forked from this interpreter would count the
+    interpreter's own pages, which it holds until its exec."""
     with open(os.devnull, "wb") as null:
-        proc = subprocess.Popen(cmd, stdout=null, stderr=null)
-        _, _, usage = os.wait4(proc.pid, 0)
-    return usage.ru_maxrss
+        err = subprocess.run([launcher] + cmd, stdout=null, stderr=subprocess.PIPE,
+                             check=False).stderr
+    return int(err.decode().strip().splitlines()[-1])
+
+
+def callgrind_instructions(cmd, env, toggle=None):
+    """Instructions that callgrind counts for one run of cmd (within the
+    toggle function only, when given)."""
+    vg = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"]
+    if toggle:
+        vg.append("--toggle-collect=" + toggle)
+    with open(os.devnull, "wb") as null:
+        err = subprocess.run(vg + cmd, stdout=null, stderr=subprocess.PIPE, env=env,
+                             check=False).stderr.decode()
+    for line in err.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1].strip())
+    return None
 
 
 class Table:
@@ -76,11 +101,15 @@ class Table:
             print(" | ".join(str(c).ljust(w) for c, w in zip(r, widths)).rstrip())
 
 
-def microbench(args, table, env):
-    out = run([os.path.join(args.build, "bench", "pfs_bench"),
-               "--benchmark_format=json"] + (["--benchmark_min_time=0"] if args.smoke else
-                                               ["--benchmark_repetitions=%d" % args.pairs,
-                                                "--benchmark_report_aggregates_only=true"]),
+def microbench(args, table, env, ipb):
+    # One iteration per repetition, the repetitions of all benchmarks
+    # interleaved at random: a floor and a filter measured at different
+    # times would see different machines.
+    out = run([os.path.join(args.build, "bench", "pfs_bench"), "--benchmark_format=json",
+               "--benchmark_min_time=0"] + ([] if args.smoke else
+                                           ["--benchmark_repetitions=%d" % args.pairs,
+                                            "--benchmark_enable_random_interleaving=true",
+                                            "--benchmark_report_aggregates_only=true"]),
               capture_output=True, env=env, text=True).stdout
     results = json.loads(out)["benchmarks"]
 
@@ -96,8 +125,11 @@ def microbench(args, table, env):
             filt = find("BM_Filter/%d/%d" % (v, units))
             fl = find("BM_Floor/%d/%d" % (v, units))
             ratio = filt["bytes_per_second"] / fl["bytes_per_second"]
-            table.add("%s filter/floor, %d KiB buffer (%.0f MB/s, %.1f ns/char)" %
-                      (fmt, units, filt["bytes_per_second"] / 1e6, filt["ns_per_char"] * 1e9),
+            extra = ""
+            if units == 64 and fmt in ipb:
+                extra = ", %.1f vs floor %.1f instr/byte" % ipb[fmt]
+            table.add("%s filter/floor, %d KiB buffer (%.0f MB/s, %.1f ns/char%s)" %
+                      (fmt, units, filt["bytes_per_second"] / 1e6, filt["ns_per_char"] * 1e9, extra),
                       "%.2f" % ratio, ">= 0.5", ratio >= 0.5)
         d = find("BM_Filter/%d/2" % v)["bytes_per_second"]
         k = find("BM_Filter/%d/64" % v)["bytes_per_second"]
@@ -108,44 +140,82 @@ def microbench(args, table, env):
         r = find("BM_ResumeAtParagraph/%d" % n)["real_time"] / first
         table.add("resume at paragraph %d / open and read paragraph 1" % n, "%.2f" % r, "<= 2",
                   r <= 2.0)
-    return {fmt: find("BM_TextFloor/%d/64" % v)["bytes_per_second"] for v, fmt in enumerate(FORMATS)}
+
+
+def filter_instructions(args):
+    """Instructions per byte of input under callgrind, the filter's read
+    against the floor's loop, on 2 MiB documents (64 KiB buffer)."""
+    env = dict(os.environ, PFS_BENCH_SIZE_MIB="2")
+    bench = os.path.join(args.build, "bench", "pfs_bench")
+    size = 2 * 1024 * 1024
+    result = {}
+    for v, fmt in enumerate(FORMATS):
+        f = callgrind_instructions([bench, "--benchmark_filter=BM_Filter/%d/64$" % v,
+                                    "--benchmark_min_time=0"], env, "VwStreamRead")
+        fl = callgrind_instructions([bench, "--benchmark_filter=BM_Floor/%d/64$" % v,
+                                     "--benchmark_min_time=0"], env, "PfsFloorRead")
+        if f and fl:
+            result[fmt] = (f / size, fl / size)
+    return result
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/release")
     ap.add_argument("--pairs", type=int, default=11)
-    ap.add_argument("--size-mib", type=float, default=64)
+    ap.add_argument("--size-mib", type=float, default=64, help="microbenchmark documents")
+    ap.add_argument("--e2e-size-mib", type=float, default=16, help="end-to-end documents")
+    ap.add_argument("--no-callgrind", action="store_true", help="skip the instruction counts")
     ap.add_argument("--smoke", action="store_true")
     ap.add_argument("--files", type=int, default=3000, help="documents for the batch comparison")
     args = ap.parse_args()
     if args.smoke:
-        args.pairs, args.size_mib, args.files = 1, 0.25, 40
+        args.pairs, args.size_mib, args.e2e_size_mib, args.files = 1, 0.25, 0.25, 40
+        args.no_callgrind = True
+    if not args.no_callgrind and not shutil.which("valgrind"):
+        args.no_callgrind = True
     build = args.build
     pfsconv = os.path.join(build, "cli", "pfsconv")
     gen = os.path.join(build, "tools", "pfs_make_samples")
     floor_files = os.path.join(build, "bench", "pfs_floor_files")
+    peak_rss = os.path.join(build, "bench", "pfs_peak_rss")
     env = dict(os.environ, PFS_BENCH_SIZE_MIB=str(args.size_mib))
     table = Table()
     work = tempfile.mkdtemp(prefix="pfsbench.")
     try:
-        text_floor = microbench(args, table, env)
+        ipb = {} if args.no_callgrind else filter_instructions(args)
+        microbench(args, table, env, ipb)
 
         # End to end, on the same bytes as files.
         docs = {}
         for fmt in FORMATS:
             path = os.path.join(work, fmt + ".doc")
-            run([gen, "--format", fmt, "--size-mib", str(args.size_mib), "-o", path])
+            run([gen, "--format", fmt, "--size-mib", str(args.e2e_size_mib), "-o", path])
             docs[fmt] = path
+        small = {}
+        if not args.no_callgrind:
+            for fmt in FORMATS:
+                path = os.path.join(work, fmt + ".2mib")
+                run([gen, "--format", fmt, "--size-mib", "2", "-o", path])
+                small[fmt] = path
         for fmt, path in docs.items():
-            size = os.path.getsize(path)
-            t_conv, t_iconv, ratio = pairs([pfsconv, "-t", "text", path],
-                                           ["iconv", "-f", "CP437", "-t", "UTF-8", path], args.pairs)
+            text = [pfsconv, "-t", "text", path]
+            _, _, ratio = pairs(text, ["iconv", "-f", "CP437", "-t", "UTF-8", path], args.pairs)
+            per_byte = ""
+            if fmt in small:
+                n = callgrind_instructions([pfsconv, "-t", "text", small[fmt]], os.environ)
+                m = callgrind_instructions([floor_files, small[fmt]], os.environ)
+                if n and m:
+                    size = os.path.getsize(small[fmt])
+                    per_byte = " (%.1f vs floor %.1f instr/byte)" % (n / size, m / size)
             table.add("%s pfsconv -t text / iconv throughput" % fmt, "%.2f" % ratio, ">= 0.3",
                       ratio >= 0.3)
-            floor_ratio = (size / t_conv) / text_floor[fmt]
-            table.add("%s pfsconv -t text / text floor throughput" % fmt, "%.2f" % floor_ratio,
-                      ">= 0.5", floor_ratio >= 0.5)
+            # The text floor as a process on the same file: pread into a
+            # 64 KiB buffer, one indirect call per byte, CP437 to UTF-8 into
+            # a buffered standard output.
+            _, _, floor_ratio = pairs(text, [floor_files, path], args.pairs)
+            table.add("%s pfsconv -t text / text floor throughput%s" % (fmt, per_byte),
+                      "%.2f" % floor_ratio, ">= 0.5", floor_ratio >= 0.5)
             for rich in ("html", "rtf", "json"):
                 _, _, r = pairs([pfsconv, "-t", "text", path], [pfsconv, "-t", rich, path], args.pairs)
                 # r is time(rich)/time(text): the throughput ratio is its inverse.
@@ -180,8 +250,10 @@ def main():
         for mib in sizes:
             p = os.path.join(work, "mem.doc")
             run([gen, "--format", "prowrite2", "--size-mib", str(mib), "-o", p])
-            rss[mib] = peak_rss_kib([pfsconv, "-t", "text", p])
+            rss[mib] = peak_rss_kib(peak_rss, [pfsconv, "-t", "text", p])
             os.remove(p)
+        table.add("peak RSS of pfsconv --help, the program and its libraries (KiB)",
+                  str(peak_rss_kib(peak_rss, [pfsconv, "--help"])))
         table.add("peak RSS of pfsconv -t text, %s MiB documents (KiB)" % "/".join(map(str, sizes)),
                   "/".join(str(rss[m]) for m in sizes))
         flat = rss[sizes[-1]] / rss[sizes[0]]
@@ -201,11 +273,12 @@ def main():
 
         def floor_run(n):
             chunks = [listing[i::n] for i in range(n)]
-            start = time.perf_counter()
-            procs = [subprocess.Popen([floor_files] + c) for c in chunks]
-            for p in procs:
-                p.wait()
-            return time.perf_counter() - start
+            with open(os.devnull, "wb") as null:
+                start = time.perf_counter()
+                procs = [subprocess.Popen([floor_files] + c, stdout=null) for c in chunks]
+                for p in procs:
+                    p.wait()
+                return time.perf_counter() - start
 
         def conv_run(n):
             out = tempfile.mkdtemp(dir=work)
@@ -217,11 +290,24 @@ def main():
             shutil.rmtree(out)
             return elapsed
 
-        base_conv = statistics.median(conv_run(1) for _ in range(max(1, args.pairs // 4)))
-        base_floor = statistics.median(floor_run(1) for _ in range(max(1, args.pairs // 4)))
+        # Each round times every N for both, alternating, so that a moment
+        # of load falls on both sides; the medians over the rounds decide.
+        rounds = max(1, args.pairs // 2)
+        tc = {n: [] for n in ns}
+        tf = {n: [] for n in ns}
+        for r in range(rounds):
+            for n in ns:
+                if r % 2 == 0:
+                    tc[n].append(conv_run(n))
+                    tf[n].append(floor_run(n))
+                else:
+                    tf[n].append(floor_run(n))
+                    tc[n].append(conv_run(n))
+        base_conv = statistics.median(tc[1])
+        base_floor = statistics.median(tf[1])
         for n in ns[1:]:
-            c = statistics.median(conv_run(n) for _ in range(max(1, args.pairs // 4)))
-            f = statistics.median(floor_run(n) for _ in range(max(1, args.pairs // 4)))
+            c = statistics.median(tc[n])
+            f = statistics.median(tf[n])
             ratio = (base_conv / c) / (base_floor / f)
             table.add("batch -j %d speed-up / floor processes speed-up" % n, "%.2f" % ratio, ">= 0.9",
                       ratio >= 0.9)
