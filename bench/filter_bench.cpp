@@ -42,6 +42,8 @@ void OnDataError(int32_t, uintptr_t user1, uintptr_t)
 struct TextOut {
     char buffer[64 * 1024];
     size_t used = 0;
+    // The table itself, so that the callee is a load and a copy.
+    const pfs::bench::Utf8 *table = &pfs::bench::Cp437Utf8(0);
     FILE *sink = nullptr;
     uint64_t chars = 0;
 };
@@ -49,7 +51,7 @@ struct TextOut {
 void TextChar(uint16_t ch, uintptr_t user1, uintptr_t)
 {
     auto *out = reinterpret_cast<TextOut *>(user1);
-    const Utf8 &u = Cp437Utf8(uint8_t(ch));
+    const Utf8 &u = out->table[uint8_t(ch)];
     if (out->used + 4 > sizeof out->buffer) {
         std::fwrite(out->buffer, 1, out->used, out->sink);
         out->used = 0;

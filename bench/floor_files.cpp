@@ -17,12 +17,14 @@ namespace {
 struct TextOut {
     char buffer[64 * 1024];
     size_t used = 0;
+    // The table itself, so that the callee is a load and a copy.
+    const pfs::bench::Utf8 *table = &pfs::bench::Cp437Utf8(0);
 };
 
 void TextChar(uint16_t ch, uintptr_t user1, uintptr_t)
 {
     auto *out = reinterpret_cast<TextOut *>(user1);
-    const pfs::bench::Utf8 &u = pfs::bench::Cp437Utf8(uint8_t(ch));
+    const pfs::bench::Utf8 &u = out->table[uint8_t(ch)];
     if (out->used + 4 > sizeof out->buffer) {
         std::fwrite(out->buffer, 1, out->used, stdout);
         out->used = 0;
