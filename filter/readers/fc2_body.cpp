@@ -12,6 +12,11 @@ constexpr uint16_t kLineEndSingle = 0x0C;
 constexpr uint16_t kLineEndDouble = 0x0D;
 constexpr uint16_t kDocumentEnd = 0x0E;
 
+inline bool IsPlainFc2Byte(uint16_t b)
+{
+    return uint16_t(b - (kDocumentEnd + 1)) <= 0xFF - (kDocumentEnd + 1);
+}
+
 bool EndsLookahead(uint16_t b)
 {
     return b == kLineEndSingle || b == kLineEndDouble || b == kDocumentEnd || b == kEndOfData;
@@ -27,6 +32,17 @@ void ReadFc2Body(FilterState *state, InputBuffer *input)
     }
     for (;;) {
         uint16_t b = InputGetByte(input);
+        // One test keeps the common byte clear of the line ends, the end
+        // byte and the end of the data: none of them lies from 0x0F to 0xFF.
+        if (IsPlainFc2Byte(b)) {
+            FcCharacter ch;
+            if (!FcReadCharacter(input, b, &ch)) {
+                FcEndAtEndOfData(state);
+                return;
+            }
+            FcHandleCharacter(state, input, &line, ch);
+            continue;
+        }
         if (b == kLineEndSingle || b == kLineEndDouble) {
             EmitLineSpacing(state, b == kLineEndSingle ? 240 : 480);
             // A line of nothing but spaces (with margin 0) always ends its

@@ -22,6 +22,13 @@ constexpr uint16_t kPageMark = 12;
 constexpr uint16_t kLineEnd = 13;
 constexpr uint16_t kDocumentEnd = 14;
 
+// Bytes 15 to 255: neither page mark, line end, document end nor the end
+// of the data.
+inline bool IsPlainWriteByte(uint16_t b)
+{
+    return uint16_t(b - (kDocumentEnd + 1)) <= 255 - (kDocumentEnd + 1);
+}
+
 // Counters of one read; they start afresh at every read.
 struct WriteLine {
     int16_t column = 0;      // column of the next character
@@ -133,31 +140,37 @@ void ReadWriteBody(FilterState *state, InputBuffer *input)
         return;
     }
     const bool writingAssistant = state->variant == kVariantIbmWritingAssistant;
+    // IsWriteLeadByte, its variant decided once for the whole read.
+    const uint16_t leadMin = writingAssistant ? 0xC0 : 0x80;
     WriteLine line;
     StartLine(line, state);
 
     for (;;) {
         uint16_t b = InputGetByte(input);
-        if (b == kEndOfData) {
-            EndOfDataReached(state);
-            return;
-        }
-        if (b == kPageMark) {
-            continue;
-        }
-        if (b == kLineEnd) {
-            if (HandleLineEnd(state, input, line) == LineEndResult::kStop) {
+        // One test keeps the common byte clear of the four special values:
+        // no byte from 15 to 255 is one of them.
+        if (!IsPlainWriteByte(b)) {
+            if (b == kEndOfData) {
+                EndOfDataReached(state);
                 return;
             }
-            continue;
-        }
-        if (b == kDocumentEnd) {
-            EmitDocumentEnd(state);
-            return;
+            if (b == kPageMark) {
+                continue;
+            }
+            if (b == kLineEnd) {
+                if (HandleLineEnd(state, input, line) == LineEndResult::kStop) {
+                    return;
+                }
+                continue;
+            }
+            if (b == kDocumentEnd) {
+                EmitDocumentEnd(state);
+                return;
+            }
         }
 
         WriteChar c{uint8_t(b), 0};
-        if (IsWriteLeadByte(b, writingAssistant)) {
+        if (b >= leadMin) {
             uint16_t second = InputGetByte(input);
             if (second == kEndOfData) {
                 // The character whose attribute byte is missing is not passed.
