@@ -1,5 +1,7 @@
 #include "host/document.h"
 
+#include "host/event_collector.h"
+
 #include <exception>
 
 namespace pfs::host {
@@ -44,7 +46,11 @@ struct Document::Callbacks {
     static void OnChar(uint16_t ch, uintptr_t u1, uintptr_t u2)
     {
         if (Document *d = Of(u1, u2)) {
-            Guard(d, [&](CallbackSink &s) { s.Char(ch); });
+            if (EventCollector *c = d->collector_) {
+                Guard(d, [&](CallbackSink &) { c->Char(ch); });
+            } else {
+                Guard(d, [&](CallbackSink &s) { s.Char(ch); });
+            }
         }
     }
     static void OnPageBreak(int32_t kind, uintptr_t u1, uintptr_t u2)
@@ -168,6 +174,7 @@ void Document::Close()
     proc_ = nullptr;
     stream_ = nullptr;
     sink_ = nullptr;
+    collector_ = nullptr;
 }
 
 void Document::Fail(const char *what)
@@ -241,6 +248,7 @@ Result Document::Start(Stream &stream, CallbackSink &sink)
     }
     stream_ = &stream;
     sink_ = &sink;
+    collector_ = dynamic_cast<EventCollector *>(&sink);
     Register();
 
     FileInfo info{};

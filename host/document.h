@@ -21,6 +21,8 @@
 
 namespace pfs::host {
 
+class EventCollector;
+
 // Where a read stopped: the filter's state block and the input position.
 // Put back into a new instance that opened the same document, reading goes
 // on from there.
@@ -87,6 +89,9 @@ class Document {
     const EntryPoints &entries_;
     Stream *stream_ = nullptr;
     CallbackSink *sink_ = nullptr;
+    // The sink when it is the event collector, whose Char() the character
+    // callback then calls directly (inline, no virtual dispatch).
+    EventCollector *collector_ = nullptr;
     FilterProc *proc_ = nullptr;
     InputBuffer *handle_ = nullptr;
     Format format_;

@@ -24,7 +24,7 @@
 
 namespace pfs::host {
 
-class EventCollector : public CallbackSink {
+class EventCollector final : public CallbackSink {
   public:
     // Text runs are cut at this many bytes of UTF-8 (or a little more, so
     // that a character is never split).
