@@ -37,7 +37,7 @@ release: deps
 	cmake --build --preset release -j $(JOBS)
 
 # What the benchmarks run, and nothing else of the release tree.
-BENCH_TARGETS = pfs_bench pfs_floor_files pfsconv pfs_make_samples
+BENCH_TARGETS = bench_programs
 bench-tools: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target $(BENCH_TARGETS)
