@@ -28,6 +28,10 @@ bool IsInside(const fs::path &path, const fs::path &dir)
 void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<BatchItem> &items)
 {
     std::vector<BatchItem> found;
+    // Earlier outputs under OUTDIR are not inputs of this batch, unless
+    // OUTDIR is the folder walked or holds it (-r -o . old-disks/): then
+    // the outputs sit beside the inputs and are known by their content.
+    const bool pruneOutDir = !options.outDir.empty() && !IsInside(root, options.outDir);
     std::error_code ec;
     // Symbolic links to folders are not followed, so no loop can trap the walk.
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
@@ -42,8 +46,7 @@ void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<Bat
         const fs::directory_entry &entry = *it;
         std::error_code typeError;
         if (entry.is_directory(typeError)) {
-            // Earlier outputs under OUTDIR are not inputs of this batch.
-            if (!options.outDir.empty() && IsInside(entry.path(), options.outDir)) {
+            if (pruneOutDir && IsInside(entry.path(), options.outDir)) {
                 it.disable_recursion_pending();
             }
             continue;

@@ -95,6 +95,20 @@ TEST_F(ScratchTree, OutputFolderInsideTheInputIsNotWalked)
     EXPECT_EQ(items[0].input, root_ / "docs/a.doc");
 }
 
+TEST_F(ScratchTree, AnOutputFolderThatHoldsTheInputIsWalked)
+{
+    // -r -o . docs, and -r -o docs docs: the outputs go beside or above the
+    // inputs, and every folder of the input is still read.
+    File("docs/a.doc");
+    File("docs/sub/b.doc");
+    for (const fs::path &out : {root_, root_ / "docs"}) {
+        const auto items = PlanBatch({root_ / "docs"}, {out, ".html", true});
+        ASSERT_EQ(items.size(), 2u) << out;
+        EXPECT_EQ(items[1].input, root_ / "docs/sub/b.doc");
+        EXPECT_EQ(items[1].output, out / "sub/b.html");
+    }
+}
+
 TEST_F(ScratchTree, SpecialFilesAreMarkedNotRegular)
 {
     File("docs/a.doc");
