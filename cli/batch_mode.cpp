@@ -7,6 +7,8 @@
 #include "cli/job_pool.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "host/identify.h"
+#include "host/stream.h"
 
 #include <iostream>
 #include <system_error>
@@ -30,8 +32,17 @@ int RunBatchMode(const host::Module &module, const Options &options)
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
     }
-    std::vector<BatchItem> items =
-        PlanBatch(inputs, {*options.output, std::string(entry.extension), options.recursive});
+    // Known by content before the outputs are named: a file that cannot
+    // be read is left to its conversion to report.
+    const auto isDocument = [](const std::filesystem::path &path) {
+        std::unique_ptr<host::Stream> stream;
+        if (!host::OpenInput(path.string(), stream)) {
+            return true;
+        }
+        return host::Identify(*stream).has_value() || stream->Failed();
+    };
+    std::vector<BatchItem> items = PlanBatch(
+        inputs, {*options.output, std::string(entry.extension), options.recursive, isDocument});
     for (BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";

@@ -92,11 +92,15 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
             items.push_back(std::move(item));
         }
     }
-    // Two inputs may map to one output (a.doc and a.txt, or two folders
+    // Two documents may map to one output (a.doc and a.txt, or two folders
     // with the same layout): the first keeps it, the others are refused.
     std::map<fs::path, const BatchItem *> owner;
     for (BatchItem &item : items) {
         if (!item.planError.empty() || item.output.empty() || !item.regular) {
+            continue;
+        }
+        if (options.isDocument && !options.isDocument(item.input)) {
+            item.document = false;
             continue;
         }
         const fs::path key = item.output.lexically_normal();

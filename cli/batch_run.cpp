@@ -2,6 +2,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/job_pool.h"
+#include "host/status.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -98,6 +99,9 @@ class Runner {
   private:
     FileResult ConvertOne(const BatchItem &item)
     {
+        if (!item.document) {
+            return {FileOutcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};
+        }
         if (!item.planError.empty()) {
             return {FileOutcome::Failed, item.planError};
         }

@@ -114,6 +114,19 @@ TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("docs/b.doc: not a PFS document\n"), std::string::npos);
     EXPECT_EQ(FilesUnder("named"), Names{"a.txt"});
+
+    // A file that is not a document neither takes a document's output name
+    // (c.bak sorts before c.doc) nor fails for its own (d.txt converted in
+    // place would be itself): both are skipped.
+    Text("docs/c.bak", "a backup");
+    Script("docs/c.doc", "C.$");
+    Text("docs/d.txt", "notes");
+    r = RunPfsconv({"-r", "-o", "docs", "docs"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("docs/c.txt"), "C\n");
+    EXPECT_EQ(Read("docs/d.txt"), "notes");
+    EXPECT_TRUE(r.err.ends_with("5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 failed\n"))
+        << r.err;
 }
 
 TEST_F(Batch, DocumentsAreKnownByTheirContentNotTheirName)

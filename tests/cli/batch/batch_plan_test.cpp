@@ -86,6 +86,21 @@ TEST_F(ScratchTree, TwoInputsForOneOutputRefuseTheSecond)
     EXPECT_NE(items[2].planError.find("the output of"), std::string::npos);
 }
 
+TEST_F(ScratchTree, AFileThatIsNoDocumentTakesNoOutputName)
+{
+    // LETTER.BAK sorts first, but only LETTER.DOC is a document.
+    File("docs/LETTER.BAK");
+    std::ofstream(root_ / "docs/LETTER.DOC") << "PFS";
+    PlanOptions options{root_ / "out", ".txt", true};
+    options.isDocument = [](const fs::path &p) { return p.extension() == ".DOC"; };
+    const auto items = PlanBatch({root_ / "docs"}, options);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(items[0].document);
+    EXPECT_TRUE(items[1].document);
+    EXPECT_TRUE(items[1].planError.empty()) << items[1].planError;
+    EXPECT_EQ(items[1].output, root_ / "out/LETTER.txt");
+}
+
 TEST_F(ScratchTree, OutputFolderInsideTheInputIsNotWalked)
 {
     File("docs/a.doc");
