@@ -1,5 +1,7 @@
 #include "cli/output_file.h"
 
+#include "cli/interrupt.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,8 @@ std::string OutputFile::CreateTemp(const fs::path &dir, const std::string &stem)
     ::fchmod(fd, CreationMode());
     ::close(fd);
     temp_ = pattern;
+    // A second Ctrl-C ends the program at once: its handler removes the file.
+    slot_ = RegisterTemporary(temp_.c_str());
     stream_.open(temp_, std::ios::binary | std::ios::trunc);
     if (!stream_) {
         Discard();
@@ -123,6 +127,8 @@ std::string OutputFile::Commit()
         Discard();
         return why;
     }
+    UnregisterTemporary(slot_);
+    slot_ = -1;
     temp_.clear();
     return {};
 }
@@ -134,6 +140,8 @@ void OutputFile::Discard()
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        UnregisterTemporary(slot_);
+        slot_ = -1;
         temp_.clear();
     }
 }

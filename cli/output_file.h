@@ -46,6 +46,7 @@ class OutputFile {
     std::filesystem::path temp_;
     std::ofstream stream_;
     bool force_ = false;
+    int slot_ = -1; // the temporary file's slot with the interrupt handler
 };
 
 } // namespace pfs::cli

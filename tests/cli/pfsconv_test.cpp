@@ -166,6 +166,13 @@ TEST_F(Pfsconv, AnInterruptionLeavesNothingAndExits130)
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(Names(), (std::vector<std::string>{"long.doc"}));
 
+    // Two signals at once (timeout -s INT signals the process and its
+    // group): the second ends the program there, and still nothing is left.
+    Script("twice.doc", "One.Two%%.Three.$");
+    r = RunPfsconv({"-o", "twice.txt", "twice.doc"}, fake);
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"long.doc", "twice.doc"}));
+
     Script("next.doc", "Next.$");
     r = RunPfsconv({"long.doc", "next.doc"}, fake);
     EXPECT_EQ(r.status, 130);
