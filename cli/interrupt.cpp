@@ -1,5 +1,7 @@
 #include "cli/interrupt.h"
 
+#include "cli/job_pool.h"
+
 #include <atomic>
 #include <csignal>
 #include <unistd.h>
@@ -12,9 +14,10 @@ std::atomic<bool> g_interrupted{false};
 std::atomic<int> g_signals{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// One slot per job of a batch. The handler reads them: lock-free atomics
-// and unlink() are all it uses, as a signal handler must.
-constexpr int kSlots = 256;
+// One slot per job of a batch, and one for the output of a single
+// conversion. The handler reads them: lock-free atomics and unlink() are
+// all it uses, as a signal handler must.
+constexpr int kSlots = int(kMaxJobs) + 1;
 std::atomic<const char *> g_temporaries[kSlots];
 static_assert(std::atomic<const char *>::is_always_lock_free);
 

@@ -9,7 +9,7 @@ namespace pfs::cli {
 
 unsigned DefaultJobs()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
 }
 
 void RunJobs(size_t count,

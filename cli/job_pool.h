@@ -18,7 +18,12 @@ void RunJobs(size_t count,
              const std::function<void(size_t)> &work,
              const std::function<bool()> &stop);
 
-// The default number of jobs: the number of cores, at least 1.
+// The most jobs a batch runs: each has a slot for its temporary file with
+// the interrupt handler (cli/interrupt.cpp).
+inline constexpr unsigned kMaxJobs = 256;
+
+// The default number of jobs: the number of cores, at least 1, at most
+// kMaxJobs.
 unsigned DefaultJobs();
 
 } // namespace pfs::cli

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/job_pool.h"
 #include "render/registry.h"
 
 #include <CLI/CLI.hpp>
@@ -54,7 +55,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     app.add_flag("-r,--recursive", options.recursive,
                  "Convert every PFS document in the folders given; -o names the output folder");
     app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1u, kMaxJobs));
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
 
     try {

@@ -202,12 +202,17 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{"-o", "-", "a.doc", "b.doc"}, 2}, // standard output takes one input
         {{"--json", "a.doc"}, 2},           // --json goes with --identify
         {{"-j", "0", "-o", "out", "a.doc", "b.doc"}, 2},
+        {{"-j", "257", "-o", "out", "a.doc", "b.doc"}, 2}, // a slot each for Ctrl-C
+        {{"-j", "four", "-o", "out", "a.doc", "b.doc"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
     };
     for (const Case &c : cases) {
         RunResult r = RunPfsconv(c.args, fake);
         EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << r.err;
+        // One short line that says what was wrong, then the hint.
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+        EXPECT_LT(r.err.size(), 160u) << r.err;
     }
     RunResult help = RunPfsconv({"--help"}, fake);
     EXPECT_NE(help.out.find("--no-header-footer"), std::string::npos);
