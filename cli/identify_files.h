@@ -10,8 +10,14 @@
 
 namespace pfs::cli {
 
-// Returns the exit status: 0, or 1 when some path could not be read.
-int IdentifyFiles(const std::vector<std::string> &inputs, std::ostream &out, bool json = false);
+// With recursive, a folder stands for every file under it (sorted, as a
+// batch walks it); a special file found there is not a PFS document, and is
+// not opened. Returns the exit status: 0, or 1 when some path could not be
+// read.
+int IdentifyFiles(const std::vector<std::string> &inputs,
+                  std::ostream &out,
+                  bool json = false,
+                  bool recursive = false);
 
 } // namespace pfs::cli
 

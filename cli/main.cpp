@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     cli::InstallInterruptHandler();
 
     if (options.identify) {
-        return cli::IdentifyFiles(options.inputs, std::cout, options.json);
+        return cli::IdentifyFiles(options.inputs, std::cout, options.json, options.recursive);
     }
 
     host::Module module;

@@ -53,7 +53,8 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
     app.add_flag("--json", options.json, "With --identify: one JSON object per line and file");
     app.add_flag("-r,--recursive", options.recursive,
-                 "Convert every PFS document in the folders given; -o names the output folder");
+                 "Convert every PFS document in the folders given (with --identify, name "
+                 "every file in them); -o names the output folder");
     app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
         ->check(CLI::Range(1u, kMaxJobs));
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();

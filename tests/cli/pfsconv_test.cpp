@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace pfs::test {
 namespace {
@@ -240,6 +241,18 @@ TEST_F(Pfsconv, IdentifyNamesTheFormatsLikeFile)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "fc3.doc: PFS: First Choice 3.0 (1058)\n");
     EXPECT_EQ(r.err, "missing.doc: cannot open: No such file or directory\n");
+
+    // -r names every file under a folder, and opens no special file there.
+    fs::create_directories(dir / "disk/sub");
+    fs::copy_file(dir / "fc3.doc", dir / "disk/sub/fc3.doc");
+    fs::copy_file(dir / "notes.txt", dir / "disk/notes.txt");
+    ASSERT_EQ(::mkfifo((dir / "disk/pipe").c_str(), 0600), 0);
+    r = RunPfsconv({"--identify", "-r", "disk", "pw2.doc"}, noModule);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "disk/notes.txt: not a PFS document\n"
+                     "disk/pipe: not a PFS document\n"
+                     "disk/sub/fc3.doc: PFS: First Choice 3.0 (1058)\n"
+                     "pw2.doc: Professional Write 2 (1015)\n");
 }
 
 TEST_F(Pfsconv, AModuleThatCannotServeIsRefusedOnce)
