@@ -34,7 +34,8 @@ std::string Footer()
 std::optional<int> ParseOptions(int argc, char **argv, Options &options)
 {
     CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
-                 "Write, IBM Writing Assistant, PFS: First Choice) to text.",
+                 "Write, IBM Writing Assistant, PFS: First Choice) to text, HTML, RTF, JSON\n"
+                 "or OpenDocument, or names their formats (--identify).",
                  "pfsconv"};
     app.set_version_flag("--version", std::string("pfsconv ") + PFS_VERSION);
     app.footer(Footer());
