@@ -53,7 +53,19 @@ std::string_view AlignmentWord(host::Alignment a)
 
 void AppendRtfEscaped(std::string &out, std::string_view utf8)
 {
-    ForEachCodePoint(utf8, [&](char32_t c) {
+    // Printable ASCII other than the three RTF specials stands as it is:
+    // copied in spans, not decoded and appended character by character.
+    size_t plain = 0; // start of the bytes not yet copied
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[pos]);
+        if (b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}') {
+            ++pos;
+            continue;
+        }
+        out.append(utf8.data() + plain, pos - plain);
+        const char32_t c = NextCodePoint(utf8, pos);
+        plain = pos;
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
             out += static_cast<char>(c);
@@ -68,7 +80,8 @@ void AppendRtfEscaped(std::string &out, std::string_view utf8)
             AppendUnit(out, static_cast<int32_t>(0xD800 + (v >> 10)));
             AppendUnit(out, static_cast<int32_t>(0xDC00 + (v & 0x3FF)));
         }
-    });
+    }
+    out.append(utf8.data() + plain, pos - plain);
 }
 
 RtfRenderer::RtfRenderer(std::ostream &out) : out_(out) {}
