@@ -6,9 +6,9 @@
 
 #include "callbacks.h"
 #include "readers/attributes.h"
+#include "readers/read_start.h"
 #include "readers/embedded_command.h"
 #include "readers/fc_character.h"
-#include "readers/header_footer.h"
 
 #include <cstdint>
 
@@ -48,18 +48,9 @@ inline void FcStartParagraph(FcLine *line, const FilterState *state)
 [[nodiscard]] inline bool FcBeginRead(FilterState *state, InputBuffer *input, FcLine *line)
 {
     state->input = input;
-    AnnounceAttributes(state);
-    while (state->hfPending != 0) {
-        EmitIndent(state, 0, 0);
-        EmitAlignment(state, VW_ALIGN_LEFT);
-        if (HeaderFooterStep(state) == 0) {
-            return false;
-        }
+    if (!StartBodyRead(state)) {
+        return false;
     }
-    EmitIndent(state, 0, 0);
-    EmitAlignment(state, VW_ALIGN_LEFT);
-    EmitStartValue(state);
-    EmitLineSpacing(state, 240);
     FcStartParagraph(line, state);
     return true;
 }

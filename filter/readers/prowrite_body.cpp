@@ -14,7 +14,7 @@
 #include "readers/attributes.h"
 #include "readers/body_readers.h"
 #include "readers/embedded_command.h"
-#include "readers/header_footer.h"
+#include "readers/read_start.h"
 
 namespace {
 
@@ -56,23 +56,6 @@ void EndOfDataReached(FilterState *state)
 {
     EmitDataError(state, VW_DATA_ERROR_ATTRIBUTE);
     EmitDocumentEnd(state);
-}
-
-bool StartRead(FilterState *state)
-{
-    AnnounceAttributes(state);
-    while (state->hfPending != 0) {
-        EmitIndent(state, 0, 0);
-        EmitAlignment(state, VW_ALIGN_LEFT);
-        if (HeaderFooterStep(state) == 0) {
-            return false;
-        }
-    }
-    EmitIndent(state, 0, 0);
-    EmitAlignment(state, VW_ALIGN_LEFT);
-    EmitStartValue(state);
-    EmitLineSpacing(state, VW_TWIPS_PER_LINE);
-    return true;
 }
 
 enum class Step { kGoOn, kLineEnd, kDocumentEnd };
@@ -242,7 +225,7 @@ bool HandleLineEnd(FilterState *state, ProWriteLine &line)
 void ReadProWriteBody(FilterState *state, InputBuffer *input)
 {
     state->input = input;
-    if (!StartRead(state)) {
+    if (!StartBodyRead(state)) {
         return;
     }
     ProWriteLine line;

@@ -13,7 +13,7 @@
 #include "readers/attributes.h"
 #include "readers/body_readers.h"
 #include "readers/embedded_command.h"
-#include "readers/header_footer.h"
+#include "readers/read_start.h"
 #include "readers/write_chars.h"
 
 namespace {
@@ -62,26 +62,6 @@ void EmitSpaces(FilterState *state, int16_t count)
     for (int16_t i = 0; i < count; ++i) {
         EmitChar(state, ' ');
     }
-}
-
-// The start of every read: the attributes in force, the header/footer lines
-// still pending, then the paragraph layout. False when the host asked to
-// stop inside the header/footer phase.
-bool StartRead(FilterState *state)
-{
-    AnnounceAttributes(state);
-    while (state->hfPending != 0) {
-        EmitIndent(state, 0, 0);
-        EmitAlignment(state, VW_ALIGN_LEFT);
-        if (HeaderFooterStep(state) == 0) {
-            return false;
-        }
-    }
-    EmitIndent(state, 0, 0);
-    EmitAlignment(state, VW_ALIGN_LEFT);
-    EmitStartValue(state);
-    EmitLineSpacing(state, VW_TWIPS_PER_LINE);
-    return true;
 }
 
 enum class LineEndResult { kGoOn, kStop };
@@ -136,7 +116,7 @@ LineEndResult HandleLineEnd(FilterState *state, InputBuffer *input, WriteLine &l
 void ReadWriteBody(FilterState *state, InputBuffer *input)
 {
     state->input = input;
-    if (!StartRead(state)) {
+    if (!StartBodyRead(state)) {
         return;
     }
     const bool writingAssistant = state->variant == kVariantIbmWritingAssistant;
