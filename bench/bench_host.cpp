@@ -1,6 +1,8 @@
 #include "bench_host.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -104,6 +106,21 @@ bool Module::Load(const std::string &path, std::string *error)
     }
     getRtns(table, 30);
     return true;
+}
+
+const Module &TheModule()
+{
+    static Module module = [] {
+        Module m;
+        std::string error;
+        const char *path = std::getenv("PFSFILTER_MODULE");
+        if (!m.Load(path ? path : BesideExecutable("libpfsfilter.so"), &error)) {
+            std::fprintf(stderr, "pfs_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+        return m;
+    }();
+    return module;
 }
 
 FloorReadFn LoadFloor(const std::string &path, std::string *error)

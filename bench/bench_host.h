@@ -34,6 +34,10 @@ struct Module {
     }
 };
 
+// The module the benchmarks measure: $PFSFILTER_MODULE, else the one beside
+// the benchmark; loaded once, and the program ends when it cannot be.
+const Module &TheModule();
+
 // The floor object's one routine.
 using FloorReadFn = uint64_t (*)(HostStream *, uint32_t, VwCharRtn, uintptr_t, uintptr_t);
 FloorReadFn LoadFloor(const std::string &path, std::string *error);

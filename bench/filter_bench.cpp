@@ -61,21 +61,6 @@ void TextChar(uint16_t ch, uintptr_t user1, uintptr_t)
     out->chars += 1;
 }
 
-const Module &TheModule()
-{
-    static Module module = [] {
-        Module m;
-        std::string error;
-        const char *path = std::getenv("PFSFILTER_MODULE");
-        if (!m.Load(path ? path : BesideExecutable("libpfsfilter.so"), &error)) {
-            std::fprintf(stderr, "pfs_bench: %s\n", error.c_str());
-            std::exit(1);
-        }
-        return m;
-    }();
-    return module;
-}
-
 FloorReadFn TheFloor()
 {
     static FloorReadFn floor = [] {

@@ -15,21 +15,6 @@
 namespace pfs::bench {
 namespace {
 
-const Module &TheModule()
-{
-    static Module module = [] {
-        Module m;
-        std::string error;
-        const char *path = std::getenv("PFSFILTER_MODULE");
-        if (!m.Load(path ? path : BesideExecutable("libpfsfilter.so"), &error)) {
-            std::fprintf(stderr, "pfs_bench: %s\n", error.c_str());
-            std::exit(1);
-        }
-        return m;
-    }();
-    return module;
-}
-
 struct Progress {
     bool paragraphEnded = false;
     bool documentEnded = false;
