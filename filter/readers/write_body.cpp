@@ -34,9 +34,10 @@ struct WriteLine {
     int16_t column = 0;      // column of the next character
     int16_t leading = 0;     // spaces before the line's first other character
     int16_t firstIndent = 0; // leading spaces of the paragraph's first line
-    bool lineStart = true;   // nothing but spaces seen on the line yet
-    bool firstLine = true;   // the line is the first of its paragraph
+    // Side by side: every character other than a space clears both in one store.
+    bool lineStart = true; // nothing but spaces seen on the line yet
     bool lastWasSpace = false;
+    bool firstLine = true; // the line is the first of its paragraph
     bool fits = true;
 };
 
@@ -111,17 +112,10 @@ LineEndResult HandleLineEnd(FilterState *state, InputBuffer *input, WriteLine &l
     return LineEndResult::kGoOn;
 }
 
-} // namespace
-
-void ReadWriteBody(FilterState *state, InputBuffer *input)
+// The lines of one read. The variant is a template argument so that the
+// loop run for every character holds no test of it.
+template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputBuffer *input)
 {
-    state->input = input;
-    if (!StartBodyRead(state)) {
-        return;
-    }
-    const bool writingAssistant = state->variant == kVariantIbmWritingAssistant;
-    // IsWriteLeadByte, its variant decided once for the whole read.
-    const uint16_t leadMin = writingAssistant ? 0xC0 : 0x80;
     WriteLine line;
     StartLine(line, state);
 
@@ -150,41 +144,63 @@ void ReadWriteBody(FilterState *state, InputBuffer *input)
         }
 
         WriteChar c{uint8_t(b), 0};
-        if (b >= leadMin) {
+        if (IsWriteLeadByte(b, kWritingAssistant)) {
             uint16_t second = InputGetByte(input);
             if (second == kEndOfData) {
                 // The character whose attribute byte is missing is not passed.
                 EndOfDataReached(state);
                 return;
             }
-            c = writingAssistant ? DecodeIbmPair(uint8_t(b), uint8_t(second))
-                                 : DecodeWritePair(uint8_t(b), uint8_t(second));
+            c = kWritingAssistant ? DecodeIbmPair(uint8_t(b), uint8_t(second))
+                                  : DecodeWritePair(uint8_t(b), uint8_t(second));
         }
-        if (writingAssistant) {
+        if (kWritingAssistant) {
             c.ch = TranslateIbmChar(c.ch);
         }
         ChangeAttributes(state, c.attr);
 
-        if (c.ch == ' ') {
-            line.lastWasSpace = true;
-            if (line.lineStart) {
-                ++line.leading;
-                if (line.firstLine) {
-                    ++line.firstIndent;
+        // Letters and digits lie above both characters of interest here:
+        // one test lets them by.
+        if (c.ch <= '*') {
+            if (c.ch == ' ') {
+                line.lastWasSpace = true;
+                if (line.lineStart) {
+                    ++line.leading;
+                    if (line.firstLine) {
+                        ++line.firstIndent;
+                    }
+                } else {
+                    EmitChar(state, ' ');
                 }
-            } else {
-                EmitChar(state, ' ');
+                ++line.column;
+                continue;
             }
-            ++line.column;
-            continue;
-        }
-        line.lastWasSpace = false;
-        line.lineStart = false;
-        if (c.ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
-            continue;
+            line.lastWasSpace = false;
+            line.lineStart = false;
+            if (c.ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
+                continue;
+            }
+        } else {
+            line.lastWasSpace = false;
+            line.lineStart = false;
         }
         EmitChar(state, c.ch);
         ++line.column;
+    }
+}
+
+} // namespace
+
+void ReadWriteBody(FilterState *state, InputBuffer *input)
+{
+    state->input = input;
+    if (!StartBodyRead(state)) {
+        return;
+    }
+    if (state->variant == kVariantIbmWritingAssistant) {
+        ReadWriteLines<true>(state, input);
+    } else {
+        ReadWriteLines<false>(state, input);
     }
 }
 
