@@ -97,38 +97,48 @@ Step StartLine(FilterState *state, InputBuffer *input, ProWriteLine &line)
     return Step::kGoOn;
 }
 
-void HandleChar(
-    FilterState *state, InputBuffer *input, ProWriteLine &line, uint8_t ch, uint8_t attr)
+// A character of the line. Only a two-byte character can be the wide
+// space (0xFF), so the one-byte path is spared that test.
+template <bool kTwoByte>
+inline void
+HandleChar(FilterState *state, InputBuffer *input, ProWriteLine &line, uint8_t ch, uint8_t attr)
 {
     ChangeAttributes(state, attr);
     if (state->pwHide == kDropping) {
         return;
     }
-    if (ch == ' ') {
-        if (line.mode == LineMode::kLeading) {
-            ++line.leading;
-            if (line.firstLine) {
-                ++line.firstIndent;
+    // Letters and digits lie above both characters of interest here: one
+    // test lets them by.
+    if (ch <= '*') {
+        if (ch == ' ') {
+            if (line.mode == LineMode::kLeading) {
+                ++line.leading;
+                if (line.firstLine) {
+                    ++line.firstIndent;
+                }
+            } else {
+                EmitChar(state, ' ');
+                ++line.column;
             }
-        } else {
-            EmitChar(state, ' ');
-            ++line.column;
+            return;
         }
-        return;
+        line.mode = LineMode::kText;
+        if (ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
+            return; // passed as text, the column advanced by the command
+        }
     }
     line.mode = LineMode::kText;
-    if (ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
-        return; // passed as text, the column advanced by the command
-    }
-    EmitChar(state, ch == kWideSpace ? uint16_t(' ') : uint16_t(ch));
+    EmitChar(state, kTwoByte && ch == kWideSpace ? uint16_t(' ') : uint16_t(ch));
     ++line.column;
 }
 
-// One byte of a line's content. A byte that ends the line is left unread,
-// to be read again as the next line's code.
-Step ContentByte(FilterState *state, InputBuffer *input, ProWriteLine &line)
+// A line code, record, page mark, document end or the end of the data:
+// every byte below 15 and kEndOfData. Bytes 4 to 6, 8 to 11 and 13 are
+// characters (kGoOn with handled false).
+Step ControlByte(
+    FilterState *state, InputBuffer *input, ProWriteLine &line, uint16_t b, bool &handled)
 {
-    uint16_t b = InputGetByte(input);
+    handled = true;
     switch (b) {
     case kEndOfData:
         EndOfDataReached(state);
@@ -164,21 +174,36 @@ Step ContentByte(FilterState *state, InputBuffer *input, ProWriteLine &line)
         EmitDocumentEnd(state);
         return Step::kDocumentEnd;
     default:
-        break;
+        handled = false;
+        return Step::kGoOn;
     }
-    uint8_t ch = uint8_t(b);
-    uint8_t attr = 0;
-    if (b >= 0x80) {
-        uint16_t second = InputGetByte(input);
-        if (second == kEndOfData) {
-            // The character whose attribute byte is missing is not passed.
-            EndOfDataReached(state);
-            return Step::kDocumentEnd;
+}
+
+// One byte of a line's content. A byte that ends the line is left unread,
+// to be read again as the next line's code.
+inline Step ContentByte(FilterState *state, InputBuffer *input, ProWriteLine &line)
+{
+    uint16_t b = InputGetByte(input);
+    // One test keeps the common byte (15 to 255) clear of the codes.
+    if (uint16_t(b - (kDocumentEnd + 1)) > 255 - (kDocumentEnd + 1)) {
+        bool handled = false;
+        const Step step = ControlByte(state, input, line, b, handled);
+        if (handled) {
+            return step;
         }
-        ch = (second & 0x40) != 0 ? uint8_t(b) : uint8_t(b & 0x7F);
-        attr = uint8_t(second & kAttrMask);
     }
-    HandleChar(state, input, line, ch, attr);
+    if (b < 0x80) {
+        HandleChar<false>(state, input, line, uint8_t(b), 0);
+        return Step::kGoOn;
+    }
+    uint16_t second = InputGetByte(input);
+    if (second == kEndOfData) {
+        // The character whose attribute byte is missing is not passed.
+        EndOfDataReached(state);
+        return Step::kDocumentEnd;
+    }
+    const uint8_t ch = (second & 0x40) != 0 ? uint8_t(b) : uint8_t(b & 0x7F);
+    HandleChar<true>(state, input, line, ch, uint8_t(second & kAttrMask));
     return Step::kGoOn;
 }
 
