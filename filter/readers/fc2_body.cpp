@@ -35,6 +35,10 @@ void ReadFc2Body(FilterState *state, InputBuffer *input)
         // One test keeps the common byte clear of the line ends, the end
         // byte and the end of the data: none of them lies from 0x0F to 0xFF.
         if (IsPlainFc2Byte(b)) {
+            if (b < kFcLeadMin) {
+                FcHandlePlainByte(state, input, &line, b);
+                continue;
+            }
             FcCharacter ch;
             if (!FcReadCharacter(input, b, &ch)) {
                 FcEndAtEndOfData(state);

@@ -73,6 +73,12 @@ void ReadFc3Body(FilterState *state, InputBuffer *input)
         // The text of the line, through its 0x0D.
         for (;;) {
             uint16_t b = InputGetByte(input);
+            // One test lets the common byte by: neither end byte nor the end
+            // of the data lies above them and below the lead bytes.
+            if (b > kFc3DocumentEnd && b < kFcLeadMin) {
+                FcHandlePlainByte(state, input, &line, b);
+                continue;
+            }
             if (b == kFc3LineEnd) {
                 break;
             }

@@ -6,9 +6,9 @@
 
 #include "callbacks.h"
 #include "readers/attributes.h"
-#include "readers/read_start.h"
 #include "readers/embedded_command.h"
 #include "readers/fc_character.h"
+#include "readers/read_start.h"
 
 #include <cstdint>
 
@@ -22,8 +22,8 @@ struct FcLine {
     int16_t leadingSpaces;   // spaces before the first other character of the line
     int16_t firstLineIndent; // leading spaces of the paragraph's first line
     bool lineStart;          // nothing but spaces seen on the line yet
-    bool firstLine;          // the line is the first of its paragraph
     bool lastWasSpace;       // the last character handled was a space
+    bool firstLine;          // the line is the first of its paragraph
 };
 
 inline void FcStartLine(FcLine *line, const FilterState *state)
@@ -56,31 +56,48 @@ inline void FcStartParagraph(FcLine *line, const FilterState *state)
 }
 
 // One decoded character of a text line: its attributes first, then the
-// character. Spaces at the start of a line are counted, not passed.
+// character. Spaces at the start of a line are counted, not passed. Only a
+// character with a lead byte can be the text space (0xFF): kLead false
+// spares a character below 0x80 that test.
+template <bool kLead = true>
 inline void
 FcHandleCharacter(FilterState *state, InputBuffer *input, FcLine *line, const FcCharacter &ch)
 {
     ChangeAttributes(state, ch.flags);
-    if (ch.code == kFcSpace) {
-        line->lastWasSpace = true;
-        if (line->lineStart) {
-            line->leadingSpaces = int16_t(line->leadingSpaces + 1);
-            if (line->firstLine) {
-                line->firstLineIndent = int16_t(line->firstLineIndent + 1);
+    // Letters and digits lie above both characters of interest here: one
+    // test lets them by.
+    if (ch.code <= kFcStar) {
+        if (ch.code == kFcSpace) {
+            line->lastWasSpace = true;
+            if (line->lineStart) {
+                line->leadingSpaces = int16_t(line->leadingSpaces + 1);
+                if (line->firstLine) {
+                    line->firstLineIndent = int16_t(line->firstLineIndent + 1);
+                }
+            } else {
+                EmitChar(state, kFcSpace);
             }
-        } else {
-            EmitChar(state, kFcSpace);
+            line->column = int16_t(line->column + 1);
+            return;
         }
-        line->column = int16_t(line->column + 1);
-        return;
+        line->lastWasSpace = false;
+        line->lineStart = false;
+        if (ch.code == kFcStar && ReadEmbeddedCommand(input, state, &line->column) != 0) {
+            return;
+        }
+    } else {
+        line->lastWasSpace = false;
+        line->lineStart = false;
     }
-    line->lastWasSpace = false;
-    line->lineStart = false;
-    if (ch.code == kFcStar && ReadEmbeddedCommand(input, state, &line->column) != 0) {
-        return;
-    }
-    EmitChar(state, ch.code == kFcTextSpaceChar ? kFcSpace : ch.code);
+    EmitChar(state, kLead && ch.code == kFcTextSpaceChar ? kFcSpace : ch.code);
     line->column = int16_t(line->column + 1);
+}
+
+// A byte below 0x80 that is no control byte of the body: a character
+// without attributes.
+inline void FcHandlePlainByte(FilterState *state, InputBuffer *input, FcLine *line, uint16_t b)
+{
+    FcHandleCharacter<false>(state, input, line, FcCharacter{b, 0});
 }
 
 // A paragraph end: the indentation gathered, the break, and a fresh

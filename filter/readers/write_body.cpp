@@ -112,6 +112,40 @@ LineEndResult HandleLineEnd(FilterState *state, InputBuffer *input, WriteLine &l
     return LineEndResult::kGoOn;
 }
 
+// A decoded character: its attributes, then the character; spaces at the
+// start of a line are counted, not passed.
+inline void HandleChar(FilterState *state, InputBuffer *input, WriteLine &line, WriteChar c)
+{
+    ChangeAttributes(state, c.attr);
+    // Letters and digits lie above both characters of interest here: one
+    // test lets them by.
+    if (c.ch <= '*') {
+        if (c.ch == ' ') {
+            line.lastWasSpace = true;
+            if (line.lineStart) {
+                ++line.leading;
+                if (line.firstLine) {
+                    ++line.firstIndent;
+                }
+            } else {
+                EmitChar(state, ' ');
+            }
+            ++line.column;
+            return;
+        }
+        line.lastWasSpace = false;
+        line.lineStart = false;
+        if (c.ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
+            return;
+        }
+    } else {
+        line.lastWasSpace = false;
+        line.lineStart = false;
+    }
+    EmitChar(state, c.ch);
+    ++line.column;
+}
+
 // The lines of one read. The variant is a template argument so that the
 // loop run for every character holds no test of it.
 template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputBuffer *input)
@@ -143,49 +177,23 @@ template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputB
             }
         }
 
-        WriteChar c{uint8_t(b), 0};
-        if (IsWriteLeadByte(b, kWritingAssistant)) {
-            uint16_t second = InputGetByte(input);
-            if (second == kEndOfData) {
-                // The character whose attribute byte is missing is not passed.
-                EndOfDataReached(state);
-                return;
-            }
-            c = kWritingAssistant ? DecodeIbmPair(uint8_t(b), uint8_t(second))
-                                  : DecodeWritePair(uint8_t(b), uint8_t(second));
+        if (!IsWriteLeadByte(b, kWritingAssistant)) {
+            const uint8_t ch = kWritingAssistant ? TranslateIbmChar(uint8_t(b)) : uint8_t(b);
+            HandleChar(state, input, line, WriteChar{ch, 0});
+            continue;
         }
+        uint16_t second = InputGetByte(input);
+        if (second == kEndOfData) {
+            // The character whose attribute byte is missing is not passed.
+            EndOfDataReached(state);
+            return;
+        }
+        WriteChar c = kWritingAssistant ? DecodeIbmPair(uint8_t(b), uint8_t(second))
+                                        : DecodeWritePair(uint8_t(b), uint8_t(second));
         if (kWritingAssistant) {
             c.ch = TranslateIbmChar(c.ch);
         }
-        ChangeAttributes(state, c.attr);
-
-        // Letters and digits lie above both characters of interest here:
-        // one test lets them by.
-        if (c.ch <= '*') {
-            if (c.ch == ' ') {
-                line.lastWasSpace = true;
-                if (line.lineStart) {
-                    ++line.leading;
-                    if (line.firstLine) {
-                        ++line.firstIndent;
-                    }
-                } else {
-                    EmitChar(state, ' ');
-                }
-                ++line.column;
-                continue;
-            }
-            line.lastWasSpace = false;
-            line.lineStart = false;
-            if (c.ch == '*' && ReadEmbeddedCommand(input, state, &line.column) != 0) {
-                continue;
-            }
-        } else {
-            line.lastWasSpace = false;
-            line.lineStart = false;
-        }
-        EmitChar(state, c.ch);
-        ++line.column;
+        HandleChar(state, input, line, c);
     }
 }
 
