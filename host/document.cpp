@@ -43,14 +43,18 @@ struct Document::Callbacks {
         }
     }
 
+    // Called for nearly every byte of a document: the collector, when there
+    // is one, stands for the failure and sink tests of Of().
     static void OnChar(uint16_t ch, uintptr_t u1, uintptr_t u2)
     {
-        if (Document *d = Of(u1, u2)) {
-            if (EventCollector *c = d->collector_) {
-                Guard(d, [&](CallbackSink &) { c->Char(ch); });
-            } else {
-                Guard(d, [&](CallbackSink &s) { s.Char(ch); });
-            }
+        auto *doc = reinterpret_cast<Document *>(u1);
+        if (u2 != kUserMark || doc == nullptr) {
+            return;
+        }
+        if (EventCollector *c = doc->collector_) {
+            Guard(doc, [&](CallbackSink &) { c->Char(ch); });
+        } else if (Document *d = Of(u1, u2)) {
+            Guard(d, [&](CallbackSink &s) { s.Char(ch); });
         }
     }
     static void OnPageBreak(int32_t kind, uintptr_t u1, uintptr_t u2)
@@ -180,6 +184,7 @@ void Document::Close()
 void Document::Fail(const char *what)
 {
     failed_ = true;
+    collector_ = nullptr;
     failure_ = what != nullptr ? what : "";
 }
 

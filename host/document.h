@@ -90,7 +90,9 @@ class Document {
     Stream *stream_ = nullptr;
     CallbackSink *sink_ = nullptr;
     // The sink when it is the event collector, whose Char() the character
-    // callback then calls directly (inline, no virtual dispatch).
+    // callback then calls directly (inline, no virtual dispatch). Null once
+    // the document has failed, so that the character callback finds all it
+    // needs to know in this one member.
     EventCollector *collector_ = nullptr;
     FilterProc *proc_ = nullptr;
     InputBuffer *handle_ = nullptr;

@@ -45,9 +45,11 @@ class EventCollector final : public CallbackSink {
             // Code page 437 to UTF-8: at most three bytes; the fourth of the
             // copy is padding that the next character overwrites.
             const Cp437Utf8 &u = kCp437Utf8[ch];
-            std::memcpy(run_.data() + runLength_, u.bytes, sizeof u.bytes);
-            runLength_ += u.length;
-            if (runLength_ >= kMaxRun) {
+            // The length in a local: the copy into the run may alias it.
+            const size_t length = runLength_;
+            std::memcpy(run_.data() + length, u.bytes, sizeof u.bytes);
+            runLength_ = length + u.length;
+            if (length + u.length >= kMaxRun) {
                 Flush();
             }
             return;

@@ -20,9 +20,16 @@ class Output {
     }
 
     std::ostream &Stream() { return stream_; }
+    // Straight to the stream's buffer: a renderer writes a text run at a
+    // time, and the stream's sentry would cost as much as a short run.
+    // A short write marks the stream bad, as write() does.
     void Write(std::string_view bytes)
     {
-        stream_.write(bytes.data(), std::streamsize(bytes.size()));
+        if (stream_.rdbuf() == nullptr ||
+            stream_.rdbuf()->sputn(bytes.data(), std::streamsize(bytes.size())) !=
+                std::streamsize(bytes.size())) {
+            stream_.setstate(std::ios::badbit);
+        }
     }
     // Empty for an output that is a stream only.
     const std::filesystem::path &FilePath() const { return filePath_; }

@@ -99,5 +99,38 @@ TEST_F(Text, ThroughTheCollectorTextIsUtf8)
     EXPECT_EQ(out.str(), "Caf\xC3\xA9 \xE2\x98\xBA\nx\n");
 }
 
+// A stream whose buffer takes only the first few bytes, as a full disk does.
+class FullAfter : public std::streambuf {
+  public:
+    explicit FullAfter(size_t room) : room_(room) {}
+
+  protected:
+    int_type overflow(int_type ch) override
+    {
+        if (room_ == 0 || traits_type::eq_int_type(ch, traits_type::eof())) {
+            return traits_type::eof();
+        }
+        --room_;
+        return ch;
+    }
+
+  private:
+    size_t room_;
+};
+
+TEST(TextOutput, AShortWriteIsAFailureThatFinishReports)
+{
+    for (size_t room : {0u, 5u}) {
+        FullAfter full(room);
+        std::ostream out(&full);
+        Output output(out);
+        TextRenderer r(output, {});
+        r.Text("Dear Sir,");
+        r.ParagraphEnd();
+        r.DocumentEnd();
+        EXPECT_FALSE(r.Finish()) << room;
+    }
+}
+
 } // namespace
 } // namespace pfs::render
