@@ -53,7 +53,11 @@ std::string Progress::Bar(size_t done, size_t total, double elapsed, size_t widt
     if (width > tail.size() + 12) {
         const size_t cells = std::min<size_t>(width - tail.size() - 3, 40);
         const size_t filled = total == 0 ? cells : cells * std::min(done, total) / total;
-        bar = "[" + std::string(filled, '#') + std::string(cells - filled, '.') + "]";
+        bar.reserve(cells + 2);
+        bar.push_back('[');
+        bar.append(filled, '#');
+        bar.append(cells - filled, '.');
+        bar.push_back(']');
     }
     std::string line = bar + tail;
     if (line.size() > width) {
