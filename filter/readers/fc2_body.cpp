@@ -89,6 +89,12 @@ void FcNextWordFits(InputBuffer *input, int16_t column, bool *fits, FilterState 
     int32_t wordLength = 0;
     for (;;) {
         uint16_t b = InputGetByte(input);
+        // Most bytes of a word are characters between the space and the
+        // lead bytes: one test counts them.
+        if (b > kFcSpace && b < kFcLeadMin) {
+            ++wordLength;
+            continue;
+        }
         if (EndsLookahead(b)) {
             break;
         }

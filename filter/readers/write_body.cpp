@@ -221,6 +221,12 @@ void NextWordFits(InputBuffer *input, int16_t column, bool *fits, FilterState *s
     int32_t length = 0;
     for (;;) {
         uint16_t b = InputGetByte(input);
+        // Most bytes of a word are characters between the space and the
+        // lead bytes: one test counts them.
+        if (b > ' ' && b < 0x80) {
+            ++length;
+            continue;
+        }
         if (b == kLineEnd || b == kDocumentEnd || b == kEndOfData) {
             break;
         }
