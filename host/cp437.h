@@ -20,7 +20,8 @@ void AppendUtf8(std::string &out, char32_t cp);
 
 // Cp437ToUnicode of a byte, already as UTF-8: the per-character path of the
 // event collector takes it with one load and one 4-byte copy.
-struct Cp437Utf8 {
+// Eight bytes an entry, so that the lookup is one scaled load.
+struct alignas(8) Cp437Utf8 {
     char bytes[4]; // the encoding, zero-padded
     uint8_t length;
 };

@@ -44,17 +44,28 @@ struct Document::Callbacks {
     }
 
     // Called for nearly every byte of a document: the collector, when there
-    // is one, stands for the failure and sink tests of Of().
+    // is one, stands for the failure and sink tests of Of(), and the
+    // character goes into its run at once. Everything else (another sink,
+    // a tab, a full run, an exception to catch) takes OnCharElse, kept out
+    // of line so that this path saves no registers.
     static void OnChar(uint16_t ch, uintptr_t u1, uintptr_t u2)
     {
         auto *doc = reinterpret_cast<Document *>(u1);
-        if (u2 != kUserMark || doc == nullptr) {
-            return;
+        if (u2 == kUserMark && doc != nullptr) {
+            if (EventCollector *c = doc->collector_; c != nullptr && c->Append(ch)) {
+                return;
+            }
         }
-        if (EventCollector *c = doc->collector_) {
-            Guard(doc, [&](CallbackSink &) { c->Char(ch); });
-        } else if (Document *d = Of(u1, u2)) {
-            Guard(d, [&](CallbackSink &s) { s.Char(ch); });
+        OnCharElse(ch, u1, u2);
+    }
+    [[gnu::noinline]] static void OnCharElse(uint16_t ch, uintptr_t u1, uintptr_t u2)
+    {
+        if (Document *d = Of(u1, u2)) {
+            if (EventCollector *c = d->collector_) {
+                Guard(d, [&](CallbackSink &) { c->Char(ch); });
+            } else {
+                Guard(d, [&](CallbackSink &s) { s.Char(ch); });
+            }
         }
     }
     static void OnPageBreak(int32_t kind, uintptr_t u1, uintptr_t u2)

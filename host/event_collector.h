@@ -42,19 +42,31 @@ class EventCollector final : public CallbackSink {
             return;
         }
         if (ch < kCp437Utf8.size() && ch != '\t') {
-            // Code page 437 to UTF-8: at most three bytes; the fourth of the
-            // copy is padding that the next character overwrites.
-            const Cp437Utf8 &u = kCp437Utf8[ch];
-            // The length in a local: the copy into the run may alias it.
-            const size_t length = runLength_;
-            std::memcpy(run_.data() + length, u.bytes, sizeof u.bytes);
-            runLength_ = length + u.length;
-            if (length + u.length >= kMaxRun) {
+            if (runLength_ >= kMaxRun) {
                 Flush();
             }
+            (void)Append(ch);
             return;
         }
         OtherChar(ch);
+    }
+    // The character callback's own path for nearly every character: the
+    // character added to the run when nothing else is due (no tab, no end,
+    // no full run to deliver first), which can throw nothing. False: Char()
+    // must take it.
+    bool Append(uint16_t ch) noexcept
+    {
+        if (ch >= kCp437Utf8.size() || ch == '\t' || ended_ || runLength_ >= kMaxRun) {
+            return false;
+        }
+        // Code page 437 to UTF-8: at most three bytes; the fourth of the
+        // copy is padding that the next character overwrites. The length
+        // in a local: the copy into the run may alias it.
+        const Cp437Utf8 &u = kCp437Utf8[ch];
+        const size_t length = runLength_;
+        std::memcpy(run_.data() + length, u.bytes, sizeof u.bytes);
+        runLength_ = length + u.length;
+        return true;
     }
     void PageBreak(int32_t kind) override;
     void TabStop(const TabStopRec &stop) override;
