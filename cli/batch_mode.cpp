@@ -41,8 +41,9 @@ int RunBatchMode(const host::Module &module, const Options &options)
         }
         return host::Identify(*stream).has_value() || stream->Failed();
     };
-    std::vector<BatchItem> items = PlanBatch(
-        inputs, {*options.output, std::string(entry.extension), options.recursive, isDocument});
+    const unsigned jobs = options.jobs.value_or(DefaultJobs());
+    std::vector<BatchItem> items = PlanBatch(inputs, {*options.output, std::string(entry.extension),
+                                                      options.recursive, isDocument, jobs});
     for (BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";
@@ -51,9 +52,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
     render::RenderOptions renderOptions;
     renderOptions.headerFooter = options.headerFooter;
     BatchOptions batch;
-    batch.jobs = options.jobs.value_or(DefaultJobs());
+    batch.jobs = jobs;
     batch.force = options.force;
     batch.progress = StderrIsTerminal();
+    batch.temporaries = *options.output;
     const BatchSummary summary =
         RunBatch(items, batch, BatchConverter(module, entry, renderOptions), std::cerr,
                  [] { return Interrupted(); });

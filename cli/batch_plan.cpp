@@ -1,5 +1,7 @@
 #include "cli/batch_plan.h"
 
+#include "cli/job_pool.h"
+
 #include <algorithm>
 #include <map>
 #include <system_error>
@@ -92,15 +94,26 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
             items.push_back(std::move(item));
         }
     }
+    const auto candidate = [](const BatchItem &item) {
+        return item.planError.empty() && !item.output.empty() && item.regular;
+    };
+    // Reading the start of every file is most of a plan's time: the jobs
+    // share it.
+    if (options.isDocument) {
+        RunJobs(
+            items.size(), options.jobs,
+            [&](size_t i) {
+                if (candidate(items[i])) {
+                    items[i].document = options.isDocument(items[i].input);
+                }
+            },
+            [] { return false; });
+    }
     // Two documents may map to one output (a.doc and a.txt, or two folders
     // with the same layout): the first keeps it, the others are refused.
     std::map<fs::path, const BatchItem *> owner;
     for (BatchItem &item : items) {
-        if (!item.planError.empty() || item.output.empty() || !item.regular) {
-            continue;
-        }
-        if (options.isDocument && !options.isDocument(item.input)) {
-            item.document = false;
+        if (!candidate(item) || !item.document) {
             continue;
         }
         const fs::path key = item.output.lexically_normal();

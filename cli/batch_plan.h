@@ -28,6 +28,8 @@ struct PlanOptions {
     bool recursive = false;
     // Whether a regular file's content is a PFS document; none: any may be.
     std::function<bool(const std::filesystem::path &)> isDocument = nullptr;
+    // Threads that ask isDocument, each of a file at a time.
+    unsigned jobs = 1;
 };
 
 // The items in a stable order: the arguments as given, each folder's files

@@ -1,13 +1,13 @@
 #include "cli/batch_run.h"
 
+#include "cli/batch_temporary.h"
 #include "cli/interrupt.h"
 #include "cli/job_pool.h"
 #include "host/status.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -38,39 +38,6 @@ std::string BatchSummary::Text() const
 
 namespace {
 
-// A new empty file beside target, named so that no other job or run takes
-// it; the caller removes or renames it.
-fs::path MakeTemporary(const fs::path &target, std::string &error)
-{
-    std::string name =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return {};
-    }
-    ::close(fd);
-    return name;
-}
-
-// Moves the finished temporary into place. Without force, link() refuses
-// an output that appeared meanwhile, where rename() would replace it.
-bool Publish(const fs::path &temporary, const fs::path &target, bool force, std::string &error)
-{
-    if (force) {
-        if (::rename(temporary.c_str(), target.c_str()) == 0) {
-            return true;
-        }
-    } else if (::link(temporary.c_str(), target.c_str()) == 0) {
-        ::unlink(temporary.c_str());
-        return true;
-    }
-    error = errno == EEXIST ? "would overwrite " + target.string() + " (use --force)"
-                            : std::string(std::strerror(errno));
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 class Runner {
   public:
     Runner(const std::vector<BatchItem> &items,
@@ -78,26 +45,41 @@ class Runner {
            const ConvertFn &convert,
            Progress &progress,
            const std::function<bool()> &stop)
-        : items_(items), options_(options), convert_(convert), progress_(progress), stop_(stop)
+        : items_(items), options_(options), convert_(convert), progress_(progress), stop_(stop),
+          mode_(NewFileMode())
     {
-        for (const BatchItem &item : items_) {
-            std::error_code ec;
-            const fs::path canonical = fs::weakly_canonical(item.input, ec);
-            inputs_.insert(ec ? item.input : canonical);
+        for (unsigned i = 0; i < std::max(1u, options.jobs); ++i) {
+            temporaries_.push_back(std::make_unique<JobTemporaries>(options.temporaries, mode_));
         }
     }
 
-    void Run(size_t index)
+    void Run(size_t index, unsigned worker)
     {
         const BatchItem &item = items_[index];
-        const FileResult result = ConvertOne(item);
+        const FileResult result = ConvertOne(item, *temporaries_[worker]);
         Count(item, result);
     }
 
     BatchSummary summary;
 
   private:
-    FileResult ConvertOne(const BatchItem &item)
+    // Whether path names one of the inputs. Asked only of outputs that
+    // exist already, so the inputs are resolved once, when first needed.
+    bool IsInput(const fs::path &path)
+    {
+        std::call_once(inputsResolved_, [this] {
+            for (const BatchItem &item : items_) {
+                std::error_code ec;
+                const fs::path canonical = fs::weakly_canonical(item.input, ec);
+                inputs_.insert(ec ? item.input : canonical);
+            }
+        });
+        std::error_code ec;
+        const fs::path canonical = fs::weakly_canonical(path, ec);
+        return inputs_.count(ec ? path : canonical) != 0;
+    }
+
+    FileResult ConvertOne(const BatchItem &item, JobTemporaries &temporaries)
     {
         if (!item.document) {
             return {FileOutcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};
@@ -109,11 +91,11 @@ class Runner {
             return {FileOutcome::NotPfs, "not a regular file"};
         }
         std::error_code ec;
-        const fs::path canonicalOut = fs::weakly_canonical(item.output, ec);
-        if (inputs_.count(ec ? item.output : canonicalOut) != 0) {
+        const bool exists = fs::exists(fs::symlink_status(item.output, ec));
+        if (exists && IsInput(item.output)) {
             return {FileOutcome::Failed, "its output " + item.output.string() + " is an input"};
         }
-        if (!options_.force && fs::exists(fs::symlink_status(item.output, ec))) {
+        if (exists && !options_.force) {
             return {FileOutcome::Failed,
                     "would overwrite " + item.output.string() + " (use --force)"};
         }
@@ -122,7 +104,7 @@ class Runner {
             return {FileOutcome::Failed, item.output.parent_path().string() + ": " + ec.message()};
         }
         std::string error;
-        const fs::path temporary = MakeTemporary(item.output, error);
+        const fs::path temporary = temporaries.Create(item.output, error);
         if (temporary.empty()) {
             return {FileOutcome::Failed, item.output.string() + ": " + error};
         }
@@ -146,7 +128,7 @@ class Runner {
             UnregisterTemporary(slot);
             return result;
         }
-        const bool published = Publish(temporary, item.output, options_.force, error);
+        const bool published = Publish(temporary, item.output, options_.force, mode_, error);
         UnregisterTemporary(slot);
         if (!published) {
             return {FileOutcome::Failed, error};
@@ -189,6 +171,9 @@ class Runner {
     const ConvertFn &convert_;
     Progress &progress_;
     const std::function<bool()> &stop_;
+    const mode_t mode_;
+    std::vector<std::unique_ptr<JobTemporaries>> temporaries_; // one per job
+    std::once_flag inputsResolved_;
     std::set<fs::path> inputs_;
     std::mutex mutex_;
 };
@@ -204,7 +189,8 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
     Progress progress(err, options.progress, items.size());
     Runner runner(items, options, convert, progress, stop);
     RunJobs(
-        items.size(), options.jobs, [&](size_t i) { runner.Run(i); }, stop);
+        items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
+        stop);
     progress.Finish();
     runner.summary.interrupted |= stop();
     return runner.summary;

@@ -1,7 +1,7 @@
 // Runs a planned batch: each file converted on one of N jobs into a
-// temporary file beside its output, which is moved into place only when
-// the conversion is done, so that no failure and no interruption leaves a
-// partial output. Counts the outcomes for the summary.
+// temporary file, which is moved into place only when the conversion is
+// done, so that no failure and no interruption leaves a partial output.
+// Counts the outcomes for the summary.
 #ifndef PFS_CLI_BATCH_RUN_H
 #define PFS_CLI_BATCH_RUN_H
 
@@ -40,6 +40,9 @@ struct BatchOptions {
     unsigned jobs = 1;
     bool force = false;    // replace existing outputs (never an input)
     bool progress = false; // draw the bar (stderr is a terminal)
+    // Where each job makes its folder of temporaries (OUTDIR); empty: each
+    // temporary beside its output (cli/batch_temporary.h).
+    std::filesystem::path temporaries;
 };
 
 struct BatchSummary {

@@ -20,6 +20,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kSlots = int(kMaxJobs) + 1;
 std::atomic<const char *> g_temporaries[kSlots];
 static_assert(std::atomic<const char *>::is_always_lock_free);
+// The batch jobs' folders of temporaries, removed after the files in them.
+std::atomic<const char *> g_folders[kMaxJobs];
 
 void OnSignal(int sig)
 {
@@ -30,6 +32,11 @@ void OnSignal(int sig)
     for (std::atomic<const char *> &slot : g_temporaries) {
         if (const char *path = slot.load()) {
             ::unlink(path);
+        }
+    }
+    for (std::atomic<const char *> &slot : g_folders) {
+        if (const char *path = slot.load()) {
+            ::rmdir(path);
         }
     }
     ::signal(sig, SIG_DFL);
@@ -56,22 +63,47 @@ bool Interrupted()
     return g_interrupted.load();
 }
 
-int RegisterTemporary(const char *path)
+namespace {
+
+// Takes the first free slot of the array for path; -1 when all are taken.
+template <size_t N> int Register(std::atomic<const char *> (&slots)[N], const char *path)
 {
-    for (int i = 0; i < kSlots; ++i) {
+    for (size_t i = 0; i < N; ++i) {
         const char *expected = nullptr;
-        if (g_temporaries[i].compare_exchange_strong(expected, path)) {
-            return i;
+        if (slots[i].compare_exchange_strong(expected, path)) {
+            return int(i);
         }
     }
     return -1;
 }
 
+template <size_t N> void Unregister(std::atomic<const char *> (&slots)[N], int slot)
+{
+    if (slot >= 0 && size_t(slot) < N) {
+        slots[slot].store(nullptr);
+    }
+}
+
+} // namespace
+
+int RegisterTemporary(const char *path)
+{
+    return Register(g_temporaries, path);
+}
+
 void UnregisterTemporary(int slot)
 {
-    if (slot >= 0 && slot < kSlots) {
-        g_temporaries[slot].store(nullptr);
-    }
+    Unregister(g_temporaries, slot);
+}
+
+int RegisterTemporaryFolder(const char *path)
+{
+    return Register(g_folders, path);
+}
+
+void UnregisterTemporaryFolder(int slot)
+{
+    Unregister(g_folders, slot);
 }
 
 } // namespace pfs::cli

@@ -17,6 +17,10 @@ bool Interrupted();
 // renamed or removed.
 int RegisterTemporary(const char *path);
 void UnregisterTemporary(int slot);
+// The same for a batch job's folder of temporaries: a second signal removes
+// it after the files, when it is empty.
+int RegisterTemporaryFolder(const char *path);
+void UnregisterTemporaryFolder(int slot);
 
 } // namespace pfs::cli
 

@@ -17,6 +17,12 @@ void RunJobs(size_t count,
              unsigned jobs,
              const std::function<void(size_t)> &work,
              const std::function<bool()> &stop);
+// The same, telling each call which of the threads makes it (0 to
+// min(jobs, count) - 1), for work that keeps something per job.
+void RunJobs(size_t count,
+             unsigned jobs,
+             const std::function<void(size_t index, unsigned worker)> &work,
+             const std::function<bool()> &stop);
 
 // The most jobs a batch runs: each has a slot for its temporary file with
 // the interrupt handler (cli/interrupt.cpp).

@@ -162,16 +162,22 @@ TEST_F(Batch, AnInterruptionLeavesNoOutputFileAndExits130)
     for (int i = 0; i < 6; ++i) {
         Script("in/doc" + std::to_string(i) + ".doc", "One.Two%.Three.$");
     }
+    // Nothing at all is left under out/: no temporary, no job's folder of them.
+    const auto entriesUnderOut = [this] {
+        return fs::exists(dir / "out")
+                   ? std::distance(fs::recursive_directory_iterator(dir / "out"), {})
+                   : 0;
+    };
     RunResult r = RunPfsconv({"-j", "1", "-r", "-o", "out", "in"}, fake);
     EXPECT_EQ(r.status, 130);
-    EXPECT_EQ(FilesUnder("out"), Names{});
+    EXPECT_EQ(entriesUnderOut(), 0);
     EXPECT_TRUE(r.err.ends_with("0 failed (interrupted)\n")) << r.err;
 
     // Two jobs raise two signals: the second ends the program at once, and
     // still no temporary file is left.
     r = RunPfsconv({"-j", "2", "-r", "-o", "out", "in"}, fake);
     EXPECT_EQ(r.status, 130);
-    EXPECT_EQ(FilesUnder("out"), Names{});
+    EXPECT_EQ(entriesUnderOut(), 0);
 }
 
 TEST_F(Batch, RichFormatsByNameWithOrWithoutTheRunningLines)

@@ -93,6 +93,7 @@ TEST_F(ScratchTree, AFileThatIsNoDocumentTakesNoOutputName)
     std::ofstream(root_ / "docs/LETTER.DOC") << "PFS";
     PlanOptions options{root_ / "out", ".txt", true};
     options.isDocument = [](const fs::path &p) { return p.extension() == ".DOC"; };
+    options.jobs = 4; // asked on several threads, decided in the listing's order
     const auto items = PlanBatch({root_ / "docs"}, options);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_FALSE(items[0].document);

@@ -3,7 +3,10 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pfs::cli {
@@ -81,7 +84,7 @@ class BatchRun : public ::testing::Test {
     Run(const std::vector<fs::path> &inputs, bool recursive, bool force = false, unsigned jobs = 4)
     {
         const auto items = PlanBatch(inputs, {root_ / "out", ".html", recursive});
-        return RunBatch(items, {jobs, force, false}, FakeConvert, err_, stop_);
+        return RunBatch(items, {jobs, force, false, root_ / "out"}, FakeConvert, err_, stop_);
     }
     fs::path root_;
     std::ostringstream err_;
@@ -118,6 +121,46 @@ TEST_F(BatchRun, FolderConvertsInParallelAndCountsEachOutcome)
     EXPECT_EQ(err.find("notes.txt"), std::string::npos) << "skipped quietly under -r";
 }
 
+TEST_F(BatchRun, EachJobWritesInAFolderOfItsOwnAndOutputsGetTheUsualMode)
+{
+    for (int i = 0; i < 60; ++i) {
+        File("in/" + std::string(i % 2 ? "sub/" : "") + "d" + std::to_string(i) + ".doc", "doc");
+    }
+    std::mutex mutex;
+    std::set<fs::path> folders;
+    const ConvertFn recording = [&](const fs::path &in, std::ostream &out, const fs::path &path,
+                                    const std::function<bool()> &stop) {
+        {
+            std::lock_guard lock(mutex);
+            folders.insert(path.parent_path());
+        }
+        return FakeConvert(in, out, path, stop);
+    };
+    for (const fs::path &temporaries : {root_ / "out", fs::path()}) {
+        fs::remove_all(root_ / "out");
+        folders.clear();
+        const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
+        const BatchSummary s =
+            RunBatch(items, {4, false, false, temporaries}, recording, err_, stop_);
+        EXPECT_EQ(s.converted, 60u);
+        // Every name under out/ is an output: no temporary and no job folder left.
+        EXPECT_EQ(Outputs().size(), 60u);
+        EXPECT_EQ(std::distance(fs::recursive_directory_iterator(root_ / "out"), {}), 61);
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(fs::status(root_ / "out/sub/d1.html").permissions(), fs::perms(0666 & ~mask));
+        if (temporaries.empty()) {
+            EXPECT_EQ(folders, (std::set<fs::path>{root_ / "out", root_ / "out/sub"}));
+        } else {
+            EXPECT_LE(folders.size(), 4u);
+            for (const fs::path &folder : folders) {
+                EXPECT_EQ(folder.parent_path(), root_ / "out");
+                EXPECT_EQ(folder.filename().string().rfind(".pfsconv-job-", 0), 0u) << folder;
+            }
+        }
+    }
+}
+
 TEST_F(BatchRun, NotPfsUnderAFolderLeavesTheStatusAtZeroANamedOneDoesNot)
 {
     File("in/a.doc", "doc");
@@ -152,7 +195,8 @@ TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
     File("out/a.doc", "doc");
     File("out/a.html", "doc");
     const auto items = PlanBatch({root_ / "out"}, {root_ / "out", ".html", true});
-    const BatchSummary s = RunBatch(items, {2, true, false}, FakeConvert, err_, stop_);
+    const BatchSummary s =
+        RunBatch(items, {2, true, false, root_ / "out"}, FakeConvert, err_, stop_);
     EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
     EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
     EXPECT_NE(err_.str().find("is an input"), std::string::npos);
@@ -171,7 +215,7 @@ TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)
         }
         return r;
     };
-    const BatchSummary s = RunBatch(items, {1, false, false}, stopping, err_, stop_);
+    const BatchSummary s = RunBatch(items, {1, false, false, root_ / "out"}, stopping, err_, stop_);
     EXPECT_TRUE(s.interrupted);
     EXPECT_EQ(s.ExitStatus(), 130);
     EXPECT_EQ(s.converted, 0u); // b.doc was not begun
