@@ -1,14 +1,15 @@
 #include "cli/batch_run.h"
 
 #include "cli/batch_temporary.h"
+#include "cli/fd_output.h"
 #include "cli/interrupt.h"
 #include "cli/job_pool.h"
 #include "host/status.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <unistd.h>
 
@@ -51,6 +52,7 @@ class Runner {
         for (unsigned i = 0; i < std::max(1u, options.jobs); ++i) {
             temporaries_.push_back(std::make_unique<JobTemporaries>(options.temporaries, mode_));
         }
+        ListExistingOutputs();
     }
 
     void Run(size_t index, unsigned worker)
@@ -63,6 +65,28 @@ class Runner {
     BatchSummary summary;
 
   private:
+    // The outputs that exist before the batch begins, refused (or, with
+    // --force, checked against the inputs) before their conversion. Each
+    // output folder is listed once: asking for every output name on its
+    // own would take the folder's lock for each name that is not there yet,
+    // against the jobs linking their finished files into it. An output that
+    // appears later is refused by the link itself.
+    void ListExistingOutputs()
+    {
+        std::set<fs::path> folders;
+        for (const BatchItem &item : items_) {
+            if (item.document && item.planError.empty() && item.regular) {
+                folders.insert(item.output.parent_path());
+            }
+        }
+        for (const fs::path &folder : folders) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                existing_.insert(it->path());
+            }
+        }
+    }
+
     // Whether path names one of the inputs. Asked only of outputs that
     // exist already, so the inputs are resolved once, when first needed.
     bool IsInput(const fs::path &path)
@@ -90,21 +114,22 @@ class Runner {
         if (!item.regular) {
             return {FileOutcome::NotPfs, "not a regular file"};
         }
+        if (existing_.count(item.output) != 0) {
+            if (IsInput(item.output)) {
+                return {FileOutcome::Failed, IsAnInput(item.output)};
+            }
+            if (!options_.force) {
+                return {FileOutcome::Failed, WouldOverwrite(item.output)};
+            }
+        }
         std::error_code ec;
-        const bool exists = fs::exists(fs::symlink_status(item.output, ec));
-        if (exists && IsInput(item.output)) {
-            return {FileOutcome::Failed, "its output " + item.output.string() + " is an input"};
-        }
-        if (exists && !options_.force) {
-            return {FileOutcome::Failed,
-                    "would overwrite " + item.output.string() + " (use --force)"};
-        }
         fs::create_directories(item.output.parent_path(), ec);
         if (ec) {
             return {FileOutcome::Failed, item.output.parent_path().string() + ": " + ec.message()};
         }
         std::string error;
-        const fs::path temporary = temporaries.Create(item.output, error);
+        int fd = -1;
+        const fs::path temporary = temporaries.Create(item.output, fd, error);
         if (temporary.empty()) {
             return {FileOutcome::Failed, item.output.string() + ": " + error};
         }
@@ -114,11 +139,13 @@ class Runner {
         const int slot = RegisterTemporary(temporaryName.c_str());
         FileResult result;
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            FdOutput buffer(fd);
+            std::ostream out(&buffer);
             result = convert_(item.input, out, temporary, stop_);
             out.flush();
-            if (!out && (result.outcome == FileOutcome::Converted ||
-                         result.outcome == FileOutcome::Damaged)) {
+            const bool closed = buffer.Close();
+            if ((!out || !closed) && (result.outcome == FileOutcome::Converted ||
+                                      result.outcome == FileOutcome::Damaged)) {
                 result = {FileOutcome::Failed,
                           item.output.string() + ": the output could not be written"};
             }
@@ -128,7 +155,9 @@ class Runner {
             UnregisterTemporary(slot);
             return result;
         }
-        const bool published = Publish(temporary, item.output, options_.force, mode_, error);
+        const bool published = Publish(
+            temporary, item.output, options_.force, mode_, [&] { return IsInput(item.output); },
+            error);
         UnregisterTemporary(slot);
         if (!published) {
             return {FileOutcome::Failed, error};
@@ -173,6 +202,7 @@ class Runner {
     const std::function<bool()> &stop_;
     const mode_t mode_;
     std::vector<std::unique_ptr<JobTemporaries>> temporaries_; // one per job
+    std::set<fs::path> existing_;                              // outputs there before the batch
     std::once_flag inputsResolved_;
     std::set<fs::path> inputs_;
     std::mutex mutex_;

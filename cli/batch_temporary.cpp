@@ -5,41 +5,72 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace pfs::cli {
 namespace fs = std::filesystem;
 
+std::string IsAnInput(const fs::path &target)
+{
+    return "its output " + target.string() + " is an input";
+}
+
+std::string WouldOverwrite(const fs::path &target)
+{
+    return "would overwrite " + target.string() + " (use --force)";
+}
+
 namespace {
 
 // A new empty file from a mkstemp pattern, with the permissions of a new
-// output (mkstemp gives 0600).
-bool MakeFile(std::string &pattern, mode_t mode, std::string &error)
+// output (mkstemp gives 0600), open for writing: its descriptor, or -1.
+int MakeFile(std::string &pattern, mode_t mode, std::string &error)
 {
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
-        return false;
+        return -1;
     }
     ::fchmod(fd, mode);
-    ::close(fd);
-    return true;
+    return fd;
 }
 
-fs::path Beside(const fs::path &target, mode_t mode, std::string &error)
+// A new file beside target; fd takes its descriptor (-1 with an empty path
+// when none could be made).
+fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
 {
     std::string name =
         (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    return MakeFile(name, mode, error) ? fs::path(name) : fs::path();
+    fd = MakeFile(name, mode, error);
+    return fd >= 0 ? fs::path(name) : fs::path();
 }
 
-bool Link(const fs::path &from, const fs::path &to, bool force)
+// Links from to to's name; an existing to is replaced by a rename only
+// when it may be. False with errno set, or with refusal set when an
+// existing to stays.
+bool PutInPlace(const fs::path &from,
+                const fs::path &to,
+                bool force,
+                const std::function<bool()> &isInput,
+                std::string &refusal)
 {
     if (::link(from.c_str(), to.c_str()) == 0) {
         return true;
     }
-    return force && errno == EEXIST && ::rename(from.c_str(), to.c_str()) == 0;
+    if (errno != EEXIST) {
+        return false;
+    }
+    if (isInput()) {
+        refusal = IsAnInput(to);
+        return false;
+    }
+    if (!force) {
+        refusal = WouldOverwrite(to);
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace
@@ -78,42 +109,50 @@ bool JobTemporaries::HaveFolder()
     return !folder_.empty();
 }
 
-fs::path JobTemporaries::Create(const fs::path &target, std::string &error)
+fs::path JobTemporaries::Create(const fs::path &target, int &fd, std::string &error)
 {
     struct stat dir {};
     if (HaveFolder() && ::stat(target.parent_path().c_str(), &dir) == 0 && dir.st_dev == device_) {
         std::string name = folder_ + "/XXXXXX";
-        if (MakeFile(name, mode_, error)) {
+        fd = MakeFile(name, mode_, error);
+        if (fd >= 0) {
             return name;
         }
     }
-    return Beside(target, mode_, error);
+    return Beside(target, mode_, fd, error);
 }
 
-bool Publish(
-    const fs::path &temporary, const fs::path &target, bool force, mode_t mode, std::string &error)
+bool Publish(const fs::path &temporary,
+             const fs::path &target,
+             bool force,
+             mode_t mode,
+             const std::function<bool()> &isInput,
+             std::string &error)
 {
-    bool done = Link(temporary, target, force);
-    if (!done && errno == EXDEV) {
+    std::string refusal;
+    bool done = PutInPlace(temporary, target, force, isInput, refusal);
+    int why = errno;
+    if (!done && refusal.empty() && why == EXDEV) {
         // One file system seen through two mounts: a copy beside the target
         // crosses it, and is put in place as the temporary would have been.
         std::string copyError;
-        const fs::path copy = Beside(target, mode, copyError);
+        int copyFd = -1;
+        const fs::path copy = Beside(target, mode, copyFd, copyError);
+        if (copyFd >= 0) {
+            ::close(copyFd);
+        }
         std::error_code ec;
         if (!copy.empty() &&
             fs::copy_file(temporary, copy, fs::copy_options::overwrite_existing, ec)) {
-            done = Link(copy, target, force);
-            const int saved = errno;
+            done = PutInPlace(copy, target, force, isInput, refusal);
+            why = errno;
+        }
+        if (!copy.empty()) {
             ::unlink(copy.c_str());
-            errno = saved;
-        } else if (!copy.empty()) {
-            ::unlink(copy.c_str());
-            errno = EXDEV;
         }
     }
     if (!done) {
-        error = errno == EEXIST ? "would overwrite " + target.string() + " (use --force)"
-                                : std::string(std::strerror(errno));
+        error = !refusal.empty() ? refusal : std::string(std::strerror(why));
     }
     ::unlink(temporary.c_str());
     return done;

@@ -13,6 +13,7 @@
 #define PFS_CLI_BATCH_TEMPORARY_H
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -30,9 +31,10 @@ class JobTemporaries {
     JobTemporaries(const JobTemporaries &) = delete;
     JobTemporaries &operator=(const JobTemporaries &) = delete;
 
-    // A new empty file for target's content; empty with error set when
-    // none can be made. target's folder must exist.
-    std::filesystem::path Create(const std::filesystem::path &target, std::string &error);
+    // A new empty file for target's content, open for writing on fd (the
+    // caller closes it); empty with error set when none can be made.
+    // target's folder must exist.
+    std::filesystem::path Create(const std::filesystem::path &target, int &fd, std::string &error);
 
   private:
     bool HaveFolder();
@@ -45,16 +47,23 @@ class JobTemporaries {
     int slot_ = -1;      // with the interrupt handler
 };
 
-// Moves the finished temporary onto target and removes the temporary name.
-// Without force an existing target is never replaced (link() refuses a file
-// that appeared meanwhile, where rename() would replace it). On failure
-// the temporary is removed and error says why. mode: the permissions of a
-// copy, made where the temporary cannot be linked across mounts.
+// Puts the finished temporary in place under target's name and removes the
+// temporary name. A target that exists (also one that appeared during the
+// conversion) is replaced only with force, and never when isInput(), asked
+// only then, says it is one of the batch's inputs: link() refuses an
+// existing name where rename() would replace it. On failure the temporary
+// is removed and error says why. mode: the permissions of a copy, made
+// where the temporary cannot be linked across two mounts.
 bool Publish(const std::filesystem::path &temporary,
              const std::filesystem::path &target,
              bool force,
              mode_t mode,
+             const std::function<bool()> &isInput,
              std::string &error);
+
+// The reasons Publish gives for an existing target.
+std::string IsAnInput(const std::filesystem::path &target);
+std::string WouldOverwrite(const std::filesystem::path &target);
 
 // 0666 less the process's umask, the permissions of a newly created file.
 // It sets the umask for a moment: call it before the jobs start.

@@ -1,19 +1,64 @@
+#include "cli/fd_output.h"
 #include "cli/format_registry.h"
 #include "cli/identify_json.h"
 #include "cli/job_pool.h"
 #include "cli/progress.h"
 
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace pfs::cli {
 namespace {
 
 using nlohmann::json;
+
+TEST(FdOutput, WritesEveryByteInOrderAcrossItsBuffer)
+{
+    char name[] = "/tmp/pfs_fd_output_XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    std::string expected;
+    {
+        FdOutput buffer(fd);
+        std::ostream out(&buffer);
+        // Small writes that cross the 64 KiB buffer, single characters, and
+        // one write larger than the buffer.
+        for (int i = 0; i < 5000; ++i) {
+            const std::string piece = "line " + std::to_string(i) + "\n";
+            out << piece;
+            expected += piece;
+        }
+        out.put('x');
+        const std::string big(200 * 1024, 'b');
+        out.write(big.data(), std::streamsize(big.size()));
+        expected += 'x' + big;
+        out.flush();
+        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(buffer.Close());
+    }
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+    ::unlink(name);
+}
+
+TEST(FdOutput, AFailedWriteIsReported)
+{
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    FdOutput buffer(fd);
+    std::ostream out(&buffer);
+    out << "some text";
+    out.flush();
+    EXPECT_FALSE(out.good());
+    EXPECT_FALSE(buffer.Close());
+}
 
 TEST(RunJobs, EveryIndexOnceOnSeveralThreads)
 {

@@ -189,6 +189,26 @@ TEST_F(BatchRun, ExistingOutputIsRefusedWithoutForce)
     EXPECT_EQ(Outputs(), (Names{"a.html"}));
 }
 
+TEST_F(BatchRun, AnOutputThatAppearsDuringItsConversionIsReplacedOnlyWithForce)
+{
+    File("in/a.doc", "doc");
+    // Another program writes the output while the document is converted.
+    const ConvertFn racing = [this](const fs::path &in, std::ostream &out, const fs::path &path,
+                                    const std::function<bool()> &stop) {
+        File("out/a.html", "theirs");
+        return FakeConvert(in, out, path, stop);
+    };
+    for (const bool force : {false, true}) {
+        const auto items = PlanBatch({root_ / "in/a.doc"}, {root_ / "out", ".html", false});
+        const BatchSummary s =
+            RunBatch(items, {1, force, false, root_ / "out"}, racing, err_, stop_);
+        EXPECT_EQ(s.converted, force ? 1u : 0u);
+        EXPECT_EQ(Read(root_ / "out/a.html"), force ? "converted a.doc" : "theirs");
+        EXPECT_EQ(Outputs(), (Names{"a.html"}));
+    }
+    EXPECT_NE(err_.str().find("would overwrite"), std::string::npos);
+}
+
 TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
 {
     // Converting a folder into itself, where an input has the output's name.
