@@ -11,6 +11,7 @@
 #include "host/stream.h"
 
 #include <iostream>
+#include <malloc.h>
 #include <system_error>
 
 namespace pfs::cli {
@@ -27,6 +28,14 @@ bool IsBatch(const Options &options)
 
 int RunBatchMode(const host::Module &module, const Options &options)
 {
+#ifdef __GLIBC__
+    // Every document allocates and frees the same few blocks (the filter's
+    // input buffer, the renderer's state). glibc would hand the freed top of
+    // each job's heap back to the system and fault it in again for the next
+    // document, and both take the process's memory-map lock that all jobs
+    // share: keep what a job has freed for its next document instead.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     const render::RendererEntry &entry = *render::FindRenderer(options.type);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
