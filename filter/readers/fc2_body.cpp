@@ -32,13 +32,15 @@ void ReadFc2Body(FilterState *state, InputBuffer *input)
     }
     for (;;) {
         uint16_t b = InputGetByte(input);
-        // One test keeps the common byte clear of the line ends, the end
-        // byte and the end of the data: none of them lies from 0x0F to 0xFF.
+        // The common byte, a character without attributes (0x0F up to the
+        // lead bytes), takes one test.
+        if (b > kDocumentEnd && b < kFcLeadMin) {
+            FcHandlePlainByte(state, input, &line, b);
+            continue;
+        }
+        // None of the line ends, the end byte and the end of the data lies
+        // from 0x0F to 0xFF: what is left of that range are lead bytes.
         if (IsPlainFc2Byte(b)) {
-            if (b < kFcLeadMin) {
-                FcHandlePlainByte(state, input, &line, b);
-                continue;
-            }
             FcCharacter ch;
             if (!FcReadCharacter(input, b, &ch)) {
                 FcEndAtEndOfData(state);

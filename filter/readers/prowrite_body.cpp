@@ -184,7 +184,13 @@ Step ControlByte(
 inline Step ContentByte(FilterState *state, InputBuffer *input, ProWriteLine &line)
 {
     uint16_t b = InputGetByte(input);
-    // One test keeps the common byte (15 to 255) clear of the codes.
+    // The common byte, a character without attributes (15 up to the lead
+    // bytes), takes one test.
+    if (b > kDocumentEnd && b < 0x80) {
+        HandleChar<false>(state, input, line, uint8_t(b), 0);
+        return Step::kGoOn;
+    }
+    // None of the codes lies from 15 to 255.
     if (uint16_t(b - (kDocumentEnd + 1)) > 255 - (kDocumentEnd + 1)) {
         bool handled = false;
         const Step step = ControlByte(state, input, line, b, handled);

@@ -146,6 +146,12 @@ inline void HandleChar(FilterState *state, InputBuffer *input, WriteLine &line, 
     ++line.column;
 }
 
+// A byte below the lead bytes as the character it stands for.
+template <bool kWritingAssistant> inline uint8_t PlainChar(uint16_t b)
+{
+    return kWritingAssistant ? TranslateIbmChar(uint8_t(b)) : uint8_t(b);
+}
+
 // The lines of one read. The variant is a template argument so that the
 // loop run for every character holds no test of it.
 template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputBuffer *input)
@@ -155,8 +161,13 @@ template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputB
 
     for (;;) {
         uint16_t b = InputGetByte(input);
-        // One test keeps the common byte clear of the four special values:
-        // no byte from 15 to 255 is one of them.
+        // The common byte, a character without attributes (15 up to the
+        // lead bytes), takes one test.
+        if (b > kDocumentEnd && !IsWriteLeadByte(b, kWritingAssistant)) {
+            HandleChar(state, input, line, WriteChar{PlainChar<kWritingAssistant>(b), 0});
+            continue;
+        }
+        // No byte from 15 to 255 is one of the four special values.
         if (!IsPlainWriteByte(b)) {
             if (b == kEndOfData) {
                 EndOfDataReached(state);
@@ -178,8 +189,7 @@ template <bool kWritingAssistant> void ReadWriteLines(FilterState *state, InputB
         }
 
         if (!IsWriteLeadByte(b, kWritingAssistant)) {
-            const uint8_t ch = kWritingAssistant ? TranslateIbmChar(uint8_t(b)) : uint8_t(b);
-            HandleChar(state, input, line, WriteChar{ch, 0});
+            HandleChar(state, input, line, WriteChar{PlainChar<kWritingAssistant>(b), 0});
             continue;
         }
         uint16_t second = InputGetByte(input);
