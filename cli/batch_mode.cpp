@@ -1,20 +1,37 @@
 #include "cli/batch_mode.h"
 
-#include "cli/batch_convert.h"
-#include "cli/batch_plan.h"
-#include "cli/batch_run.h"
-#include "cli/interrupt.h"
-#include "cli/job_pool.h"
+#include "cli/exit_codes.h"
 #include "cli/progress.h"
 #include "cli/report.h"
-#include "host/identify.h"
-#include "host/stream.h"
+#include "convert/batch_plan.h"
+#include "convert/interruption.h"
+#include "convert/job_pool.h"
 
 #include <iostream>
 #include <malloc.h>
 #include <system_error>
 
 namespace pfs::cli {
+
+namespace {
+
+// Each file's message on stderr, the bar stepping aside for it.
+class ProgressObserver final : public convert::BatchObserver {
+  public:
+    explicit ProgressObserver(Progress &progress) : progress_(progress) {}
+    void FileDone(const convert::BatchItem &item, const convert::Result &result) override
+    {
+        if (std::optional<std::string> line = convert::MessageFor(item, result)) {
+            progress_.Message(*line);
+        }
+        progress_.Step();
+    }
+
+  private:
+    Progress &progress_;
+};
+
+} // namespace
 
 bool IsBatch(const Options &options)
 {
@@ -24,6 +41,15 @@ bool IsBatch(const Options &options)
     std::error_code ec;
     return options.recursive || options.inputs.size() > 1 ||
            std::filesystem::is_directory(*options.output, ec);
+}
+
+int ExitStatusOf(const convert::BatchSummary &summary)
+{
+    if (summary.interrupted) {
+        return kExitInterrupted;
+    }
+    return summary.damaged > 0 || summary.failed > 0 || summary.namedNotPfs ? kExitFileFailed
+                                                                              : kExitOk;
 }
 
 int RunBatchMode(const host::Module &module, const Options &options)
@@ -36,40 +62,34 @@ int RunBatchMode(const host::Module &module, const Options &options)
     // share: keep what a job has freed for its next document instead.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
-    const render::RendererEntry &entry = *render::FindRenderer(options.type);
+    convert::Job job;
+    job.type = render::FindOutputType(options.type);
+    job.render.headerFooter = options.headerFooter;
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
     }
-    // Known by content before the outputs are named: a file that cannot
-    // be read is left to its conversion to report.
-    const auto isDocument = [](const std::filesystem::path &path) {
-        std::unique_ptr<host::Stream> stream;
-        if (!host::OpenInput(path.string(), stream)) {
-            return true;
-        }
-        return host::Identify(*stream).has_value() || stream->Failed();
-    };
-    const unsigned jobs = options.jobs.value_or(DefaultJobs());
-    std::vector<BatchItem> items = PlanBatch(inputs, {*options.output, std::string(entry.extension),
-                                                      options.recursive, isDocument, jobs});
-    for (BatchItem &item : items) {
+    const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
+    std::vector<convert::BatchItem> items =
+        convert::PlanBatch(inputs, {*options.output, std::string(job.type->extension),
+                                    options.recursive, &convert::IdentifyForPlan, jobs});
+    for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";
         }
     }
-    render::RenderOptions renderOptions;
-    renderOptions.headerFooter = options.headerFooter;
-    BatchOptions batch;
+    convert::BatchOptions batch;
     batch.jobs = jobs;
     batch.force = options.force;
-    batch.progress = StderrIsTerminal();
     batch.temporaries = *options.output;
-    const BatchSummary summary =
-        RunBatch(items, batch, BatchConverter(module, entry, renderOptions), std::cerr,
-                 [] { return Interrupted(); });
+    Progress progress(std::cerr, StderrIsTerminal(), items.size());
+    ProgressObserver observer(progress);
+    const convert::BatchSummary summary =
+        convert::RunBatch(items, batch, convert::ModuleConverter(module, job), observer,
+                          [] { return convert::Interrupted(); });
+    progress.Finish();
     ReportProgram(summary.Text());
-    return summary.ExitStatus();
+    return ExitStatusOf(summary);
 }
 
 } // namespace pfs::cli

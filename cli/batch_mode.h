@@ -1,11 +1,14 @@
 // pfsconv's batch mode: `pfsconv -t FORMAT -o OUTDIR DIR_OR_FILES...`. With
 // several inputs, with -r, or with -o naming an existing folder, -o names
 // the folder of the outputs; -j sets the number of parallel jobs (default:
-// the number of cores). Ends with the summary on stderr.
+// the number of cores). The conversion core runs the batch; this front end
+// draws the progress bar, prints each file's message and the summary, and
+// gives the exit status.
 #ifndef PFS_CLI_BATCH_MODE_H
 #define PFS_CLI_BATCH_MODE_H
 
 #include "cli/options.h"
+#include "convert/batch_run.h"
 #include "host/module.h"
 
 namespace pfs::cli {
@@ -14,6 +17,10 @@ bool IsBatch(const Options &options);
 
 // Runs the batch; returns the exit status.
 int RunBatchMode(const host::Module &module, const Options &options);
+
+// 0 all well (files skipped under -r as not PFS documents included), 1 some
+// file not converted whole, 130 interrupted.
+int ExitStatusOf(const convert::BatchSummary &summary);
 
 } // namespace pfs::cli
 

@@ -1,12 +1,11 @@
 #include "cli/identify_files.h"
 
-#include "cli/batch_plan.h"
 #include "cli/exit_codes.h"
 #include "cli/identify_json.h"
-#include "cli/interrupt.h"
 #include "cli/report.h"
-#include "host/identify.h"
-#include "host/stream.h"
+#include "convert/batch_plan.h"
+#include "convert/identify_input.h"
+#include "convert/interruption.h"
 
 namespace pfs::cli {
 
@@ -27,9 +26,9 @@ std::vector<Entry> Expand(const std::vector<std::string> &inputs, bool recursive
             entries.push_back({input, false, {}});
             continue;
         }
-        PlanOptions walk;
+        convert::PlanOptions walk;
         walk.recursive = true;
-        for (const BatchItem &item : PlanBatch({input}, walk)) {
+        for (const convert::BatchItem &item : convert::PlanBatch({input}, walk)) {
             entries.push_back({item.input.string(), !item.regular, item.planError});
         }
     }
@@ -45,7 +44,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
 {
     int status = kExitOk;
     for (const Entry &entry : Expand(inputs, recursive)) {
-        if (Interrupted()) {
+        if (convert::Interrupted()) {
             return kExitInterrupted;
         }
         const std::string &input = entry.path;
@@ -61,25 +60,16 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
             out << (json ? IdentifyJsonNotPfs(input) : input + ": not a PFS document") << '\n';
             continue;
         }
-        std::unique_ptr<host::Stream> stream;
-        host::Result opened = host::OpenInput(input, stream);
-        if (!opened) {
-            ReportFile(input, opened.Message());
+        const convert::Identification id = convert::IdentifyInput(input);
+        if (id.Failed()) {
+            ReportFile(input, id.error);
             if (json) {
-                out << IdentifyJsonError(input, opened.Message()) << '\n';
+                out << IdentifyJsonError(input, id.error) << '\n';
             }
             status = kExitFileFailed;
             continue;
         }
-        std::optional<host::Format> format = host::Identify(*stream);
-        if (stream->Failed()) {
-            ReportFile(input, host::Describe(host::Status::ReadFailed));
-            if (json) {
-                out << IdentifyJsonError(input, host::Describe(host::Status::ReadFailed)) << '\n';
-            }
-            status = kExitFileFailed;
-            continue;
-        }
+        const std::optional<host::Format> &format = id.format;
         if (json) {
             out << (format ? IdentifyJsonLine(input, format->id, format->name)
                            : IdentifyJsonNotPfs(input))

@@ -1,6 +1,6 @@
 #include "cli/identify_json.h"
 
-#include "cli/format_registry.h"
+#include "family/format_family.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,10 +19,10 @@ std::string Line(const json &value)
 
 std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_view formatName)
 {
-    const std::optional<ExternalFormat> external = ExternalFormatOf(formatId);
+    const family::Format *f = family::FindFormat(formatId);
     json line = {{"path", path}, {"pfs", true}, {"formatId", formatId}, {"format", formatName}};
-    line["pronom"] = external && external->pronom ? json(*external->pronom) : json(nullptr);
-    line["mime"] = external ? json(external->mime) : json(nullptr);
+    line["pronom"] = f != nullptr && f->puid != nullptr ? json(f->puid) : json(nullptr);
+    line["mime"] = f != nullptr ? json(f->mime) : json(nullptr);
     return Line(line);
 }
 

@@ -1,12 +1,14 @@
-// pfsconv: converts PFS documents to text or to the raw trace of the
-// filter's callbacks, or names their formats (--identify).
+// pfsconv: converts PFS documents to text, HTML, RTF, JSON, OpenDocument or
+// the raw trace of the filter's callbacks, one at a time or as a batch, or
+// names their formats (--identify). The conversion core does the work; this
+// program parses the command line, reports, and gives the exit status.
 #include "cli/batch_mode.h"
-#include "cli/convert.h"
 #include "cli/exit_codes.h"
 #include "cli/identify_files.h"
-#include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/report.h"
+#include "cli/single_mode.h"
+#include "convert/interruption.h"
 #include "host/module.h"
 
 #include <iostream>
@@ -19,7 +21,7 @@ int main(int argc, char **argv)
         return *status;
     }
     std::ios::sync_with_stdio(false);
-    cli::InstallInterruptHandler();
+    convert::InstallInterruptHandler();
 
     if (options.identify) {
         return cli::IdentifyFiles(options.inputs, std::cout, options.json, options.recursive);
@@ -31,34 +33,8 @@ int main(int argc, char **argv)
         cli::ReportProgram(loaded.Message());
         return cli::kExitFileFailed;
     }
-
     if (cli::IsBatch(options)) {
         return cli::RunBatchMode(module, options);
     }
-
-    cli::ConvertSettings settings;
-    settings.renderer = render::FindRenderer(options.type);
-    settings.renderOptions.headerFooter = options.headerFooter;
-    settings.outputPath = options.output;
-    settings.force = options.force;
-    settings.inputs = options.inputs;
-
-    int status = cli::kExitOk;
-    for (const std::string &input : options.inputs) {
-        if (cli::Interrupted()) {
-            return cli::kExitInterrupted;
-        }
-        switch (cli::ConvertFile(module, input, settings, std::cout)) {
-        case cli::Outcome::Converted:
-            break;
-        case cli::Outcome::Truncated:
-        case cli::Outcome::Failed:
-            status = cli::kExitFileFailed;
-            break;
-        case cli::Outcome::Interrupted:
-            return cli::kExitInterrupted;
-        }
-    }
-    std::cout.flush();
-    return status;
+    return cli::RunSingleMode(module, options, std::cout);
 }

@@ -1,8 +1,8 @@
 #include "cli/options.h"
 
 #include "cli/exit_codes.h"
-#include "cli/job_pool.h"
-#include "render/registry.h"
+#include "convert/job_pool.h"
+#include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -18,7 +18,7 @@ namespace {
 std::string Footer()
 {
     std::string text = "Output types:\n";
-    for (const render::RendererEntry &e : render::Renderers()) {
+    for (const render::OutputType &e : render::OutputTypes()) {
         text += "  " + std::string(e.name) +
                 std::string(10 - std::min<size_t>(e.name.size(), 9), ' ') + std::string(e.summary) +
                 "\n";
@@ -41,7 +41,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     app.footer(Footer());
 
     app.add_option("-t,--type", options.type, "Output type")
-        ->check(CLI::IsMember(render::RendererNames()))
+        ->check(CLI::IsMember(render::OutputTypeNames()))
         ->capture_default_str();
     app.add_option("-o,--output", options.output,
                    "Output file (one input) or folder (several inputs, -r, or a folder that "
@@ -57,7 +57,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
                  "Convert every PFS document in the folders given (with --identify, name "
                  "every file in them); -o names the output folder");
     app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
-        ->check(CLI::Range(1u, kMaxJobs));
+        ->check(CLI::Range(1u, convert::kMaxJobs));
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
 
     try {

@@ -54,7 +54,7 @@ VW_EXPORT int32_t VwGetInfo(void *buffer, uint16_t code)
     case VW_INFO_FORMAT_IDS:
         // The ids of the format table, in its order.
         for (int i = 0; i < VW_FORMAT_COUNT; ++i) {
-            (void)Write16(static_cast<uint8_t *>(buffer) + 2 * i, kFormatTable[i].id);
+            (void)Write16(static_cast<uint8_t *>(buffer) + 2 * i, FormatIdAt(i));
         }
         return 1;
     case VW_INFO_BUILD_DATE:

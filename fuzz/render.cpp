@@ -7,7 +7,7 @@
 #include "harness/fuzz_host.h"
 #include "harness/session.h"
 #include "harness/utf8.h"
-#include "render/registry.h"
+#include "render/output_types.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char *kTarget = "render_" PFS_FUZZ_RENDERER;
 
-const pfs::render::RendererEntry *g_entry = nullptr;
+const pfs::render::OutputType *g_entry = nullptr;
 
 void Deliver(pfs::host::CallbackSink &sink, const Event &e)
 {
@@ -67,17 +67,11 @@ void Deliver(pfs::host::CallbackSink &sink, const Event &e)
 }
 
 // A package renderer writes a file; each process has its own.
-std::filesystem::path PackagePath()
-{
-    return std::filesystem::temp_directory_path() /
-           ("pfsfuzz-" + std::to_string(getpid()) + "-" + PFS_FUZZ_RENDERER);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    g_entry = pfs::render::FindRenderer(PFS_FUZZ_RENDERER);
+    g_entry = pfs::render::FindOutputType(PFS_FUZZ_RENDERER);
     if (g_entry == nullptr) {
         Fail(kTarget, "the host has no renderer of this name");
     }
@@ -103,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     std::ostringstream stream;
-    std::filesystem::path file = g_entry->writesFile ? PackagePath() : std::filesystem::path();
-    pfs::render::Output out(stream, file);
+    pfs::render::Output out(stream);
     pfs::render::RenderOptions options;
     options.headerFooter = !in.controls.noHeaderFooter;
     auto renderer = g_entry->make(out, options);
@@ -126,10 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fail(kTarget, "the renderer could not write its output to memory");
     }
     renderer.reset();
-    if (g_entry->writesFile) {
-        std::error_code ec;
-        std::filesystem::remove(file, ec);
-        return 0;
+    if (g_entry->binary) {
+        return 0; // a package: its bytes are not text
     }
     std::string text = stream.str();
     size_t bad = FirstInvalidUtf8(text);

@@ -233,18 +233,19 @@ void Document::Register()
     entries_.setUser(reinterpret_cast<uintptr_t>(this), kUserMark, proc_);
 }
 
-Result Document::Start(Stream &stream, CallbackSink &sink)
+Result Document::Start(Stream &stream, CallbackSink &sink, const std::optional<Format> &known)
 {
     Close();
     ended_ = false;
     failed_ = false;
     failure_.clear();
+    damageOffset_.reset();
     furthest_ = 0;
     stalledReads_ = 0;
     if (entries_.allocProc == nullptr) {
         return {Status::NotOpen, "no module loaded"};
     }
-    std::optional<Format> format = Identify(stream);
+    std::optional<Format> format = known ? known : Identify(stream);
     if (!format) {
         if (stream.Peek(0, 1).empty()) {
             return {Status::NotPfsDocument, stream.Failed() ? "cannot read" : "the file is empty"};
@@ -275,9 +276,9 @@ Result Document::Start(Stream &stream, CallbackSink &sink)
     return {};
 }
 
-Result Document::Open(Stream &stream, CallbackSink &sink)
+Result Document::Open(Stream &stream, CallbackSink &sink, const std::optional<Format> &known)
 {
-    Result r = Start(stream, sink);
+    Result r = Start(stream, sink, known);
     if (!r) {
         return r;
     }
@@ -300,7 +301,7 @@ Result Document::Open(Stream &stream, CallbackSink &sink)
 
 Result Document::Resume(Stream &stream, CallbackSink &sink, const Bookmark &mark)
 {
-    Result r = Start(stream, sink);
+    Result r = Start(stream, sink, std::nullopt);
     if (!r) {
         return r;
     }
@@ -362,6 +363,7 @@ Result Document::Read(bool stopAtParagraph)
     }
     if (dataError_) {
         ended_ = true;
+        damageOffset_ = Position();
         return {Status::DataEnded};
     }
     if (documentEnded_) {

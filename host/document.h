@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pfs::host {
 
@@ -49,8 +50,10 @@ class Document {
     // callbacks go to sink, and announces its section. The stream and the
     // sink must outlive the document (or its Close()).
     // NotPfsDocument when neither the host's detector nor the module
-    // accepts it.
-    Result Open(Stream &stream, CallbackSink &sink);
+    // accepts it. With known, the caller has identified the stream already
+    // (a batch identifies each file once, when it plans) and the detector
+    // is not asked again.
+    Result Open(Stream &stream, CallbackSink &sink, const std::optional<Format> &known = {});
     // Opens the document in a new instance and puts the bookmark back: the
     // next read goes on where the bookmark was taken. No section
     // announcement is made again.
@@ -71,6 +74,9 @@ class Document {
     void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
 
     bool IsOpen() const { return proc_ != nullptr; }
+    // After a read that ended in DataEnded: the input offset at which the
+    // data ended (the filter's position when it reported the data error).
+    std::optional<uint64_t> DamageOffset() const { return damageOffset_; }
     bool Ended() const { return ended_; }
     const Format &DocumentFormat() const { return format_; }
 
@@ -80,7 +86,7 @@ class Document {
   private:
     struct Callbacks;
 
-    Result Start(Stream &stream, CallbackSink &sink);
+    Result Start(Stream &stream, CallbackSink &sink, const std::optional<Format> &known);
     void Register();
     uint32_t Position() const;
     bool CancelRequested();
@@ -109,6 +115,7 @@ class Document {
     bool failed_ = false;
     std::string failure_;
     bool ended_ = false;
+    std::optional<uint64_t> damageOffset_;
     uint32_t furthest_ = 0; // the furthest input position after a read
     int stalledReads_ = 0;  // reads since the input last got further
 };

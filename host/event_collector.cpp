@@ -28,36 +28,6 @@ std::optional<Attribute> AttributeOfSubcode(int32_t subcode)
 
 } // namespace
 
-std::string_view AttributeName(Attribute a)
-{
-    switch (a) {
-    case Attribute::Bold:
-        return "bold";
-    case Attribute::Underline:
-        return "underline";
-    case Attribute::Flag04:
-        return "flag04";
-    case Attribute::Flag08:
-        return "flag08";
-    case Attribute::Flag10:
-        return "flag10";
-    }
-    return "unknown";
-}
-
-std::string_view AlignmentName(Alignment a)
-{
-    switch (a) {
-    case Alignment::Left:
-        return "left";
-    case Alignment::Right:
-        return "right";
-    case Alignment::Center:
-        return "center";
-    }
-    return "unknown";
-}
-
 EventCollector::EventCollector(Sink &sink) : sink_(sink) {}
 
 void EventCollector::Begin(const DocumentInfo &info)

@@ -23,11 +23,39 @@ enum class Attribute : uint8_t {
 };
 inline constexpr int kAttributeCount = 5;
 
-// "bold", "underline", "flag04", "flag08", "flag10".
-std::string_view AttributeName(Attribute a);
+// "bold", "underline", "flag04", "flag08", "flag10": the one naming of the
+// attributes that every output uses.
+constexpr std::string_view AttributeName(Attribute a)
+{
+    switch (a) {
+    case Attribute::Bold:
+        return "bold";
+    case Attribute::Underline:
+        return "underline";
+    case Attribute::Flag04:
+        return "flag04";
+    case Attribute::Flag08:
+        return "flag08";
+    case Attribute::Flag10:
+        return "flag10";
+    }
+    return "unknown";
+}
 
 enum class Alignment : uint8_t { Left, Right, Center };
-std::string_view AlignmentName(Alignment a); // "left", "right", "center"
+// "left", "right", "center": as CSS, ODF and the JSON output name them.
+constexpr std::string_view AlignmentName(Alignment a)
+{
+    switch (a) {
+    case Alignment::Left:
+        return "left";
+    case Alignment::Right:
+        return "right";
+    case Alignment::Center:
+        return "center";
+    }
+    return "left";
+}
 
 struct TabStop {
     int32_t positionTwips = 0; // from the left edge of the text

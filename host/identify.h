@@ -1,11 +1,12 @@
 // The host's own identification of a PFS document, made before it opens one:
 // the filter takes the format id from the host and reports only whether it
 // accepts the document, so the host looks at the family's signatures itself
-// to pick the id to pass and the name to show. The rules are the filter's:
-// "GERBILDOC" at offset 9 (version from the byte at 18), else the Write
-// family's signature at 641 (version character at 649).
+// to pick the id to pass and the name to show. The rules are the filter's,
+// from the family's table (family/format_family.h).
 #ifndef PFS_HOST_IDENTIFY_H
 #define PFS_HOST_IDENTIFY_H
+
+#include "family/format_family.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,7 +24,7 @@ struct Format {
 };
 
 // Bytes from the start of a document that identification looks at.
-inline constexpr uint32_t kIdentifyBytes = 653;
+inline constexpr uint32_t kIdentifyBytes = family::kIdentifyBytes;
 
 // Identifies a document by its first bytes (fewer than kIdentifyBytes when
 // the document is shorter: missing bytes match nothing).

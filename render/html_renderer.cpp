@@ -30,19 +30,6 @@ hr.page-break { break-after: page; page-break-after: always; border: 0; border-t
 }
 )";
 
-std::string_view AlignmentCss(host::Alignment a)
-{
-    switch (a) {
-    case host::Alignment::Right:
-        return "right";
-    case host::Alignment::Center:
-        return "center";
-    case host::Alignment::Left:
-        break;
-    }
-    return "left";
-}
-
 std::string Points(int64_t twips)
 {
     return FormatDecimal(twips, 20, 2) + "pt";
@@ -56,7 +43,7 @@ std::string ParagraphStyle(const Paragraph &p)
     std::string style;
     if (f.alignment != host::Alignment::Left) {
         style += "text-align:";
-        style += AlignmentCss(f.alignment);
+        style += host::AlignmentName(f.alignment);
         style += ';';
     }
     if (f.leftTwips != 0) {
@@ -86,12 +73,11 @@ void AppendOpenTags(std::string &out, AttributeSet set)
                                  AttributeBit(host::Attribute::Flag10);
     if ((set & unnamed) != 0) {
         std::string classes;
-        for (auto [a, name] : {std::pair{host::Attribute::Flag04, "flag04"},
-                               std::pair{host::Attribute::Flag08, "flag08"},
-                               std::pair{host::Attribute::Flag10, "flag10"}}) {
+        for (host::Attribute a :
+             {host::Attribute::Flag04, host::Attribute::Flag08, host::Attribute::Flag10}) {
             if (Has(set, a)) {
                 classes += classes.empty() ? "" : " ";
-                classes += name;
+                classes += host::AttributeName(a);
             }
         }
         out += "<span class=\"" + classes + "\">";

@@ -9,43 +9,13 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string_view AttributeJsonName(host::Attribute a)
-{
-    switch (a) {
-    case host::Attribute::Bold:
-        return "bold";
-    case host::Attribute::Underline:
-        return "underline";
-    case host::Attribute::Flag04:
-        return "flag04";
-    case host::Attribute::Flag08:
-        return "flag08";
-    case host::Attribute::Flag10:
-        return "flag10";
-    }
-    return "unknown";
-}
-
-std::string_view AlignmentJsonName(host::Alignment a)
-{
-    switch (a) {
-    case host::Alignment::Right:
-        return "right";
-    case host::Alignment::Center:
-        return "center";
-    case host::Alignment::Left:
-        break;
-    }
-    return "left";
-}
-
 json AttributesJson(AttributeSet set)
 {
     json list = json::array();
     for (int i = 0; i < host::kAttributeCount; ++i) {
         const auto a = static_cast<host::Attribute>(i);
         if (Has(set, a)) {
-            list.push_back(AttributeJsonName(a));
+            list.push_back(host::AttributeName(a));
         }
     }
     return list;
@@ -126,7 +96,7 @@ void AppendAttributesJson(std::string &out, AttributeSet set)
         const auto a = static_cast<host::Attribute>(i);
         if (Has(set, a)) {
             out += first ? "\"" : ",\"";
-            out += AttributeJsonName(a);
+            out += host::AttributeName(a);
             out += '"';
             first = false;
         }
@@ -140,7 +110,7 @@ void AppendParagraphJson(std::string &out, const Paragraph &paragraph)
 {
     const ParagraphFormat &f = paragraph.format;
     out += "{\"type\":\"paragraph\",\"alignment\":\"";
-    out += AlignmentJsonName(f.alignment);
+    out += host::AlignmentName(f.alignment);
     out += "\",\"indent\":{\"left\":";
     out += std::to_string(f.leftTwips);
     out += ",\"firstLine\":";
@@ -199,7 +169,7 @@ json ParagraphJson(const Paragraph &paragraph)
     }
     const ParagraphFormat &f = paragraph.format;
     json p = {{"type", "paragraph"},
-              {"alignment", AlignmentJsonName(f.alignment)},
+              {"alignment", host::AlignmentName(f.alignment)},
               {"indent", {{"left", f.leftTwips}, {"firstLine", f.firstLineTwips}}},
               {"lineSpacing", f.lineSpacingTwips},
               {"runs", std::move(runs)}};

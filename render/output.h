@@ -1,12 +1,9 @@
-// Where a renderer puts what it makes. Most renderers write bytes to the
-// stream as the document is read. A renderer that builds a package (a zip
-// file such as ODT) writes the whole file at FilePath() instead, when it
-// finishes; it is registered with writesFile, and the caller then always
-// gives it a path (a temporary file that it renames or copies into place).
+// Where a renderer puts what it makes: a byte stream, written as the
+// document is read (a renderer that builds a package, such as ODT, writes
+// the whole package there when it finishes).
 #ifndef PFS_RENDER_OUTPUT_H
 #define PFS_RENDER_OUTPUT_H
 
-#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -14,10 +11,7 @@ namespace pfs::render {
 
 class Output {
   public:
-    explicit Output(std::ostream &stream, std::filesystem::path filePath = {})
-        : stream_(stream), filePath_(std::move(filePath))
-    {
-    }
+    explicit Output(std::ostream &stream) : stream_(stream) {}
 
     std::ostream &Stream() { return stream_; }
     // Straight to the stream's buffer: a renderer writes a text run at a
@@ -31,12 +25,9 @@ class Output {
             stream_.setstate(std::ios::badbit);
         }
     }
-    // Empty for an output that is a stream only.
-    const std::filesystem::path &FilePath() const { return filePath_; }
 
   private:
     std::ostream &stream_;
-    std::filesystem::path filePath_;
 };
 
 } // namespace pfs::render

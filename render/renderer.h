@@ -2,6 +2,8 @@
 // document (Callbacks()) and, when the reads are over, Finish(). Renderers
 // of typed events derive from EventRenderer, which puts the host's event
 // collector in front of them; the raw trace takes the callbacks themselves.
+// Every renderer writes its bytes to the Output's stream, a package (ODT)
+// too, when it finishes.
 #ifndef PFS_RENDER_RENDERER_H
 #define PFS_RENDER_RENDERER_H
 
@@ -9,6 +11,7 @@
 #include "host/event_collector.h"
 #include "host/events.h"
 #include "render/output.h"
+#include "render/running_lines_filter.h"
 
 #include <string>
 
@@ -33,9 +36,16 @@ class Renderer {
     virtual bool Finish() = 0;
 };
 
+// A renderer of typed events: the host's event collector in front of it,
+// and without the running lines (options.headerFooter off) the filter that
+// leaves them out between the two.
 class EventRenderer : public Renderer, public host::Sink {
   public:
-    EventRenderer() : collector_(*this) {}
+    explicit EventRenderer(const RenderOptions &options)
+        : runningLinesFilter_(*this),
+          collector_(options.headerFooter ? static_cast<host::Sink &>(*this) : runningLinesFilter_)
+    {
+    }
     host::CallbackSink &Callbacks() override { return collector_; }
 
   protected:
@@ -43,6 +53,7 @@ class EventRenderer : public Renderer, public host::Sink {
     void FlushEvents() { collector_.Flush(); }
 
   private:
+    RunningLinesFilter runningLinesFilter_;
     host::EventCollector collector_;
 };
 

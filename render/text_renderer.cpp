@@ -2,16 +2,14 @@
 
 namespace pfs::render {
 
-TextRenderer::TextRenderer(Output &out, const RenderOptions &options) : out_(out), options_(options)
+TextRenderer::TextRenderer(Output &out, const RenderOptions &options)
+    : EventRenderer(options), out_(out), options_(options)
 {
 }
 
 void TextRenderer::Put(std::string_view bytes)
 {
     if (inSubdoc_) {
-        if (!options_.headerFooter) {
-            return;
-        }
         subdocShown_ = true;
     } else if (!bodyStarted_) {
         // The first body output after the header and footer lines.

@@ -1,13 +1,17 @@
-// Identification by the document's own signatures: "GERBILDOC" at 9 for
-// First Choice, tested first; the six bytes at 641 for the Write family.
+// Identification by the document's own signatures, as the family's table
+// gives them: the First Choice signature at 9, tested first; the six bytes at
+// 641 and the version character at 649 for the Write family.
 #include "open/identify.h"
 
+#include "family/format_family.h"
 #include "input/input_buffer.h"
+#include "pfsfilter.h"
 
 namespace {
 
 constexpr uint32_t kFcSignatureAt = 9;
 constexpr uint32_t kWriteSignatureAt = 641;
+constexpr uint32_t kWriteVersionAt = 649;
 
 // Reads n bytes into out. A byte beyond the end of the data takes part in the
 // comparisons as 0xFF, the low byte of the end-of-data value, so a short
@@ -19,36 +23,47 @@ void ReadBytes(InputBuffer *input, uint8_t *out, int n)
     }
 }
 
-// Exact, case-sensitive comparison over the signature's full length.
-bool Matches(const uint8_t *bytes, const char *signature, int n)
+// The reader variant that serves a format id of the Write family.
+uint8_t VariantOf(int16_t id)
 {
-    for (int i = 0; i < n; ++i) {
-        if (bytes[i] != uint8_t(signature[i])) {
-            return false;
-        }
+    switch (id) {
+    case VW_FORMAT_PFS_WRITE_A:
+        return kVariantWriteA;
+    case VW_FORMAT_PFS_WRITE_B:
+        return kVariantWriteB;
+    case VW_FORMAT_IBM_WRITING_ASSIST:
+        return kVariantIbmWritingAssistant;
+    case VW_FORMAT_PROFESSIONAL_WRITE1:
+        return kVariantProWrite1;
+    case VW_FORMAT_PROFESSIONAL_WRITE2:
+        return kVariantProWrite2;
+    default:
+        return kVariantNone;
     }
-    return true;
 }
 
-// The Write-family variant of the signature at 641, or kVariantNone.
+// The Write-family variant of the bytes read at 641 (signature) and 649
+// (version character), by the family's table, or kVariantNone.
 uint8_t WriteVariantOf(const uint8_t *sig, uint8_t version)
 {
-    if (Matches(sig, "WRD PC", 6) || Matches(sig, "TYPE 2", 6)) {
-        if (version == '1') {
-            return kVariantWriteA;
+    const auto at = [&](uint32_t offset) -> unsigned {
+        if (offset >= kWriteSignatureAt && offset < kWriteSignatureAt + 6) {
+            return sig[offset - kWriteSignatureAt];
         }
-        return version == '2' ? kVariantWriteB : kVariantNone;
-    }
-    if (Matches(sig, "IBM   ", 6)) {
-        return kVariantIbmWritingAssistant;
-    }
-    if (Matches(sig, "TYPE 3", 6)) {
-        return kVariantProWrite1;
-    }
-    if (Matches(sig, "TYPE 4", 6)) {
-        return kVariantProWrite2;
-    }
-    return kVariantNone;
+        return offset == kWriteVersionAt ? version : 0x100u;
+    };
+    const pfs::family::Format *format = pfs::family::IdentifyBytes(at);
+    return format != nullptr ? VariantOf(format->id) : kVariantNone;
+}
+
+// Whether the nine bytes read at 9 are the First Choice signature.
+bool IsFirstChoice(const uint8_t *sig)
+{
+    const pfs::family::Format &fc = *pfs::family::FindFormat(VW_FORMAT_FIRST_CHOICE_3);
+    return pfs::family::HasSignature(fc.signatures[0], [&](uint32_t offset) -> unsigned {
+        return offset >= kFcSignatureAt && offset < kFcSignatureAt + 9 ? sig[offset - kFcSignatureAt]
+                                                                        : 0x100u;
+    });
 }
 
 } // namespace
@@ -61,7 +76,7 @@ uint16_t IdentifyDocument(FilterState *state)
     (void)InputSeek(input, kFcSignatureAt);
     ReadBytes(input, fcSig, 9);
     state->fcVersion = InputGetByte(input) == '3' ? 3 : 2;
-    if (Matches(fcSig, "GERBILDOC", 9)) {
+    if (IsFirstChoice(fcSig)) {
         state->variant = kVariantFirstChoice;
         (void)InputSeek(input, 0);
         return 0;

@@ -69,22 +69,7 @@ int32_t Tell64(HostStream *s, uint64_t *position)
 
 std::string_view FormatName(int16_t id)
 {
-    switch (id) {
-    case VW_FORMAT_PFS_WRITE_A:
-        return "PFS: WRITE A";
-    case VW_FORMAT_PFS_WRITE_B:
-        return "PFS: WRITE B";
-    case VW_FORMAT_PROFESSIONAL_WRITE1:
-        return "Professional Write 1";
-    case VW_FORMAT_PROFESSIONAL_WRITE2:
-        return "Professional Write 2";
-    case VW_FORMAT_IBM_WRITING_ASSIST:
-        return "IBM Writing Assistant";
-    case VW_FORMAT_FIRST_CHOICE_2:
-        return "PFS: First Choice 2.0";
-    default:
-        return "PFS: First Choice 3.0";
-    }
+    return family::FormatOrFallback(id).name;
 }
 
 FuzzInput ParseInput(const uint8_t *data, size_t size)

@@ -5,6 +5,7 @@
 #ifndef PFS_FUZZ_FUZZ_HOST_H
 #define PFS_FUZZ_FUZZ_HOST_H
 
+#include "family/format_family.h"
 #include "pfsfilter.h"
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "odf_bridge.h"
 
+#include "render/utf8.h"
 #include "xml_stream.h"
 
 namespace pfs::render {
@@ -21,47 +22,18 @@ double Inches(int64_t twips)
     return static_cast<double>(twips) / kTwipsPerInch;
 }
 
-std::string Utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 // The character a decimal stop aligns on; '.' when the stop names none that
 // can stand in a document.
 std::string DecimalChar(char32_t c)
 {
     const bool usable = c > 0x20 && c != 0x7F && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) &&
                         c != 0xFFFE && c != 0xFFFF;
-    return usable ? Utf8(c) : std::string(".");
-}
-
-const char *AlignmentValue(host::Alignment a)
-{
-    switch (a) {
-    case host::Alignment::Right:
-        return "right";
-    case host::Alignment::Center:
-        return "center";
-    case host::Alignment::Left:
-        break;
+    if (!usable) {
+        return ".";
     }
-    return "left";
+    std::string s;
+    AppendUtf8(s, c);
+    return s;
 }
 
 // The three attributes the formats do not name have no look to give them;
@@ -108,8 +80,7 @@ RVNGPropertyList SpanProps(uint8_t attributes)
 
 } // namespace
 
-OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out, bool headerFooter)
-    : out_(out), headerFooter_(headerFooter)
+OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out) : out_(out)
 {
 }
 
@@ -290,7 +261,7 @@ void OdfBridge::Finish()
     if (!bodyPending_.empty()) {
         EndParagraph();
     }
-    if (headerFooter_ && !header_.empty()) {
+    if (!header_.empty()) {
         out_.openHeader(RVNGPropertyList());
         for (const Paragraph &p : header_) {
             WriteParagraph(p);
@@ -307,7 +278,7 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
 {
     const ParagraphProps &pp = paragraph.props;
     RVNGPropertyList p;
-    p.insert("fo:text-align", AlignmentValue(pp.alignment));
+    p.insert("fo:text-align", std::string(host::AlignmentName(pp.alignment)).c_str());
     // The events give both indents from the same origin; the document wants
     // the first line's as an offset from the left one.
     p.insert("fo:margin-left", Inches(pp.leftTwips));

@@ -39,8 +39,7 @@ inline constexpr double kFontPoints = 12.0;
 
 class OdfBridge : public host::Sink {
   public:
-    // Without headerFooter the running header and footer lines are left out.
-    explicit OdfBridge(librevenge::RVNGTextInterface &out, bool headerFooter = true);
+    explicit OdfBridge(librevenge::RVNGTextInterface &out);
 
     void DocumentBegin(const host::DocumentInfo &) override;
     void TabStops(const std::vector<host::TabStop> &stops) override;
@@ -96,7 +95,6 @@ class OdfBridge : public host::Sink {
     void WritePieces(const std::vector<Piece> &pieces);
 
     librevenge::RVNGTextInterface &out_;
-    bool headerFooter_;
     State state_ = State::Idle;
     ParagraphProps props_;
     uint8_t attributes_ = 0;

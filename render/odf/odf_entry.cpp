@@ -2,6 +2,7 @@
 
 #include "host/event_collector.h"
 #include "odf_renderer.h"
+#include "render/running_lines_filter.h"
 
 namespace pfs::render {
 namespace {
@@ -9,7 +10,8 @@ namespace {
 class OdfEntry final : public Renderer {
   public:
     OdfEntry(Output &out, OdfFlavour flavour, const RenderOptions &options)
-        : odf_(out.Stream(), flavour, options.headerFooter), collector_(odf_)
+        : odf_(out.Stream(), flavour), runningLinesFilter_(odf_),
+          collector_(options.headerFooter ? static_cast<host::Sink &>(odf_) : runningLinesFilter_)
     {
     }
 
@@ -23,6 +25,7 @@ class OdfEntry final : public Renderer {
 
   private:
     OdfRenderer odf_;
+    RunningLinesFilter runningLinesFilter_;
     host::EventCollector collector_;
 };
 

@@ -17,8 +17,8 @@ detail::OdfStreams::OdfStreams(OdfFlavour flavour)
     generator.addDocumentHandler(&manifest, ODF_MANIFEST_XML);
 }
 
-OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour, bool headerFooter)
-    : OdfStreams(flavour), OdfBridge(generator, headerFooter), out_(out), flavour_(flavour)
+OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour)
+    : OdfStreams(flavour), OdfBridge(generator), out_(out), flavour_(flavour)
 {
 }
 

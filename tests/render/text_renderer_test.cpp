@@ -15,7 +15,10 @@ class Text : public ::testing::Test {
         std::ostringstream out;
         Output output(out);
         TextRenderer r(output, options);
-        events(r);
+        // The running lines are left out in front of the renderer, as the
+        // event collector does it for every renderer.
+        RunningLinesFilter withoutRunningLines(r);
+        events(options.headerFooter ? static_cast<host::Sink &>(r) : withoutRunningLines);
         EXPECT_TRUE(r.Finish());
         return out.str();
     }

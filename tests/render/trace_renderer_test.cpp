@@ -1,6 +1,6 @@
 // The raw trace prints each callback as the tests' recorder does, and the
 // registry makes every renderer by name.
-#include "render/registry.h"
+#include "render/output_types.h"
 #include "render/trace_renderer.h"
 
 #include <gtest/gtest.h>
@@ -47,20 +47,17 @@ TEST(Trace, OneLinePerCallbackInTheRecordersNotation)
                          "break 2 0\n");
 }
 
-TEST(Registry, EveryRendererIsMadeByItsName)
+TEST(OutputTypes, EveryRendererIsMadeByItsName)
 {
-    std::vector<std::string> names = RendererNames();
+    std::vector<std::string> names = OutputTypeNames();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[0], "text"); // the converter's default
     EXPECT_NE(std::find(names.begin(), names.end(), "trace"), names.end());
-    EXPECT_EQ(FindRenderer("nonesuch"), nullptr);
+    EXPECT_EQ(FindOutputType("nonesuch"), nullptr);
 
-    for (const RendererEntry &e : Renderers()) {
-        EXPECT_EQ(FindRenderer(e.name), &e);
+    for (const OutputType &e : OutputTypes()) {
+        EXPECT_EQ(FindOutputType(e.name), &e);
         EXPECT_FALSE(e.extension.empty()) << e.name;
-        if (e.writesFile) {
-            continue; // needs a file path; its own tests cover it
-        }
         std::ostringstream out;
         Output output(out);
         std::unique_ptr<Renderer> r = e.make(output, {});

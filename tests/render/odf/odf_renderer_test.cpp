@@ -1,6 +1,7 @@
 // The OpenDocument renderer, fed synthetic event sequences: what a consumer
 // reads back from the package is what the events said.
 #include "odf_renderer.h"
+#include "render/running_lines_filter.h"
 #include "odt_package.h"
 #include "odt_reader.h"
 
@@ -325,11 +326,12 @@ TEST_F(OdtRoundTrip, HeaderAndFooterLinesFormThePageHeaderInTheOrderDelivered)
 TEST(OdfRendererOptions, WithoutHeaderAndFooterTheirLinesAreLeftOut)
 {
     std::ostringstream out;
-    OdfRenderer r(out, OdfFlavour::Flat, false);
-    r.SubdocBegin(0);
-    Line(r, "Header");
-    r.SubdocEnd();
-    Line(r, "Body");
+    OdfRenderer r(out, OdfFlavour::Flat);
+    RunningLinesFilter f(r);
+    f.SubdocBegin(0);
+    Line(f, "Header");
+    f.SubdocEnd();
+    Line(f, "Body");
     ASSERT_TRUE(r.Finish()) << r.Error();
     std::string error;
     test::XmlDocPtr doc = test::ParseXml(out.str(), error);

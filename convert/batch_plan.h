@@ -1,0 +1,65 @@
+// Plans a batch: which files to convert and where each output goes. A
+// named file's output is OUTDIR/NAME.EXT; under recursion every file of a
+// folder is an input, its output at the same relative place under OUTDIR.
+// Whether a file is a PFS document is known by its content: a file that is
+// not one claims no output name. Each file is identified here, once, and
+// its job is given the format found.
+#ifndef PFS_CONVERT_BATCH_PLAN_H
+#define PFS_CONVERT_BATCH_PLAN_H
+
+#include "host/identify.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pfs::convert {
+
+struct BatchItem {
+    std::filesystem::path input;
+    std::filesystem::path output;
+    bool named = false;    // given on the command line, not found in a folder
+    bool regular = true;   // a regular file; others are skipped unread
+    std::string planError; // non-empty: this item fails with this reason
+    bool document = true;  // false: its content shows it is not a PFS document
+    std::optional<host::Format> format; // as identified when planned
+};
+
+// What the plan learns of a file's content.
+struct Identity {
+    bool document = true; // false: not a PFS document
+    std::optional<host::Format> format;
+};
+
+// The plan's look at a file: its first bytes through the host's detector.
+// A file that cannot be read counts as a document, so that its conversion
+// reports why.
+Identity IdentifyForPlan(const std::filesystem::path &path);
+
+struct PlanOptions {
+    std::filesystem::path outDir;
+    std::string extension; // ".html", ...
+    bool recursive = false;
+    // What a regular file's content is; none: any may be a document.
+    std::function<Identity(const std::filesystem::path &)> identify = nullptr;
+    // Threads that ask identify, each of a file at a time.
+    unsigned jobs = 1;
+};
+
+// The items in a stable order: the arguments as given, each folder's files
+// sorted by path. A folder without -r, a path that does not exist, and two
+// documents that would write the same output are items with a planError (the
+// later one), so that each is reported and the others still converted. A
+// file that is not a document (LETTER.BAK beside LETTER.DOC) takes no output
+// name from a document.
+std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
+                                 const PlanOptions &options);
+
+// NAME.doc -> NAME.EXT; a name without extension gets one.
+std::filesystem::path OutputName(const std::filesystem::path &input, const std::string &extension);
+
+} // namespace pfs::convert
+
+#endif

@@ -1,0 +1,236 @@
+#include "convert/batch_run.h"
+
+#include "convert/convert_file.h"
+#include "convert/job_pool.h"
+#include "convert/publisher.h"
+#include "host/status.h"
+#include "host/stream.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <set>
+
+namespace pfs::convert {
+namespace fs = std::filesystem;
+
+std::string BatchSummary::Text() const
+{
+    const size_t total = Total();
+    std::string s = std::to_string(total) + (total == 1 ? " file: " : " files: ") +
+                    std::to_string(converted) + " converted, " + std::to_string(damaged) +
+                    " damaged, " + std::to_string(notPfs) + " not PFS documents, " +
+                    std::to_string(failed) + " failed";
+    if (interrupted) {
+        s += " (interrupted)";
+    }
+    return s;
+}
+
+std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
+{
+    const bool quiet = result.outcome == Outcome::Converted ||
+                       result.outcome == Outcome::Interrupted ||
+                       (result.outcome == Outcome::NotPfs && !item.named);
+    if (quiet || result.reason.empty()) {
+        return std::nullopt;
+    }
+    return item.input.string() + ": " + result.reason;
+}
+
+ItemConverter ModuleConverter(const host::Module &module, const Job &job)
+{
+    return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
+                           const std::function<bool()> &stop) -> Result {
+        std::unique_ptr<host::Stream> stream;
+        const host::Result opened = host::OpenInput(item.input.string(), stream);
+        if (opened.status == host::Status::Cancelled) {
+            return {Outcome::Interrupted, {}};
+        }
+        if (!opened) {
+            return {Outcome::Failed, opened.Message()};
+        }
+        Job mine = job;
+        mine.render.title = item.input.filename().string();
+        mine.stop = stop;
+        return Convert(module, *stream, out, mine, item.format);
+    };
+}
+
+namespace {
+
+std::string IsAnInput(const fs::path &target)
+{
+    return "its output " + target.string() + " is an input";
+}
+
+std::string WouldOverwrite(const fs::path &target)
+{
+    return "would overwrite " + target.string() + " (use --force)";
+}
+
+class Runner {
+  public:
+    Runner(const std::vector<BatchItem> &items,
+           const BatchOptions &options,
+           const ItemConverter &convert,
+           BatchObserver &observer,
+           const std::function<bool()> &stop)
+        : items_(items), options_(options), convert_(convert), observer_(observer), stop_(stop),
+          mode_(NewFileMode())
+    {
+        for (unsigned i = 0; i < std::max(1u, options.jobs); ++i) {
+            publishers_.push_back(std::make_unique<Publisher>(options.temporaries, mode_));
+        }
+        ListExistingOutputs();
+    }
+
+    void Run(size_t index, unsigned worker)
+    {
+        const BatchItem &item = items_[index];
+        const Result result = ConvertOne(item, *publishers_[worker]);
+        Count(item, result);
+    }
+
+    BatchSummary summary;
+
+  private:
+    // The outputs that exist before the batch begins, refused (or, with
+    // --force, checked against the inputs) before their conversion. Each
+    // output folder is listed once: asking for every output name on its
+    // own would take the folder's lock for each name that is not there yet,
+    // against the jobs linking their finished files into it. An output that
+    // appears later is refused by the link itself.
+    void ListExistingOutputs()
+    {
+        std::set<fs::path> folders;
+        for (const BatchItem &item : items_) {
+            if (item.document && item.planError.empty() && item.regular) {
+                folders.insert(item.output.parent_path());
+            }
+        }
+        for (const fs::path &folder : folders) {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                existing_.insert(it->path());
+            }
+        }
+    }
+
+    // Whether path names one of the inputs. Asked only of outputs that
+    // exist already, so the inputs are resolved once, when first needed.
+    bool IsInput(const fs::path &path)
+    {
+        std::call_once(inputsResolved_, [this] {
+            for (const BatchItem &item : items_) {
+                std::error_code ec;
+                const fs::path canonical = fs::weakly_canonical(item.input, ec);
+                inputs_.insert(ec ? item.input : canonical);
+            }
+        });
+        std::error_code ec;
+        const fs::path canonical = fs::weakly_canonical(path, ec);
+        return inputs_.count(ec ? path : canonical) != 0;
+    }
+
+    Result ConvertOne(const BatchItem &item, Publisher &publisher)
+    {
+        if (!item.document) {
+            return {Outcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};
+        }
+        if (!item.planError.empty()) {
+            return {Outcome::Failed, item.planError};
+        }
+        if (!item.regular) {
+            return {Outcome::NotPfs, "not a regular file"};
+        }
+        if (existing_.count(item.output) != 0) {
+            if (IsInput(item.output)) {
+                return {Outcome::Failed, IsAnInput(item.output), {}, item.format};
+            }
+            if (!options_.force) {
+                return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
+            }
+        }
+        std::error_code ec;
+        fs::create_directories(item.output.parent_path(), ec);
+        if (ec) {
+            return {Outcome::Failed, item.output.parent_path().string() + ": " + ec.message(), {},
+                    item.format};
+        }
+        const PublishRules rules{options_.force, [&] { return IsInput(item.output); }};
+        Refusal refusal = Refusal::None;
+        Result result = WriteToFile(
+            item.output, publisher, rules, refusal,
+            [&](std::ostream &out, const fs::path &temporary) {
+                return convert_(item, out, temporary, stop_);
+            });
+        if (refusal == Refusal::IsInput) {
+            result.reason = IsAnInput(item.output);
+        } else if (refusal != Refusal::None) {
+            result.reason = WouldOverwrite(item.output);
+        }
+        if (!result.format) {
+            result.format = item.format;
+        }
+        return result;
+    }
+
+    void Count(const BatchItem &item, const Result &result)
+    {
+        std::lock_guard lock(mutex_);
+        switch (result.outcome) {
+        case Outcome::Converted:
+            ++summary.converted;
+            break;
+        case Outcome::Damaged:
+            ++summary.damaged;
+            break;
+        case Outcome::NotPfs:
+            ++summary.notPfs;
+            summary.namedNotPfs |= item.named;
+            break;
+        case Outcome::Skipped:
+            ++summary.skipped;
+            break;
+        case Outcome::Failed:
+            ++summary.failed;
+            break;
+        case Outcome::Interrupted:
+            summary.interrupted = true;
+            return;
+        }
+        observer_.FileDone(item, result);
+    }
+
+    const std::vector<BatchItem> &items_;
+    const BatchOptions &options_;
+    const ItemConverter &convert_;
+    BatchObserver &observer_;
+    const std::function<bool()> &stop_;
+    const mode_t mode_;
+    std::vector<std::unique_ptr<Publisher>> publishers_; // one per job
+    std::set<fs::path> existing_;                              // outputs there before the batch
+    std::once_flag inputsResolved_;
+    std::set<fs::path> inputs_;
+    std::mutex mutex_;
+};
+
+} // namespace
+
+BatchSummary RunBatch(const std::vector<BatchItem> &items,
+                      const BatchOptions &options,
+                      const ItemConverter &convert,
+                      BatchObserver &observer,
+                      const std::function<bool()> &stop)
+{
+    Runner runner(items, options, convert, observer, stop);
+    RunJobs(
+        items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
+        stop);
+    runner.summary.interrupted |= stop();
+    return runner.summary;
+}
+
+} // namespace pfs::convert

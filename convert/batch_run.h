@@ -1,0 +1,77 @@
+// Runs a planned batch: each file converted on one of N jobs into a
+// temporary file, which the publisher moves into place only when the
+// conversion is done, so that no failure and no interruption leaves a
+// partial output. Every input's result reaches the observer once; the
+// summary counts them.
+#ifndef PFS_CONVERT_BATCH_RUN_H
+#define PFS_CONVERT_BATCH_RUN_H
+
+#include "convert/batch_plan.h"
+#include "convert/conversion.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace pfs::convert {
+
+// Converts one item into out, the stream of its temporary file (at
+// temporary). Called on several threads at once, each call with its own
+// filter instance. Should return Interrupted soon after stop() turns true.
+using ItemConverter = std::function<Result(const BatchItem &item,
+                                           std::ostream &out,
+                                           const std::filesystem::path &temporary,
+                                           const std::function<bool()> &stop)>;
+
+// The converter of a batch through the module: each item read in a filter
+// instance of its own with the format its plan found, titled with its file
+// name. The module and the job must outlive the converter.
+ItemConverter ModuleConverter(const host::Module &module, const Job &job);
+
+struct BatchOptions {
+    unsigned jobs = 1;
+    bool force = false; // replace existing outputs (never an input)
+    // Where each job makes its folder of temporaries (OUTDIR); empty: each
+    // temporary beside its output.
+    std::filesystem::path temporaries;
+};
+
+// Hears of the batch as it runs. FileDone is called once per item, from the
+// job that did it, never two at a time.
+class BatchObserver {
+  public:
+    virtual ~BatchObserver() = default;
+    virtual void FileDone(const BatchItem & /*item*/, const Result & /*result*/) {}
+};
+
+struct BatchSummary {
+    size_t converted = 0;
+    size_t damaged = 0;
+    size_t notPfs = 0;
+    size_t skipped = 0;
+    size_t failed = 0;
+    bool interrupted = false;
+    // A named input that is not a PFS document (files found in folders
+    // that are not count only in notPfs).
+    bool namedNotPfs = false;
+
+    size_t Total() const { return converted + damaged + notPfs + skipped + failed; }
+    // "4000 files: 3990 converted, 5 damaged, 4 not PFS documents, 1 failed"
+    std::string Text() const;
+};
+
+// The line a user is shown for one item's result, "PATH: reason", or none:
+// a converted file, and a file found in a folder that is not a PFS
+// document, say nothing.
+std::optional<std::string> MessageFor(const BatchItem &item, const Result &result);
+
+BatchSummary RunBatch(const std::vector<BatchItem> &items,
+                      const BatchOptions &options,
+                      const ItemConverter &convert,
+                      BatchObserver &observer,
+                      const std::function<bool()> &stop);
+
+} // namespace pfs::convert
+
+#endif

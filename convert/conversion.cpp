@@ -1,0 +1,60 @@
+#include "convert/conversion.h"
+
+#include "host/document.h"
+
+namespace pfs::convert {
+
+Result Convert(const host::Module &module,
+               host::Stream &input,
+               std::ostream &out,
+               const Job &job,
+               const std::optional<host::Format> &known)
+{
+    const std::function<bool()> &stop = job.stop;
+    const auto stopped = [&] { return stop && stop(); };
+    std::optional<host::Format> format = known;
+    if (!format) {
+        format = host::Identify(input);
+        if (!format) {
+            if (input.Failed()) {
+                return {Outcome::Failed, std::string(host::Describe(host::Status::ReadFailed))};
+            }
+            const bool empty = input.Peek(0, 1).empty() && !input.Failed();
+            return {Outcome::NotPfs,
+                    empty ? host::Result(host::Status::NotPfsDocument, "the file is empty").Message()
+                          : std::string(host::Describe(host::Status::NotPfsDocument))};
+        }
+    }
+
+    render::Output output(out);
+    const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
+    host::Document doc(module);
+    if (stop) {
+        doc.SetCancelCheck(stop);
+    }
+    host::Result result = doc.Open(input, renderer->Callbacks(), format);
+    if (result) {
+        result = doc.ReadToEnd();
+    }
+    if (result.status == host::Status::Cancelled || stopped()) {
+        return {Outcome::Interrupted, {}, {}, format};
+    }
+    if (result.status == host::Status::NotPfsDocument) {
+        // The detector saw a signature, but the module refused the document.
+        return {Outcome::NotPfs, result.Message(), {}, format};
+    }
+    const bool written = renderer->Finish();
+    doc.Close();
+    if (!result) {
+        return {Outcome::Failed, result.Message(), {}, format};
+    }
+    if (!written) {
+        return {Outcome::Failed, "cannot write the output", {}, format};
+    }
+    if (result.status == host::Status::DataEnded) {
+        return {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};
+    }
+    return {Outcome::Converted, {}, {}, format};
+}
+
+} // namespace pfs::convert

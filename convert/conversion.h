@@ -1,0 +1,43 @@
+// Converting one document: identification, the reads through the filter
+// module, the renderer of the output type asked for, and the outcome. The
+// one place where a document becomes an output, for every front end.
+#ifndef PFS_CONVERT_CONVERSION_H
+#define PFS_CONVERT_CONVERSION_H
+
+#include "convert/outcome.h"
+#include "host/module.h"
+#include "host/stream.h"
+#include "render/output_types.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace pfs::convert {
+
+// How to convert: into which output type, with which renderer options
+// (running lines, the document's title, ...), and when to stop.
+struct Job {
+    const render::OutputType *type = nullptr; // render::FindOutputType("html")
+    render::RenderOptions render;
+    // Asked at every paragraph end; true stops the conversion (Interrupted).
+    // Empty: never stopped.
+    std::function<bool()> stop;
+};
+
+// Converts the document that input reads into out, which receives the
+// rendered bytes and nothing else. known: the format as the caller
+// identified it already (a batch's plan), so that the stream is not
+// identified again; without it the document is identified here. The result
+// is Converted, Damaged (with the offset where the data ended), NotPfs,
+// Failed (reason set) or Interrupted. Whether out could be written is
+// checked: a stream that went bad fails the conversion.
+Result Convert(const host::Module &module,
+               host::Stream &input,
+               std::ostream &out,
+               const Job &job,
+               const std::optional<host::Format> &known = std::nullopt);
+
+} // namespace pfs::convert
+
+#endif

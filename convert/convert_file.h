@@ -1,0 +1,45 @@
+// One document converted into an output file through the publisher: the
+// rendered bytes go to a temporary file, which is put in place when the
+// conversion is complete. Used by pfsconv's single conversions and by every
+// batch job alike.
+#ifndef PFS_CONVERT_CONVERT_FILE_H
+#define PFS_CONVERT_CONVERT_FILE_H
+
+#include "convert/conversion.h"
+#include "convert/publisher.h"
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+namespace pfs::convert {
+
+// Writes one document's output into out, the stream of the temporary file
+// at temporary.
+using OutputWriter =
+    std::function<Result(std::ostream &out, const std::filesystem::path &temporary)>;
+
+// Runs write into a temporary file for target and publishes it when the
+// result is Written(). Nothing is left under any name otherwise. refusal
+// says why the publisher refused the target (the result is Failed then,
+// with an empty reason: the caller words it, since it knows whether its
+// message names the input or the output).
+Result WriteToFile(const std::filesystem::path &target,
+                   Publisher &publisher,
+                   const PublishRules &rules,
+                   Refusal &refusal,
+                   const OutputWriter &write);
+
+// WriteToFile of Convert(module, input, out, job, known).
+Result ConvertToFile(const host::Module &module,
+                     host::Stream &input,
+                     const std::filesystem::path &target,
+                     const Job &job,
+                     Publisher &publisher,
+                     const PublishRules &rules,
+                     Refusal &refusal,
+                     const std::optional<host::Format> &known = std::nullopt);
+
+} // namespace pfs::convert
+
+#endif

@@ -1,0 +1,21 @@
+#include "convert/identify_input.h"
+
+#include "host/stream.h"
+
+namespace pfs::convert {
+
+Identification IdentifyInput(const std::string &path)
+{
+    std::unique_ptr<host::Stream> stream;
+    const host::Result opened = host::OpenInput(path, stream);
+    if (!opened) {
+        return {std::nullopt, opened.Message()};
+    }
+    Identification id{host::Identify(*stream), {}};
+    if (stream->Failed()) {
+        return {std::nullopt, std::string(host::Describe(host::Status::ReadFailed))};
+    }
+    return id;
+}
+
+} // namespace pfs::convert

@@ -1,0 +1,51 @@
+#include "convert/job_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace pfs::convert {
+
+unsigned DefaultJobs()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
+}
+
+void RunJobs(size_t count,
+             unsigned jobs,
+             const std::function<void(size_t, unsigned)> &work,
+             const std::function<bool()> &stop)
+{
+    std::atomic<size_t> next{0};
+    const auto loop = [&](unsigned worker) {
+        while (!stop()) {
+            const size_t index = next.fetch_add(1);
+            if (index >= count) {
+                return;
+            }
+            work(index, worker);
+        }
+    };
+    const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
+    if (threads <= 1) {
+        loop(0);
+        return;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) {
+        pool.emplace_back(loop, unsigned(i));
+    }
+}
+
+void RunJobs(size_t count,
+             unsigned jobs,
+             const std::function<void(size_t)> &work,
+             const std::function<bool()> &stop)
+{
+    RunJobs(
+        count, jobs, [&](size_t index, unsigned) { work(index); }, stop);
+}
+
+} // namespace pfs::convert

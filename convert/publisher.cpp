@@ -1,0 +1,188 @@
+#include "convert/publisher.h"
+
+#include "convert/interruption.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pfs::convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A new empty file from a mkstemp pattern, with the permissions of a new
+// output (mkstemp gives 0600), open for writing: its descriptor, or -1.
+int MakeFile(std::string &pattern, mode_t mode, std::string &error)
+{
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    ::fchmod(fd, mode);
+    return fd;
+}
+
+// The folder a target lies in, "." for a bare name.
+fs::path FolderOf(const fs::path &target)
+{
+    fs::path folder = target.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// A new file beside target; fd takes its descriptor (-1 with an empty path
+// when none could be made). The name adds eight bytes to the target's.
+fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
+{
+    std::string name = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd = MakeFile(name, mode, error);
+    return fd >= 0 ? fs::path(name) : fs::path();
+}
+
+// Links from to to's name; an existing to is replaced by a rename only
+// when the rules allow it. False with errno set, or with refusal set when
+// an existing to stays.
+bool PutInPlace(const fs::path &from, const fs::path &to, const PublishRules &rules, Refusal &refusal)
+{
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    refusal = Publisher::Check(to, rules);
+    if (refusal != Refusal::None) {
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+Publisher::Publisher(fs::path root, mode_t mode) : root_(std::move(root)), mode_(mode) {}
+
+Publisher::~Publisher()
+{
+    if (!folder_.empty()) {
+        ::rmdir(folder_.c_str());
+        UnregisterTemporaryFolder(slot_);
+    }
+}
+
+Refusal Publisher::Check(const fs::path &target, const PublishRules &rules)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (!fs::exists(st)) {
+        return Refusal::None;
+    }
+    if (rules.isInput && rules.isInput()) {
+        return Refusal::IsInput;
+    }
+    if (fs::is_directory(st)) {
+        return Refusal::IsDirectory;
+    }
+    return rules.force ? Refusal::None : Refusal::Exists;
+}
+
+bool Publisher::HaveFolder()
+{
+    if (!tried_) {
+        tried_ = true;
+        std::string name = (root_ / ".pfsconv-job-XXXXXX").string();
+        struct stat st {};
+        if (!root_.empty() && ::mkdtemp(name.data()) != nullptr) {
+            folder_ = name;
+            slot_ = RegisterTemporaryFolder(folder_.c_str());
+            if (::stat(folder_.c_str(), &st) == 0) {
+                device_ = st.st_dev;
+            }
+        }
+    }
+    return !folder_.empty();
+}
+
+bool Publisher::Create(const fs::path &target, Temporary &t, std::string &error)
+{
+    t = Temporary{};
+    struct stat dir {};
+    if (!root_.empty() && HaveFolder() && ::stat(FolderOf(target).c_str(), &dir) == 0 &&
+        dir.st_dev == device_) {
+        std::string name = folder_ + "/XXXXXX";
+        t.fd = MakeFile(name, mode_, error);
+        if (t.fd >= 0) {
+            t.path = name;
+        }
+    }
+    if (t.fd < 0) {
+        t.path = Beside(target, mode_, t.fd, error);
+    }
+    if (t.fd < 0) {
+        return false;
+    }
+    // A second Ctrl-C ends the program at once; the handler removes the
+    // temporary file then.
+    t.slot = RegisterTemporary(t.path.c_str());
+    return true;
+}
+
+void Publisher::Discard(Temporary &t)
+{
+    if (t.fd >= 0) {
+        ::close(t.fd);
+        t.fd = -1;
+    }
+    if (!t.path.empty()) {
+        ::unlink(t.path.c_str());
+        UnregisterTemporary(t.slot);
+        t.slot = -1;
+        t.path.clear();
+    }
+}
+
+bool Publisher::Publish(Temporary &t,
+                        const fs::path &target,
+                        const PublishRules &rules,
+                        Refusal &refusal,
+                        std::string &error)
+{
+    refusal = Refusal::None;
+    bool done = PutInPlace(t.path, target, rules, refusal);
+    int why = errno;
+    if (!done && refusal == Refusal::None && why == EXDEV) {
+        // One file system seen through two mounts: a copy beside the target
+        // crosses it, and is put in place as the temporary would have been.
+        std::string copyError;
+        int copyFd = -1;
+        const fs::path copy = Beside(target, mode_, copyFd, copyError);
+        if (copyFd >= 0) {
+            ::close(copyFd);
+        }
+        std::error_code ec;
+        if (!copy.empty() && fs::copy_file(t.path, copy, fs::copy_options::overwrite_existing, ec)) {
+            done = PutInPlace(copy, target, rules, refusal);
+            why = errno;
+        }
+        if (!copy.empty()) {
+            ::unlink(copy.c_str());
+        }
+    }
+    if (!done && refusal == Refusal::None) {
+        error = std::strerror(why);
+    }
+    Discard(t);
+    return done;
+}
+
+} // namespace pfs::convert

@@ -1,0 +1,62 @@
+#include "render/output_types.h"
+
+#include "render/rich_renderers.h"
+#include "render/text_renderer.h"
+#include "render/trace_renderer.h"
+#if PFS_HAVE_ODF
+#    include "render/odf/odf_entry.h"
+#endif
+
+#include <array>
+
+namespace pfs::render {
+
+namespace {
+
+// The first entry is the converter's default.
+const std::array kRenderers = {
+    OutputType{"text", "plain text, UTF-8, one line per paragraph", ".txt", false,
+                  &MakeTextRenderer},
+    OutputType{"trace", "every callback of the filter, one line each", ".trace", false,
+                  &MakeTraceRenderer},
+    OutputType{"html", "a standalone HTML5 page, laid out as the document", ".html", false,
+                  &MakeHtmlRenderer},
+    OutputType{"rtf", "RTF, for word processors", ".rtf", false, &MakeRtfRenderer},
+    OutputType{"json", "the document's structure as JSON (docs/json-schema.md)", ".json",
+                  false, &MakeJsonRenderer},
+#if PFS_HAVE_ODF
+    // The whole package goes to the stream when the document is finished.
+    OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true,
+                  &MakeOdtRenderer},
+    OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
+                  &MakeFodtRenderer},
+#endif
+};
+
+} // namespace
+
+std::span<const OutputType> OutputTypes()
+{
+    return kRenderers;
+}
+
+const OutputType *FindOutputType(std::string_view name)
+{
+    for (const OutputType &e : kRenderers) {
+        if (e.name == name) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> OutputTypeNames()
+{
+    std::vector<std::string> names;
+    for (const OutputType &e : kRenderers) {
+        names.emplace_back(e.name);
+    }
+    return names;
+}
+
+} // namespace pfs::render
