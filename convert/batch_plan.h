@@ -24,13 +24,13 @@ struct BatchItem {
     bool regular = true;   // a regular file; others are skipped unread
     std::string planError; // non-empty: this item fails with this reason
     bool document = true;  // false: its content shows it is not a PFS document
-    std::optional<host::Format> format; // as identified when planned
+    std::optional<host::Format> format = std::nullopt; // as identified when planned
 };
 
 // What the plan learns of a file's content.
 struct Identity {
     bool document = true; // false: not a PFS document
-    std::optional<host::Format> format;
+    std::optional<host::Format> format = std::nullopt;
 };
 
 // The plan's look at a file: its first bytes through the host's detector.
