@@ -306,10 +306,19 @@ TEST_F(Pfsconv, ACutExampleGivesItsTextUpToTheCut)
 
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
 {
+    // No PFSFILTER_MODULE: the module found beside the program converts
+    // the letter to its golden text, and refuses what is no document.
+    std::ifstream g(std::string(PFS_GOLDEN_DIR) + "/write_a.text", std::ios::binary);
+    std::string golden((std::istreambuf_iterator<char>(g)), {});
+    ASSERT_FALSE(golden.empty());
     File("notes.txt", {'h', 'i'});
     RunOptions o;
     o.cwd = dir;
-    RunResult r = RunPfsconv({"notes.txt"}, o); // no PFSFILTER_MODULE
+    RunResult r = RunPfsconv({std::string(PFS_EXAMPLES_DIR) + "/write_a.doc"}, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, golden);
+    r = RunPfsconv({"notes.txt"}, o);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "notes.txt: not a PFS document\n");
 }
