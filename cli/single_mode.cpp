@@ -36,6 +36,8 @@ std::string_view RefusalText(convert::Refusal refusal)
         return "is an input file, not overwritten";
     case convert::Refusal::IsDirectory:
         return "is a directory";
+    case convert::Refusal::NotRegular:
+        return "is not a file, a device or a FIFO, not written";
     case convert::Refusal::Exists:
     case convert::Refusal::None:
         break;

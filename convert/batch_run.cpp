@@ -168,6 +168,12 @@ class Runner {
             });
         if (refusal == Refusal::IsInput) {
             result.reason = IsAnInput(item.output);
+        } else if (refusal == Refusal::IsDirectory || refusal == Refusal::NotRegular) {
+            // --force would not help: say so without suggesting it.
+            result.reason = "its output " + item.output.string() +
+                            (refusal == Refusal::IsDirectory
+                                 ? " is a directory"
+                                 : " is not a file, a device or a FIFO");
         } else if (refusal != Refusal::None) {
             result.reason = WouldOverwrite(item.output);
         }
