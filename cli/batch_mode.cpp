@@ -65,6 +65,8 @@ int RunBatchMode(const host::Module &module, const Options &options)
     convert::Job job;
     job.type = render::FindOutputType(options.type);
     job.render.headerFooter = options.headerFooter;
+    job.input = InputLimitsOf(options);
+    job.maxMemory = MaxMemoryOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
@@ -72,7 +74,12 @@ int RunBatchMode(const host::Module &module, const Options &options)
     const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
     std::vector<convert::BatchItem> items =
         convert::PlanBatch(inputs, {*options.output, std::string(job.type->extension),
-                                    options.recursive, &convert::IdentifyForPlan, jobs});
+                                    options.recursive, &convert::IdentifyForPlan, jobs, nullptr,
+                                    [] { return convert::Interrupted(); }});
+    if (convert::Interrupted()) {
+        // Stopped while planning: nothing was converted, nothing is left.
+        return kExitInterrupted;
+    }
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";

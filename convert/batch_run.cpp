@@ -11,6 +11,7 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <sys/stat.h>
 
 namespace pfs::convert {
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
                            const std::function<bool()> &stop) -> Result {
         std::unique_ptr<host::Stream> stream;
-        const host::Result opened = host::OpenInput(item.input.string(), stream);
+        const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {Outcome::Interrupted, {}};
         }
@@ -63,6 +64,29 @@ namespace {
 std::string IsAnInput(const fs::path &target)
 {
     return "its output " + target.string() + " is an input";
+}
+
+// The first folder between outdir and folder (below outdir, folder
+// included) that is a symbolic link; empty when none is. Writing through
+// one would put an output outside OUTDIR.
+fs::path LinkedFolderBelow(const fs::path &outdir, const fs::path &folder)
+{
+    const fs::path relative = folder.lexically_relative(outdir);
+    fs::path at = outdir;
+    for (const fs::path &part : relative) {
+        if (part == "." || part.empty()) {
+            continue;
+        }
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            break; // made by this batch, as a folder
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return at;
+        }
+    }
+    return {};
 }
 
 std::string WouldOverwrite(const fs::path &target)
@@ -151,6 +175,15 @@ class Runner {
             }
             if (!options_.force) {
                 return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
+            }
+        }
+        if (!options_.temporaries.empty()) {
+            if (const fs::path link = LinkedFolderBelow(options_.temporaries, item.output.parent_path());
+                !link.empty()) {
+                return {Outcome::Failed,
+                        "its output folder " + link.string() +
+                            " is a symbolic link, not written through",
+                        {}, item.format};
             }
         }
         std::error_code ec;

@@ -1,5 +1,6 @@
 #include "convert/conversion.h"
 
+#include "convert/memory_need.h"
 #include "host/document.h"
 
 namespace pfs::convert {
@@ -26,6 +27,16 @@ Result Convert(const host::Module &module,
         }
     }
 
+    if (job.maxMemory != 0) {
+        const uint64_t need = EstimatedNeed(*job.type, input);
+        if (need > job.maxMemory) {
+            return {Outcome::Failed,
+                    "converting it to " + std::string(job.type->name) + " needs about " +
+                        SizeText(need) + ", more than the memory limit of " +
+                        SizeText(job.maxMemory) + " (--max-memory)",
+                    {}, format};
+        }
+    }
     render::Output output(out);
     const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
     host::Document doc(module);

@@ -31,6 +31,8 @@ class Stream {
     virtual bool Read(void *buffer, uint32_t size, uint32_t &count) = 0;
     virtual bool Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
+    // The document's length in bytes; 0 when the stream cannot tell.
+    virtual uint64_t Size() const { return 0; }
 
     // Reads up to size bytes from offset, leaving the position as it was;
     // the host's own look at the document (identification).
@@ -65,6 +67,7 @@ class MemoryStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
+    uint64_t Size() const override { return bytes_.size(); }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
   private:
@@ -85,7 +88,7 @@ class FileStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const;
+    uint64_t Size() const override;
 
   private:
     int fd_;
