@@ -95,6 +95,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
         convert::RunBatch(items, batch, convert::ModuleConverter(module, job), observer,
                           [] { return convert::Interrupted(); });
     progress.Finish();
+    if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
+        ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
+                      std::to_string(jobs) + " jobs asked: no more threads could be started");
+    }
     ReportProgram(summary.Text());
     return ExitStatusOf(summary);
 }

@@ -2,6 +2,7 @@
 
 #include "convert/convert_file.h"
 #include "convert/job_pool.h"
+#include "convert/printable.h"
 #include "convert/publisher.h"
 #include "host/status.h"
 #include "host/stream.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
@@ -37,7 +39,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return item.input.string() + ": " + result.reason;
+    return Printable(item.input.string() + ": " + result.reason);
 }
 
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)
@@ -113,7 +115,13 @@ class Runner {
     void Run(size_t index, unsigned worker)
     {
         const BatchItem &item = items_[index];
-        const Result result = ConvertOne(item, *publishers_[worker]);
+        Result result;
+        try {
+            result = ConvertOne(item, *publishers_[worker]);
+        } catch (const std::bad_alloc &) {
+            // WriteToFile has removed the temporary; the other files go on.
+            result = {Outcome::Failed, "out of memory", {}, item.format};
+        }
         Count(item, result);
     }
 
@@ -265,7 +273,7 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       const std::function<bool()> &stop)
 {
     Runner runner(items, options, convert, observer, stop);
-    RunJobs(
+    runner.summary.jobsStarted = RunJobs(
         items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
         stop);
     runner.summary.interrupted |= stop();

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,19 @@ namespace {
 std::string CannotWrite(const std::filesystem::path &target, int error)
 {
     return target.string() + ": cannot write: " + std::strerror(error);
+}
+
+// The writer's result; running out of memory (or any other exception) is
+// a failure like another, so that the caller removes its temporary.
+Result Guarded(const OutputWriter &write, std::ostream &out, const std::filesystem::path &path)
+{
+    try {
+        return write(out, path);
+    } catch (const std::bad_alloc &) {
+        return {Outcome::Failed, "out of memory"};
+    } catch (const std::exception &e) {
+        return {Outcome::Failed, e.what()};
+    }
 }
 
 // A device or a FIFO at the output's name is opened and written, as cp
@@ -29,14 +44,15 @@ Result WriteThrough(const std::filesystem::path &target,
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR && !Interrupted());
     if (fd < 0) {
-        if (errno == EINTR) {
+        const int error = errno;
+        if (error == EINTR) {
             return {Outcome::Interrupted, {}};
         }
-        return {Outcome::Failed, target.string() + ": " + std::strerror(errno)};
+        return {Outcome::Failed, target.string() + ": " + std::strerror(error)};
     }
     FdOutput buffer(fd);
     std::ostream out(&buffer);
-    Result result = write(out, path);
+    Result result = Guarded(write, out, path);
     out.flush();
     const bool closed = buffer.Close();
     if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
@@ -80,7 +96,7 @@ Result WriteToFile(const std::filesystem::path &target,
         FdOutput buffer(temporary.fd);
         temporary.fd = -1; // the buffer closes it
         std::ostream out(&buffer);
-        result = write(out, temporary.path);
+        result = Guarded(write, out, temporary.path);
         out.flush();
         const bool closed = buffer.Close();
         // A failed write names its cause ("No space left on device"),

@@ -87,7 +87,9 @@ Target ResolveTarget(const fs::path &target)
 {
     struct stat st {};
     if (::lstat(target.c_str(), &st) != 0) {
-        return {target, errno == ENOENT ? Target::Kind::Missing : Target::Kind::Unusable};
+        // errno taken at once: copying the path allocates, which may set it.
+        const bool missing = errno == ENOENT;
+        return {target, missing ? Target::Kind::Missing : Target::Kind::Unusable};
     }
     if (!S_ISLNK(st.st_mode)) {
         return {target, KindOf(st)};
@@ -104,7 +106,7 @@ Target ResolveTarget(const fs::path &target)
         const fs::path real = fs::canonical(target, ec);
         return {ec ? target : real, ec ? Target::Kind::Unusable : kind};
     }
-    if (errno != ENOENT) {
+    if (const bool missing = errno == ENOENT; !missing) {
         return {target, Target::Kind::Unusable};
     }
     // A dangling link: the output is made where its last link points.
@@ -113,9 +115,8 @@ Target ResolveTarget(const fs::path &target)
         std::error_code ec;
         const fs::path next = fs::read_symlink(path, ec);
         if (ec) {
-            return {path, ::lstat(path.c_str(), &st) != 0 && errno == ENOENT
-                              ? Target::Kind::Missing
-                              : Target::Kind::Unusable};
+            const bool missing = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+            return {path, missing ? Target::Kind::Missing : Target::Kind::Unusable};
         }
         path = next.is_absolute() ? next : FolderOf(path) / next;
     }
