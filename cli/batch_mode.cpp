@@ -65,6 +65,8 @@ int RunBatchMode(const host::Module &module, const Options &options)
     convert::Job job;
     job.type = render::FindOutputType(options.type);
     job.render.headerFooter = options.headerFooter;
+    job.input = InputLimitsOf(options);
+    job.maxMemory = MaxMemoryOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
@@ -72,7 +74,12 @@ int RunBatchMode(const host::Module &module, const Options &options)
     const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
     std::vector<convert::BatchItem> items =
         convert::PlanBatch(inputs, {*options.output, std::string(job.type->extension),
-                                    options.recursive, &convert::IdentifyForPlan, jobs});
+                                    options.recursive, &convert::IdentifyForPlan, jobs, nullptr,
+                                    [] { return convert::Interrupted(); }});
+    if (convert::Interrupted()) {
+        // Stopped while planning: nothing was converted, nothing is left.
+        return kExitInterrupted;
+    }
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";
@@ -88,6 +95,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
         convert::RunBatch(items, batch, convert::ModuleConverter(module, job), observer,
                           [] { return convert::Interrupted(); });
     progress.Finish();
+    if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
+        ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
+                      std::to_string(jobs) + " jobs asked: no more threads could be started");
+    }
     ReportProgram(summary.Text());
     return ExitStatusOf(summary);
 }

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "convert/job_pool.h"
+#include "convert/memory_need.h"
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
@@ -31,6 +32,16 @@ std::string Footer()
 
 } // namespace
 
+host::InputLimits InputLimitsOf(const Options &options)
+{
+    return host::InputLimits{options.maxInput, std::nullopt};
+}
+
+uint64_t MaxMemoryOf(const Options &options)
+{
+    return options.maxMemory.value_or(convert::DefaultMaxMemory());
+}
+
 std::optional<int> ParseOptions(int argc, char **argv, Options &options)
 {
     CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
@@ -58,6 +69,14 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
                  "every file in them); -o names the output folder");
     app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
         ->check(CLI::Range(1u, convert::kMaxJobs));
+    app.add_option("--max-input", options.maxInput,
+                   "The most bytes read from a pipe, a device or standard input (256M by "
+                   "default; K, M and G suffixes)")
+        ->transform(CLI::AsSizeValue(false));
+    app.add_option("--max-memory", options.maxMemory,
+                   "Refuse a document whose conversion would need more memory than this "
+                   "(odt, fodt; half of the machine's memory by default; 0: no limit)")
+        ->transform(CLI::AsSizeValue(false));
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
 
     try {

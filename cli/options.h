@@ -2,6 +2,9 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "host/stream.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +22,16 @@ struct Options {
     bool recursive = false;            // -r: convert the files in folders, -o names a folder
     std::optional<unsigned> jobs;      // -j: parallel jobs of a batch (default: the cores)
     std::vector<std::string> inputs;   // FILE...; "-" is standard input
+    // --max-input: the most bytes read from a pipe or a device.
+    uint64_t maxInput = uint64_t{256} << 20;
+    // --max-memory: the estimated need above which a document is refused
+    // (0: no limit); unset: half of the machine's memory.
+    std::optional<uint64_t> maxMemory;
 };
+
+// The limits of the options, for the conversion core.
+host::InputLimits InputLimitsOf(const Options &options);
+uint64_t MaxMemoryOf(const Options &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,

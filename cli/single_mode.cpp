@@ -36,6 +36,8 @@ std::string_view RefusalText(convert::Refusal refusal)
         return "is an input file, not overwritten";
     case convert::Refusal::IsDirectory:
         return "is a directory";
+    case convert::Refusal::NotRegular:
+        return "is not a file, a device or a FIFO, not written";
     case convert::Refusal::Exists:
     case convert::Refusal::None:
         break;
@@ -50,7 +52,7 @@ convert::Outcome ConvertOne(const host::Module &module,
                             std::ostream &out)
 {
     std::unique_ptr<host::Stream> stream;
-    const host::Result opened = host::OpenInput(input, stream);
+    const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options));
     if (opened.status == host::Status::Cancelled) {
         return convert::Outcome::Interrupted;
     }
@@ -65,6 +67,8 @@ convert::Outcome ConvertOne(const host::Module &module,
         job.render.title = fs::path(input).filename().string();
     }
     job.stop = &convert::Interrupted;
+    job.input = InputLimitsOf(options);
+    job.maxMemory = MaxMemoryOf(options);
 
     convert::Result result;
     if (options.output && *options.output != "-") {
