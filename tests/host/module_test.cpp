@@ -68,6 +68,13 @@ TEST(Module, ExplicitPathThenEnvironmentThenBesideTheProgram)
     ASSERT_EQ(beside.size(), 4u);
     EXPECT_EQ(beside[0].filename(), kModuleFileName);
     EXPECT_EQ(beside[1].parent_path().filename(), "filter");
+    // As installed: the module folder seen from the program folder, then
+    // the absolute installed path.
+    EXPECT_EQ(beside[2].parent_path().filename(), "pfsfilter");
+    EXPECT_EQ(beside[2].filename(), kModuleFileName);
+    EXPECT_TRUE(beside[2].native().starts_with(beside[0].parent_path().native()));
+    EXPECT_TRUE(beside[3].is_absolute());
+    EXPECT_EQ(beside[3].filename(), kModuleFileName);
 
     // Beside this test program: the first candidate that exists is loaded,
     // and when none does, the message says where it looked.
