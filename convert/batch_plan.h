@@ -46,6 +46,9 @@ struct PlanOptions {
     std::function<Identity(const std::filesystem::path &)> identify = nullptr;
     // Threads that ask identify, each of a file at a time.
     unsigned jobs = 1;
+    // LETTER.DOC -> LETTER.DOC.html rather than LETTER.html, so that DOS
+    // names that differ only in the extension do not collide.
+    bool keepExtension = false;
 };
 
 // The items in a stable order: the arguments as given, each folder's files
@@ -57,8 +60,11 @@ struct PlanOptions {
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
 
-// NAME.doc -> NAME.EXT; a name without extension gets one.
-std::filesystem::path OutputName(const std::filesystem::path &input, const std::string &extension);
+// NAME.doc -> NAME.EXT (keepExtension: NAME.doc.EXT); a name without
+// extension gets one.
+std::filesystem::path OutputName(const std::filesystem::path &input,
+                                 const std::string &extension,
+                                 bool keepExtension = false);
 
 } // namespace pfs::convert
 
