@@ -21,6 +21,14 @@ namespace pfs::test {
 
 inline constexpr long long kFixedTime = 1797933600; // 2026-12-22T10:00:00Z
 
+inline std::string ReadFile(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class ArchiveTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -61,13 +69,7 @@ class ArchiveTest : public ::testing::Test {
                                fs::file_time_type::clock::now().time_since_epoch());
         fs::last_write_time(dir / name, fs::file_time_type(since));
     }
-    static std::string Read(const std::filesystem::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Read(const std::filesystem::path &path) { return ReadFile(path); }
     std::string ReadHere(const std::string &name) const { return Read(dir / name); }
 
     // The seven examples under their own names, the real document as
