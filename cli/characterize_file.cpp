@@ -17,12 +17,13 @@ namespace pfs::cli {
 int CharacterizeFile(const host::Module &module, const std::string &path, std::ostream &out)
 {
     const std::string shown = records::EncodeName(path).text;
-    std::string error;
-    const std::optional<records::FileDigest> digest = records::DigestFile(path, error);
     std::unique_ptr<host::Stream> stream;
-    host::Result opened = digest ? host::OpenInput(path, stream) : host::Result{};
-    if (!digest || !opened) {
-        ReportFile(shown, digest ? opened.Message() : error);
+    const host::Result opened = host::OpenInput(path, stream);
+    std::string error;
+    const std::optional<records::FileDigest> digest =
+        opened ? records::DigestFile(path, error) : std::nullopt;
+    if (!opened || !digest) {
+        ReportFile(shown, !opened ? opened.Message() : error);
         return kExitFileFailed;
     }
     DocumentFacts facts;
