@@ -1,12 +1,16 @@
 #include "cli/batch_mode.h"
 
+#include "cli/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/run_report.h"
 #include "convert/batch_plan.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
+#include "records/sha256.h"
 
+#include <chrono>
 #include <iostream>
 #include <malloc.h>
 #include <system_error>
@@ -15,32 +19,100 @@ namespace pfs::cli {
 
 namespace {
 
-// Each file's message on stderr, the bar stepping aside for it.
-class ProgressObserver final : public convert::BatchObserver {
+// Each file's message on stderr, the bar stepping aside for it, and its
+// record in the report.
+class BatchFrontEnd final : public convert::BatchObserver {
   public:
-    explicit ProgressObserver(Progress &progress) : progress_(progress) {}
+    BatchFrontEnd(const std::vector<convert::BatchItem> &items,
+                  const std::vector<uint64_t> &sizes,
+                  const std::vector<ItemFacts> &facts,
+                  Progress &progress,
+                  RunReport *report)
+        : items_(items), sizes_(sizes), facts_(facts), progress_(progress), report_(report)
+    {
+    }
+
     void FileDone(const convert::BatchItem &item, const convert::Result &result) override
     {
+        const size_t i = size_t(&item - items_.data());
         if (std::optional<std::string> line = convert::MessageFor(item, result)) {
             progress_.Message(*line);
         }
-        progress_.Step();
+        if (report_ != nullptr) {
+            std::optional<std::filesystem::path> output;
+            if (!item.output.empty() &&
+                (result.Written() || result.outcome == convert::Outcome::Skipped)) {
+                output = item.output;
+            }
+            report_->Record(item.input.string(), result, output, facts_[i]);
+        }
+        progress_.Step(sizes_[i]);
     }
 
   private:
+    const std::vector<convert::BatchItem> &items_;
+    const std::vector<uint64_t> &sizes_;
+    const std::vector<ItemFacts> &facts_;
     Progress &progress_;
+    RunReport *report_;
 };
+
+// The module's converter, timed, with the input's digest taken and the
+// output's made on the way when a report is kept. Each item's facts have a
+// slot of their own, written by the job that converts it before the
+// observer hears of it.
+convert::ItemConverter Recording(convert::ItemConverter convert,
+                                 const std::vector<convert::BatchItem> &items,
+                                 std::vector<ItemFacts> &facts,
+                                 bool digests)
+{
+    return [convert = std::move(convert), &items, &facts, digests](
+               const convert::BatchItem &item, std::ostream &out,
+               const std::filesystem::path &temporary,
+               const std::function<bool()> &stop) -> convert::Result {
+        const auto start = std::chrono::steady_clock::now();
+        ItemFacts &mine = facts[size_t(&item - items.data())];
+        convert::Result result;
+        if (digests) {
+            DigestOutput digest(out.rdbuf());
+            std::ostream hashed(&digest);
+            result = convert(item, hashed, temporary, stop);
+            hashed.flush();
+            if (!hashed) {
+                out.setstate(std::ios::badbit);
+            }
+            mine.output = digest.Finish();
+            std::string error;
+            mine.input = records::DigestFile(item.input.string(), error);
+        } else {
+            result = convert(item, out, temporary, stop);
+        }
+        mine.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    };
+}
+
+std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint64_t &total)
+{
+    std::vector<uint64_t> sizes(items.size(), 0);
+    total = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::error_code ec;
+        if (items[i].regular && items[i].planError.empty()) {
+            const uintmax_t n = std::filesystem::file_size(items[i].input, ec);
+            sizes[i] = ec ? 0 : uint64_t(n);
+            total += sizes[i];
+        }
+    }
+    return sizes;
+}
 
 } // namespace
 
 bool IsBatch(const Options &options)
 {
-    if (!options.output || *options.output == "-") {
-        return false;
-    }
-    std::error_code ec;
-    return options.recursive || options.inputs.size() > 1 ||
-           std::filesystem::is_directory(*options.output, ec);
+    return options.outputIsFolder;
 }
 
 int ExitStatusOf(const convert::BatchSummary &summary)
@@ -62,6 +134,12 @@ int RunBatchMode(const host::Module &module, const Options &options)
     // share: keep what a job has freed for its next document instead.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
+    // A report that cannot be appended to ends the run before anything is
+    // converted.
+    std::unique_ptr<RunReport> report;
+    if (options.report && !(report = RunReport::Open(*options.report))) {
+        return kExitFileFailed;
+    }
     convert::Job job;
     job.type = render::FindOutputType(options.type);
     job.render.headerFooter = options.headerFooter;
@@ -72,10 +150,11 @@ int RunBatchMode(const host::Module &module, const Options &options)
         inputs.emplace_back(input);
     }
     const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
-    std::vector<convert::BatchItem> items =
-        convert::PlanBatch(inputs, {*options.output, std::string(job.type->extension),
-                                    options.recursive, &convert::IdentifyForPlan, jobs, nullptr,
-                                    [] { return convert::Interrupted(); }});
+    convert::PlanOptions plan{*options.output, std::string(job.type->extension),
+                              options.recursive, &convert::IdentifyForPlan, jobs,
+                              options.keepExtension};
+    plan.stop = [] { return convert::Interrupted(); };
+    std::vector<convert::BatchItem> items = convert::PlanBatch(inputs, plan);
     if (convert::Interrupted()) {
         // Stopped while planning: nothing was converted, nothing is left.
         return kExitInterrupted;
@@ -88,19 +167,32 @@ int RunBatchMode(const host::Module &module, const Options &options)
     convert::BatchOptions batch;
     batch.jobs = jobs;
     batch.force = options.force;
+    batch.skipExisting = options.skipExisting;
     batch.temporaries = *options.output;
-    Progress progress(std::cerr, StderrIsTerminal(), items.size());
-    ProgressObserver observer(progress);
-    const convert::BatchSummary summary =
-        convert::RunBatch(items, batch, convert::ModuleConverter(module, job), observer,
-                          [] { return convert::Interrupted(); });
+
+    uint64_t totalBytes = 0;
+    const std::vector<uint64_t> sizes = SizesOf(items, totalBytes);
+    std::vector<ItemFacts> facts(items.size());
+    Progress progress(std::cerr, StderrIsTerminal(), items.size(), totalBytes);
+    BatchFrontEnd frontEnd(items, sizes, facts, progress, report.get());
+    const convert::BatchSummary summary = convert::RunBatch(
+        items, batch,
+        Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr),
+        frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
         ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
                       std::to_string(jobs) + " jobs asked: no more threads could be started");
     }
     ReportProgram(summary.Text());
-    return ExitStatusOf(summary);
+    if (summary.interrupted) {
+        const size_t done = summary.Total();
+        ReportProgram("interrupted: " + std::to_string(items.size()) + " found, " +
+                      std::to_string(done) + " done, " + std::to_string(items.size() - done) +
+                      " left (the same command with --skip-existing finishes the batch)");
+    }
+    const int status = ExitStatusOf(summary);
+    return status == kExitOk && report && report->Failed() ? kExitFileFailed : status;
 }
 
 } // namespace pfs::cli

@@ -3,9 +3,19 @@
 #include "cli/exit_codes.h"
 #include "cli/identify_json.h"
 #include "cli/report.h"
+#include "cli/version_text.h"
 #include "convert/batch_plan.h"
 #include "convert/identify_input.h"
 #include "convert/interruption.h"
+#include "records/droid_csv.h"
+#include "records/family_facts.h"
+#include "records/name_encoding.h"
+#include "records/sha256.h"
+#include "records/siegfried_json.h"
+#include "records/utc_time.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace pfs::cli {
 
@@ -35,38 +45,95 @@ std::vector<Entry> Expand(const std::vector<std::string> &inputs, bool recursive
     return entries;
 }
 
+// What the archive forms say of one file: its name, size, time, digest and
+// format, or why it could not be read.
+records::Identification Describe(const Entry &entry, const convert::Identification &id, bool hash)
+{
+    records::Identification r;
+    r.path = entry.path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(entry.path, ec);
+    r.absolutePath = (ec ? std::filesystem::path(entry.path) : absolute).lexically_normal().string();
+    r.error = !entry.error.empty() ? entry.error : id.error;
+    struct stat info {};
+    if (r.error.empty() && entry.path != "-" && ::stat(entry.path.c_str(), &info) == 0) {
+        r.size = uint64_t(info.st_size);
+        r.modified = info.st_mtime;
+    }
+    if (hash && r.error.empty() && !entry.special && entry.path != "-") {
+        std::string error;
+        if (std::optional<records::FileDigest> d = records::DigestFile(entry.path, error)) {
+            r.sha256 = d->sha256;
+            r.size = d->size;
+        }
+    }
+    if (id.format) {
+        r.format = records::FamilyFacts(id.format->id);
+    }
+    return r;
+}
+
+int IdentifyPuid(const std::string &input, std::ostream &out)
+{
+    const convert::Identification id = convert::IdentifyInput(input);
+    if (id.Failed()) {
+        ReportFile(records::EncodeName(input).text, id.error);
+        return kExitFileFailed;
+    }
+    std::optional<records::FormatFacts> facts =
+        id.format ? records::FamilyFacts(id.format->id) : std::nullopt;
+    if (!facts) {
+        ReportFile(records::EncodeName(input).text, "not a PFS document");
+        return kExitFileFailed;
+    }
+    out << records::ArchiveIdentifier(*facts) << '\n';
+    out.flush();
+    return kExitOk;
+}
+
 } // namespace
 
 int IdentifyFiles(const std::vector<std::string> &inputs,
                   std::ostream &out,
-                  bool json,
-                  bool recursive)
+                  const IdentifyRequest &request)
 {
+    if (request.form == IdentifyForm::Puid) {
+        return IdentifyPuid(inputs.front(), out);
+    }
+    const bool json = request.form == IdentifyForm::Json;
+    std::vector<records::Identification> described; // --sf: one document at the end
+    unsigned row = 0;                                // --csv: DROID's ID column
+    if (request.form == IdentifyForm::DroidCsv) {
+        out << records::DroidCsvHeader();
+    }
     int status = kExitOk;
-    for (const Entry &entry : Expand(inputs, recursive)) {
+    for (const Entry &entry : Expand(inputs, request.recursive)) {
         if (convert::Interrupted()) {
             return kExitInterrupted;
         }
         const std::string &input = entry.path;
-        if (!entry.error.empty()) {
-            ReportFile(input, entry.error);
-            if (json) {
-                out << IdentifyJsonError(input, entry.error) << '\n';
-            }
+        const std::string shown = records::EncodeName(input).text;
+        convert::Identification id;
+        if (entry.error.empty() && !entry.special) {
+            id = convert::IdentifyInput(input);
+        }
+        const std::string &error = !entry.error.empty() ? entry.error : id.error;
+        if (!error.empty()) {
+            ReportFile(shown, error);
             status = kExitFileFailed;
+        }
+        if (request.form == IdentifyForm::DroidCsv) {
+            out << records::DroidCsvRow(++row, Describe(entry, id, request.hash));
             continue;
         }
-        if (entry.special) {
-            out << (json ? IdentifyJsonNotPfs(input) : input + ": not a PFS document") << '\n';
+        if (request.form == IdentifyForm::Siegfried) {
+            described.push_back(Describe(entry, id, request.hash));
             continue;
         }
-        const convert::Identification id = convert::IdentifyInput(input);
-        if (id.Failed()) {
-            ReportFile(input, id.error);
+        if (!error.empty()) {
             if (json) {
-                out << IdentifyJsonError(input, id.error) << '\n';
+                out << IdentifyJsonError(input, error) << '\n';
             }
-            status = kExitFileFailed;
             continue;
         }
         const std::optional<host::Format> &format = id.format;
@@ -76,12 +143,17 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
                 << '\n';
             continue;
         }
-        out << input << ": ";
+        out << shown << ": ";
         if (format) {
             out << format->name << " (" << format->id << ")\n";
         } else {
             out << "not a PFS document\n";
         }
+    }
+    if (request.form == IdentifyForm::Siegfried) {
+        records::SiegfriedRun run{ProgramVersion(), records::RecordTime(), ProgramBuildTime(),
+                                  request.hash};
+        out << records::SiegfriedJson(run, described);
     }
     out.flush();
     return status;

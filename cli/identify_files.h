@@ -1,6 +1,9 @@
 // pfsconv --identify: one line per file on standard output, "PATH: NAME
-// (ID)" or "PATH: not a PFS document", as file(1) would; only a path that
-// cannot be read is an error.
+// (ID)" or "PATH: not a PFS document", as file(1) would; or, in the forms
+// that archives read, one JSON object a line (--json), one JSON document
+// shaped like Siegfried's (--sf), DROID's CSV (--csv), or the PRONOM id of
+// one file alone (--puid, Archivematica's identification contract). Only a
+// path that cannot be read is an error.
 #ifndef PFS_CLI_IDENTIFY_FILES_H
 #define PFS_CLI_IDENTIFY_FILES_H
 
@@ -10,14 +13,21 @@
 
 namespace pfs::cli {
 
+enum class IdentifyForm { Plain, Json, Siegfried, DroidCsv, Puid };
+
+struct IdentifyRequest {
+    IdentifyForm form = IdentifyForm::Plain;
+    bool recursive = false; // a folder stands for every file under it
+    bool hash = false;      // --sf and --csv carry each file's SHA-256
+};
+
 // With recursive, a folder stands for every file under it (sorted, as a
 // batch walks it); a special file found there is not a PFS document, and is
 // not opened. Returns the exit status: 0, or 1 when some path could not be
-// read.
+// read (and for --puid, when the file is not a PFS document).
 int IdentifyFiles(const std::vector<std::string> &inputs,
                   std::ostream &out,
-                  bool json = false,
-                  bool recursive = false);
+                  const IdentifyRequest &request = {});
 
 } // namespace pfs::cli
 

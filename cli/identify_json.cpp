@@ -1,6 +1,7 @@
 #include "cli/identify_json.h"
 
 #include "family/format_family.h"
+#include "records/name_encoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,9 +10,20 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// The object's first members: the path, percent-encoded with
+// "path_encoded":true when it is not plain text.
+json Start(std::string_view path)
+{
+    const records::EncodedName name = records::EncodeName(path);
+    json line = {{"path", name.text}};
+    if (name.encoded) {
+        line["path_encoded"] = true;
+    }
+    return line;
+}
+
 std::string Line(const json &value)
 {
-    // Paths are bytes; one that is not UTF-8 is shown with U+FFFD.
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -20,7 +32,10 @@ std::string Line(const json &value)
 std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_view formatName)
 {
     const family::Format *f = family::FindFormat(formatId);
-    json line = {{"path", path}, {"pfs", true}, {"formatId", formatId}, {"format", formatName}};
+    json line = Start(path);
+    line["pfs"] = true;
+    line["formatId"] = formatId;
+    line["format"] = formatName;
     line["pronom"] = f != nullptr && f->puid != nullptr ? json(f->puid) : json(nullptr);
     line["mime"] = f != nullptr ? json(f->mime) : json(nullptr);
     return Line(line);
@@ -28,17 +43,20 @@ std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_vi
 
 std::string IdentifyJsonNotPfs(std::string_view path)
 {
-    return Line({{"path", path},
-                 {"pfs", false},
-                 {"formatId", nullptr},
-                 {"format", nullptr},
-                 {"pronom", nullptr},
-                 {"mime", nullptr}});
+    json line = Start(path);
+    line["pfs"] = false;
+    line["formatId"] = nullptr;
+    line["format"] = nullptr;
+    line["pronom"] = nullptr;
+    line["mime"] = nullptr;
+    return Line(line);
 }
 
 std::string IdentifyJsonError(std::string_view path, std::string_view reason)
 {
-    return Line({{"path", path}, {"error", reason}});
+    json line = Start(path);
+    line["error"] = reason;
+    return Line(line);
 }
 
 } // namespace pfs::cli

@@ -3,7 +3,9 @@
 //    "pronom":"fmt/1283","mime":"application/x-pfs-first-choice"}
 //   {"path":"b.txt","pfs":false,"formatId":null,"format":null,"pronom":null,"mime":null}
 //   {"path":"gone","error":"No such file or directory"}
-// "pronom" is null where PRONOM has no identifier (IBM Writing Assistant).
+// "pronom" is null where PRONOM has no identifier (IBM Writing Assistant). A
+// path that is not plain text is percent-encoded, with "path_encoded":true
+// after it.
 #ifndef PFS_CLI_IDENTIFY_JSON_H
 #define PFS_CLI_IDENTIFY_JSON_H
 

@@ -1,8 +1,10 @@
 // pfsconv: converts PFS documents to text, HTML, RTF, JSON, OpenDocument or
-// the raw trace of the filter's callbacks, one at a time or as a batch, or
-// names their formats (--identify). The conversion core does the work; this
-// program parses the command line, reports, and gives the exit status.
+// the raw trace of the filter's callbacks, one at a time or as a batch,
+// names their formats (--identify) or describes one (--characterize). The
+// conversion core does the work; this program parses the command line,
+// reports, and gives the exit status.
 #include "cli/batch_mode.h"
+#include "cli/characterize_file.h"
 #include "cli/exit_codes.h"
 #include "cli/identify_files.h"
 #include "cli/options.h"
@@ -18,6 +20,17 @@
 
 namespace {
 
+pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
+{
+    using pfs::cli::IdentifyForm;
+    IdentifyForm form = options.json        ? IdentifyForm::Json
+                        : options.siegfried ? IdentifyForm::Siegfried
+                        : options.droidCsv  ? IdentifyForm::DroidCsv
+                        : options.puid      ? IdentifyForm::Puid
+                                            : IdentifyForm::Plain;
+    return {form, options.recursive, options.hash};
+}
+
 int Run(int argc, char **argv)
 {
     using namespace pfs;
@@ -29,7 +42,7 @@ int Run(int argc, char **argv)
     convert::InstallInterruptHandler();
 
     if (options.identify) {
-        return cli::IdentifyFiles(options.inputs, std::cout, options.json, options.recursive);
+        return cli::IdentifyFiles(options.inputs, std::cout, IdentifyRequestOf(options));
     }
 
     host::Module module;
@@ -37,6 +50,9 @@ int Run(int argc, char **argv)
     if (!loaded) {
         cli::ReportProgram(loaded.Message());
         return cli::kExitFileFailed;
+    }
+    if (options.characterize) {
+        return cli::CharacterizeFile(module, options.inputs.front(), std::cout);
     }
     if (cli::IsBatch(options)) {
         return cli::RunBatchMode(module, options);

@@ -1,16 +1,16 @@
 #include "cli/options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/option_suggestion.h"
+#include "cli/output_target.h"
+#include "cli/version_text.h"
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
+#include "records/report_format.h"
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-
-#ifndef PFS_VERSION
-#    define PFS_VERSION "unknown"
-#endif
 
 namespace pfs::cli {
 
@@ -18,7 +18,7 @@ namespace {
 
 std::string Footer()
 {
-    std::string text = "Output types:\n";
+    std::string text = "Output types (-t, or the extension of -o FILE):\n";
     for (const render::OutputType &e : render::OutputTypes()) {
         text += "  " + std::string(e.name) +
                 std::string(10 - std::min<size_t>(e.name.size(), 9), ' ') + std::string(e.summary) +
@@ -28,6 +28,158 @@ std::string Footer()
             "beside the program. Exit status: 0 all converted, 1 some file failed\n"
             "(each is reported as PATH: reason), 2 usage error, 130 interrupted.";
     return text;
+}
+
+// Each group of options is added by one function, so that a new group is a
+// new function and one call.
+void AddOutputOptions(CLI::App &app, Options &o)
+{
+    app.add_option("-t,--type", o.type, "Output type (default: by -o's extension, else text)")
+        ->check(CLI::IsMember(render::OutputTypeNames()))
+        ->option_text("TYPE");
+    app.add_option("-o,--output", o.output,
+                   "Output file, - for standard output (the default), or the folder of a "
+                   "batch's outputs (ends in /, exists, or -r)")
+        ->option_text("OUT");
+    app.add_flag_callback(
+        "--no-header-footer", [&o] { o.headerFooter = false; },
+        "Leave out the running header and footer lines");
+    app.add_option("--module", o.module, "The filter module (libpfsfilter.so) to load")
+        ->option_text("PATH");
+    app.add_flag("--force", o.force, "Overwrite an existing output file");
+}
+
+void AddIdentifyOptions(CLI::App &app, Options &o)
+{
+    app.add_flag("--identify", o.identify,
+                 "Print each file's format, PATH: NAME (ID), and convert nothing");
+    app.add_flag("--json", o.json, "With --identify: one JSON object per line and file");
+    app.add_flag("--sf", o.siegfried, "With --identify: one JSON document shaped like Siegfried's");
+    app.add_flag("--csv", o.droidCsv, "With --identify: DROID's CSV columns, a row per file");
+    app.add_flag("--puid", o.puid,
+                 "With --identify: print only the PRONOM id of one FILE (exit 1 if none)");
+    app.add_flag("--hash", o.hash, "With --identify --sf or --csv: each file's SHA-256");
+    app.add_flag("--characterize", o.characterize,
+                 "Print one XML document of FILE's facts (docs/characterization.xsd)");
+}
+
+void AddBatchOptions(CLI::App &app, Options &o)
+{
+    app.add_flag("-r,--recursive", o.recursive,
+                 "Convert every PFS document in the folders given (with --identify, name "
+                 "every file in them); -o names the output folder");
+    app.add_option("-j,--jobs", o.jobs, "Parallel jobs of a batch (default: the cores)")
+        ->check(CLI::Range(1u, convert::kMaxJobs))
+        ->option_text("N");
+    app.add_flag("--skip-existing", o.skipExisting,
+                 "Leave an output that exists alone and count it as skipped (reruns finish "
+                 "an interrupted batch)");
+    app.add_flag("--keep-extension", o.keepExtension,
+                 "Name outputs LETTER.DOC.html, so that names differing only in the "
+                 "extension do not collide");
+}
+
+void AddArchiveOptions(CLI::App &app, Options &o)
+{
+    app.add_option("--report", o.report,
+                   "Append one record per input to FILE (.jsonl: JSON Lines, .csv: CSV)")
+        ->option_text("FILE");
+}
+
+void AddLimitOptions(CLI::App &app, Options &o)
+{
+    app.add_option("--max-input", o.maxInput,
+                   "The most bytes read from a pipe, a device or standard input (256M by "
+                   "default; K, M and G suffixes)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+    app.add_option("--max-memory", o.maxMemory,
+                   "Refuse a document whose conversion would need more memory than this "
+                   "(odt, fodt; half of the machine's memory by default; 0: no limit)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+}
+
+std::vector<std::string> KnownOptionNames(const CLI::App &app)
+{
+    std::vector<std::string> names;
+    for (const CLI::Option *opt : app.get_options()) {
+        for (const std::string &n : opt->get_lnames()) {
+            names.push_back("--" + n);
+        }
+        for (const std::string &n : opt->get_snames()) {
+            names.push_back("-" + n);
+        }
+    }
+    return names;
+}
+
+// The first argument that CLI11 did not expect, out of its message
+// ("The following argument was not expected: --forse").
+std::string FirstUnexpected(const std::string &message)
+{
+    const size_t colon = message.find(": ");
+    if (colon == std::string::npos) {
+        return {};
+    }
+    const std::string rest = message.substr(colon + 2);
+    return rest.substr(0, rest.find(' '));
+}
+
+int UsageError(const std::string &message)
+{
+    std::cerr << "pfsconv: " << message << "\nTry 'pfsconv --help' for more information.\n";
+    return kExitUsage;
+}
+
+int ParseError(const CLI::App &app, const CLI::ParseError &e)
+{
+    const std::string what = e.what();
+    if (dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr) {
+        const std::string arg = FirstUnexpected(what);
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::string message = "unknown option " + arg;
+            if (std::optional<std::string> near = NearestOption(arg, KnownOptionNames(app))) {
+                message += " (did you mean " + *near + "?)";
+            }
+            return UsageError(message);
+        }
+        return UsageError("unexpected argument " + arg);
+    }
+    return UsageError(what);
+}
+
+// The combinations that make no sense, as usage errors.
+std::optional<std::string> CheckCombinations(const Options &o)
+{
+    const int forms = int(o.json) + int(o.siegfried) + int(o.droidCsv) + int(o.puid);
+    if (forms > 0 && !o.identify) {
+        return std::string(o.json ? "--json" : o.siegfried ? "--sf" : o.droidCsv ? "--csv" : "--puid") +
+               " goes with --identify";
+    }
+    if (forms > 1) {
+        return "--json, --sf, --csv and --puid are different forms: give one";
+    }
+    if (o.hash && !(o.siegfried || o.droidCsv)) {
+        return "--hash goes with --identify --sf or --identify --csv";
+    }
+    if (o.puid && o.inputs.size() != 1) {
+        return "--identify --puid takes exactly one FILE";
+    }
+    if (o.characterize && (o.identify || o.inputs.size() != 1 || o.inputs[0] == "-")) {
+        return o.identify ? "--characterize and --identify are different modes: give one"
+                          : "--characterize takes exactly one FILE";
+    }
+    if (o.skipExisting && o.force) {
+        return "--skip-existing and --force contradict each other: give one";
+    }
+    if (o.report && (o.identify || o.characterize)) {
+        return "--report records conversions; it does not go with --identify or --characterize";
+    }
+    if (o.report && !records::ReportKindOf(*o.report)) {
+        return "--report " + *o.report + ": the name must end in .jsonl or .csv";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,58 +200,42 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
                  "Write, IBM Writing Assistant, PFS: First Choice) to text, HTML, RTF, JSON\n"
                  "or OpenDocument, or names their formats (--identify).",
                  "pfsconv"};
-    app.set_version_flag("--version", std::string("pfsconv ") + PFS_VERSION);
     app.footer(Footer());
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    bool version = false;
+    app.add_flag("--version", version,
+                 "Print the version, the filter module's path and build date, and the formats");
 
-    app.add_option("-t,--type", options.type, "Output type")
-        ->check(CLI::IsMember(render::OutputTypeNames()))
-        ->capture_default_str();
-    app.add_option("-o,--output", options.output,
-                   "Output file (one input) or folder (several inputs, -r, or a folder that "
-                   "exists); without it, standard output");
-    app.add_flag("!--no-header-footer", options.headerFooter,
-                 "Leave out the running header and footer lines");
-    app.add_option("--module", options.module, "The filter module (libpfsfilter.so) to load");
-    app.add_flag("--force", options.force, "Overwrite an existing output file");
-    app.add_flag("--identify", options.identify,
-                 "Print each file's format, PATH: NAME (ID), and convert nothing");
-    app.add_flag("--json", options.json, "With --identify: one JSON object per line and file");
-    app.add_flag("-r,--recursive", options.recursive,
-                 "Convert every PFS document in the folders given (with --identify, name "
-                 "every file in them); -o names the output folder");
-    app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
-        ->check(CLI::Range(1u, convert::kMaxJobs));
-    app.add_option("--max-input", options.maxInput,
-                   "The most bytes read from a pipe, a device or standard input (256M by "
-                   "default; K, M and G suffixes)")
-        ->transform(CLI::AsSizeValue(false));
-    app.add_option("--max-memory", options.maxMemory,
-                   "Refuse a document whose conversion would need more memory than this "
-                   "(odt, fodt; half of the machine's memory by default; 0: no limit)")
-        ->transform(CLI::AsSizeValue(false));
-    app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
+    AddOutputOptions(app, options);
+    AddIdentifyOptions(app, options);
+    AddBatchOptions(app, options);
+    AddArchiveOptions(app, options);
+    AddLimitOptions(app, options);
+    app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
+        ->option_text("...");
 
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
     } catch (const CLI::ParseError &e) {
-        int status = app.exit(e);
-        return status == 0 ? kExitOk : kExitUsage;
+        return ParseError(app, e);
     }
-    if (options.json && !options.identify) {
-        std::cerr << "pfsconv: --json goes with --identify\n";
-        return kExitUsage;
+    if (version) {
+        return PrintVersion(std::cout, options.module);
     }
-    // With several inputs or -r, -o names the folder of the outputs.
-    if (!options.identify && (options.recursive || options.inputs.size() > 1) &&
-        (!options.output || *options.output == "-")) {
-        if (options.recursive) {
-            std::cerr << "pfsconv: -r needs -o OUTDIR, the folder of the outputs\n";
-            return kExitUsage;
-        }
-        if (options.output) {
-            std::cerr << "pfsconv: -o - takes exactly one input\n";
-            return kExitUsage;
-        }
+    if (options.inputs.empty()) {
+        return UsageError("no FILE given");
+    }
+    options.typeGiven = app.count("--type") > 0;
+    if (std::optional<std::string> problem = CheckCombinations(options)) {
+        return UsageError(*problem);
+    }
+    if (options.identify || options.characterize) {
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = ResolveOutput(options)) {
+        return UsageError(*problem);
     }
     return std::nullopt;
 }

@@ -1,4 +1,6 @@
-// The converter's command line, parsed with CLI11.
+// The converter's command line, parsed with CLI11. The options come in
+// groups (output, identification, batch, archive records), each added by a
+// function of its own in options.cpp.
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
@@ -12,21 +14,41 @@
 namespace pfs::cli {
 
 struct Options {
-    std::string type = "text";         // -t: a renderer of the registry
+    // Output.
+    std::string type = "text";         // -t, or what -o's extension names
+    bool typeGiven = false;            // -t was given
     std::optional<std::string> output; // -o: the output file ("-": standard output)
+    bool outputIsFolder = false;       // -o names the folder of a batch's outputs
     bool headerFooter = true;          // --no-header-footer clears it
     std::optional<std::string> module; // --module: the filter module to load
     bool force = false;                // --force: overwrite an existing output file
-    bool identify = false;             // --identify: name the formats, convert nothing
-    bool json = false;                 // --json: --identify prints one JSON object a file
-    bool recursive = false;            // -r: convert the files in folders, -o names a folder
-    std::optional<unsigned> jobs;      // -j: parallel jobs of a batch (default: the cores)
-    std::vector<std::string> inputs;   // FILE...; "-" is standard input
+
+    // Identification and characterisation: convert nothing.
+    bool identify = false;     // --identify: name the formats
+    bool json = false;         // --json: --identify prints one JSON object a file
+    bool siegfried = false;    // --sf: --identify prints Siegfried's JSON
+    bool droidCsv = false;     // --csv: --identify prints DROID's CSV
+    bool puid = false;         // --puid: --identify prints the PUID alone
+    bool hash = false;         // --hash: the identification outputs carry SHA-256
+    bool characterize = false; // --characterize: one XML document of the file's facts
+
+    // Batch.
+    bool recursive = false;       // -r: convert the files in folders, -o names a folder
+    std::optional<unsigned> jobs; // -j: parallel jobs of a batch (default: the cores)
+    bool skipExisting = false;    // --skip-existing: an output that exists is skipped
+    bool keepExtension = false;   // --keep-extension: LETTER.DOC -> LETTER.DOC.html
+
+    // Archive records.
+    std::optional<std::string> report; // --report FILE (.jsonl or .csv), appended to
+
+    // Limits.
     // --max-input: the most bytes read from a pipe or a device.
     uint64_t maxInput = uint64_t{256} << 20;
     // --max-memory: the estimated need above which a document is refused
     // (0: no limit); unset: half of the machine's memory.
     std::optional<uint64_t> maxMemory;
+
+    std::vector<std::string> inputs; // FILE...; "-" is standard input
 };
 
 // The limits of the options, for the conversion core.

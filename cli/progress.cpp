@@ -1,5 +1,6 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -35,24 +36,48 @@ size_t TerminalWidth()
     return 80;
 }
 
-std::string Progress::Bar(size_t done, size_t total, double elapsed, size_t width)
+std::string Progress::Bytes(double bytes)
 {
-    const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
+    static constexpr const char *kUnits[] = {"B", "kB", "MB", "GB", "TB"};
+    int unit = 0;
+    while (bytes >= 1000 && unit < 4) {
+        bytes /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
+    return text;
+}
+
+std::string Progress::Bar(size_t done,
+                          size_t total,
+                          uint64_t doneBytes,
+                          uint64_t totalBytes,
+                          double elapsed,
+                          size_t width)
+{
+    const double rate = elapsed > 0 ? static_cast<double>(doneBytes) / elapsed : 0;
     char counts[96];
-    std::snprintf(counts, sizeof counts, " %zu/%zu", done, total);
+    std::snprintf(counts, sizeof counts, " %zu/%zu files", done, total);
     std::string tail = counts;
-    char rateText[48];
-    std::snprintf(rateText, sizeof rateText, "  %.1f files/s", rate);
-    tail += rateText;
-    if (done > 0 && done < total && rate > 0) {
-        tail += "  " + Duration(static_cast<double>(total - done) / rate) + " left";
+    tail += "  " + Bytes(double(doneBytes)) + "/" + Bytes(double(totalBytes));
+    tail += "  " + Bytes(rate) + "/s";
+    if (done < total && doneBytes > 0 && rate > 0) {
+        tail += "  " + Duration(static_cast<double>(totalBytes - std::min(doneBytes, totalBytes)) /
+                                rate) +
+                " left";
     } else if (done >= total) {
         tail += "  " + Duration(elapsed);
     }
     std::string bar;
     if (width > tail.size() + 12) {
         const size_t cells = std::min<size_t>(width - tail.size() - 3, 40);
-        const size_t filled = total == 0 ? cells : cells * std::min(done, total) / total;
+        // Filled by bytes, which is what the time goes by; by files when
+        // there are no bytes to count.
+        const double part = totalBytes > 0 ? double(std::min(doneBytes, totalBytes)) / double(totalBytes)
+                            : total > 0     ? double(std::min(done, total)) / double(total)
+                                            : 1.0;
+        const size_t filled = std::min(cells, size_t(double(cells) * part));
         bar.reserve(cells + 2);
         bar.push_back('[');
         bar.append(filled, '#');
@@ -66,9 +91,11 @@ std::string Progress::Bar(size_t done, size_t total, double elapsed, size_t widt
     return line;
 }
 
-Progress::Progress(std::ostream &err, bool draw, size_t total)
-    : err_(err), draw_(draw), total_(total)
+Progress::Progress(std::ostream &err, bool draw, size_t total, uint64_t totalBytes)
+    : err_(err), draw_(draw), total_(total), totalBytes_(totalBytes)
 {
+    std::lock_guard lock(mutex_);
+    DrawLocked(true);
 }
 
 void Progress::DrawLocked(bool force)
@@ -84,14 +111,16 @@ void Progress::DrawLocked(bool force)
     }
     lastDraw_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
-    err_ << '\r' << Bar(done_, total_, elapsed, TerminalWidth() - 1) << "\x1b[K" << std::flush;
+    err_ << '\r' << Bar(done_, total_, doneBytes_, totalBytes_, elapsed, TerminalWidth() - 1)
+         << "\x1b[K" << std::flush;
     shown_ = true;
 }
 
-void Progress::Step()
+void Progress::Step(uint64_t bytes)
 {
     std::lock_guard lock(mutex_);
     ++done_;
+    doneBytes_ += bytes;
     DrawLocked(done_ == total_);
 }
 

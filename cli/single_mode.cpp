@@ -1,12 +1,17 @@
 #include "cli/single_mode.h"
 
+#include "cli/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/report.h"
+#include "cli/run_report.h"
+#include "cli/stdout_documents.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
 #include "convert/interruption.h"
 
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,81 +50,171 @@ std::string_view RefusalText(convert::Refusal refusal)
     return "exists, not overwritten (--force overwrites it)";
 }
 
-// One input; the outcome, its message already reported.
-convert::Outcome ConvertOne(const host::Module &module,
-                            const std::string &input,
-                            const Options &options,
-                            std::ostream &out)
-{
-    std::unique_ptr<host::Stream> stream;
-    const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options));
-    if (opened.status == host::Status::Cancelled) {
-        return convert::Outcome::Interrupted;
+class SingleRun {
+  public:
+    SingleRun(const host::Module &module, const Options &options, std::ostream &out,
+              RunReport *report)
+        : module_(module), options_(options),
+          toFile_(options.output && *options.output != "-"),
+          documents_(out, options.type == "json", !toFile_ && options.inputs.size() > 1),
+          out_(out), report_(report)
+    {
     }
-    if (!opened) {
-        ReportFile(input, opened.Message());
-        return convert::Outcome::Failed;
-    }
-    convert::Job job;
-    job.type = render::FindOutputType(options.type);
-    job.render.headerFooter = options.headerFooter;
-    if (input != "-") {
-        job.render.title = fs::path(input).filename().string();
-    }
-    job.stop = &convert::Interrupted;
-    job.input = InputLimitsOf(options);
-    job.maxMemory = MaxMemoryOf(options);
 
-    convert::Result result;
-    if (options.output && *options.output != "-") {
-        const fs::path target = *options.output;
-        convert::PublishRules rules{options.force, [&] {
-                                        for (const std::string &in : options.inputs) {
+    // One input; the outcome, its message reported and its record made.
+    convert::Outcome Run(const std::string &input)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        ItemFacts facts;
+        convert::Result result = Convert(input, facts);
+        if (result.outcome != convert::Outcome::Converted &&
+            result.outcome != convert::Outcome::Interrupted &&
+            result.outcome != convert::Outcome::Skipped && !result.reason.empty()) {
+            ReportFile(messagePath_.empty() ? input : messagePath_, result.reason);
+        }
+        if (report_ != nullptr && result.outcome != convert::Outcome::Interrupted) {
+            facts.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::optional<fs::path> output;
+            if (toFile_ && (result.Written() || result.outcome == convert::Outcome::Skipped)) {
+                output = fs::path(*options_.output);
+            }
+            report_->Record(input, result, output, facts);
+        }
+        return result.outcome;
+    }
+
+  private:
+    convert::Result Convert(const std::string &input, ItemFacts &facts)
+    {
+        messagePath_.clear();
+        std::error_code ec;
+        if (input != "-" && fs::is_directory(input, ec)) {
+            return {convert::Outcome::Failed, "is a folder (use -r)"};
+        }
+        std::unique_ptr<host::Stream> stream;
+        const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options_));
+        if (opened.status == host::Status::Cancelled) {
+            return {convert::Outcome::Interrupted};
+        }
+        if (!opened) {
+            return {convert::Outcome::Failed, opened.Message()};
+        }
+        convert::Job job;
+        job.type = render::FindOutputType(options_.type);
+        job.render.headerFooter = options_.headerFooter;
+        if (input != "-") {
+            job.render.title = fs::path(input).filename().string();
+        }
+        job.stop = &convert::Interrupted;
+        job.input = InputLimitsOf(options_);
+        job.maxMemory = MaxMemoryOf(options_);
+        return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
+    }
+
+    convert::Result ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
+    {
+        const fs::path target = *options_.output;
+        convert::PublishRules rules{options_.force, [&] {
+                                        for (const std::string &in : options_.inputs) {
                                             if (IsInput(target, in)) {
                                                 return true;
                                             }
                                         }
                                         return false;
                                     }};
-        if (const convert::Refusal refusal = convert::Publisher::Check(target, rules);
-            refusal != convert::Refusal::None) {
-            ReportFile(target.string(), RefusalText(refusal));
-            return convert::Outcome::Failed;
+        convert::Refusal refusal = convert::Publisher::Check(target, rules);
+        if (refusal == convert::Refusal::Exists && options_.skipExisting) {
+            return {convert::Outcome::Skipped, "its output exists"};
+        }
+        if (refusal != convert::Refusal::None) {
+            messagePath_ = target.string();
+            return {convert::Outcome::Failed, std::string(RefusalText(refusal))};
         }
         convert::Publisher publisher({}, convert::NewFileMode());
-        convert::Refusal refusal = convert::Refusal::None;
-        result = convert::ConvertToFile(module, *stream, target, job, publisher, rules, refusal);
+        convert::Result result = convert::WriteToFile(
+            target, publisher, rules, refusal, [&](std::ostream &out, const fs::path &) {
+                if (report_ == nullptr) {
+                    return convert::Convert(module_, stream, out, job);
+                }
+                DigestOutput digest(out.rdbuf());
+                std::ostream hashed(&digest);
+                convert::Result r = convert::Convert(module_, stream, hashed, job);
+                hashed.flush();
+                if (!hashed) {
+                    out.setstate(std::ios::badbit);
+                }
+                facts.output = digest.Finish();
+                return r;
+            });
         if (refusal != convert::Refusal::None) {
-            ReportFile(target.string(), RefusalText(refusal));
-            return convert::Outcome::Failed;
+            messagePath_ = target.string();
+            result.reason = std::string(RefusalText(refusal));
         }
-    } else {
-        result = convert::Convert(module, *stream, out, job);
-        if (result.Written() && !out.flush()) {
-            result = {convert::Outcome::Failed, "cannot write the output"};
+        return result;
+    }
+
+    convert::Result ToStdout(host::Stream &stream, const convert::Job &job)
+    {
+        if (!documents_.Buffered()) {
+            convert::Result result = convert::Convert(module_, stream, out_, job);
+            if (result.Written() && !out_.flush()) {
+                messagePath_ = "-";
+                result = {convert::Outcome::Failed, "cannot write the output"};
+            }
+            return result;
         }
+        std::ostringstream buffer;
+        convert::Result result = convert::Convert(module_, stream, buffer, job);
+        if (result.Written()) {
+            documents_.Write(buffer.str());
+            if (!out_.flush()) {
+                messagePath_ = "-";
+                result = {convert::Outcome::Failed, "cannot write the output"};
+            }
+        }
+        return result;
     }
-    if (result.outcome != convert::Outcome::Converted &&
-        result.outcome != convert::Outcome::Interrupted && !result.reason.empty()) {
-        ReportFile(result.outcome == convert::Outcome::Failed &&
-                           result.reason == "cannot write the output"
-                       ? std::string(options.output ? *options.output : "-")
-                       : input,
-                   result.reason);
-    }
-    return result.outcome;
-}
+
+    const host::Module &module_;
+    const Options &options_;
+    const bool toFile_;
+    StdoutDocuments documents_;
+    std::ostream &out_;
+    RunReport *report_;
+    std::string messagePath_; // the message names this rather than the input
+};
 
 } // namespace
 
 int RunSingleMode(const host::Module &module, const Options &options, std::ostream &out)
 {
+    const render::OutputType *type = render::FindOutputType(options.type);
+    const bool toStdout = !options.output || *options.output == "-";
+    if (toStdout && type->binary) {
+        if (options.inputs.size() > 1) {
+            ReportProgram(std::string(type->name) +
+                          " documents are binary and cannot share standard output; give -o "
+                          "OUTDIR/");
+            return kExitUsage;
+        }
+        if (::isatty(STDOUT_FILENO) == 1) {
+            ReportProgram(std::string(type->name) +
+                          " output is binary and standard output is a terminal; give -o FILE");
+            return kExitUsage;
+        }
+    }
+    std::unique_ptr<RunReport> report;
+    if (options.report && !(report = RunReport::Open(*options.report))) {
+        return kExitFileFailed;
+    }
+    SingleRun run(module, options, out, report.get());
     int status = kExitOk;
     for (const std::string &input : options.inputs) {
         if (convert::Interrupted()) {
             return kExitInterrupted;
         }
-        switch (ConvertOne(module, input, options, out)) {
+        switch (run.Run(input)) {
         case convert::Outcome::Converted:
         case convert::Outcome::Skipped:
             break;
@@ -133,7 +228,7 @@ int RunSingleMode(const host::Module &module, const Options &options, std::ostre
         }
     }
     out.flush();
-    return status;
+    return status == kExitOk && report && report->Failed() ? kExitFileFailed : status;
 }
 
 } // namespace pfs::cli

@@ -9,3 +9,6 @@ string(TIMESTAMP PFS_BUILD_TIME "%H:%M:%S" UTC)
 string(REGEX REPLACE "^0" " " _pfs_day "${_pfs_day}")
 set(PFS_BUILD_DATE "${_pfs_month} ${_pfs_day} ${_pfs_year}")
 message(STATUS "pfsfilter build stamp: ${PFS_BUILD_DATE} ${PFS_BUILD_TIME}")
+# The same moment in RFC 3339, for the records that name the build
+# (Siegfried's "created").
+string(TIMESTAMP PFS_BUILD_RFC3339 "%Y-%m-%dT%H:%M:%SZ" UTC)

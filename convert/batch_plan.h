@@ -59,6 +59,9 @@ struct PlanOptions {
     std::function<Identity(const std::filesystem::path &)> identify = nullptr;
     // Threads that ask identify, each of a file at a time.
     unsigned jobs = 1;
+    // LETTER.DOC -> LETTER.DOC.html rather than LETTER.html, so that DOS
+    // names that differ only in the extension do not collide.
+    bool keepExtension = false;
     // How the walk reads a folder; empty: ReadFolder.
     FolderReader readFolder = nullptr;
     // Asked as the plan goes; true ends it early (what was planned is
@@ -78,8 +81,11 @@ struct PlanOptions {
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
 
-// NAME.doc -> NAME.EXT; a name without extension gets one.
-std::filesystem::path OutputName(const std::filesystem::path &input, const std::string &extension);
+// NAME.doc -> NAME.EXT (keepExtension: NAME.doc.EXT); a name without
+// extension gets one.
+std::filesystem::path OutputName(const std::filesystem::path &input,
+                                 const std::string &extension,
+                                 bool keepExtension = false);
 
 } // namespace pfs::convert
 

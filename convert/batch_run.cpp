@@ -24,7 +24,7 @@ std::string BatchSummary::Text() const
     std::string s = std::to_string(total) + (total == 1 ? " file: " : " files: ") +
                     std::to_string(converted) + " converted, " + std::to_string(damaged) +
                     " damaged, " + std::to_string(notPfs) + " not PFS documents, " +
-                    std::to_string(failed) + " failed";
+                    std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
     if (interrupted) {
         s += " (interrupted)";
     }
@@ -34,6 +34,7 @@ std::string BatchSummary::Text() const
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
 {
     const bool quiet = result.outcome == Outcome::Converted ||
+                       result.outcome == Outcome::Skipped ||
                        result.outcome == Outcome::Interrupted ||
                        (result.outcome == Outcome::NotPfs && !item.named);
     if (quiet || result.reason.empty()) {
@@ -180,6 +181,9 @@ class Runner {
         if (existing_.count(item.output) != 0) {
             if (IsInput(item.output)) {
                 return {Outcome::Failed, IsAnInput(item.output), {}, item.format};
+            }
+            if (options_.skipExisting) {
+                return {Outcome::Skipped, "its output exists", {}, item.format};
             }
             if (!options_.force) {
                 return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};

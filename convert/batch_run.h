@@ -35,6 +35,10 @@ struct BatchOptions {
     // Where each job makes its folder of temporaries (OUTDIR); empty: each
     // temporary beside its output.
     std::filesystem::path temporaries;
+    // Leave an output that exists before the batch alone: Skipped. Only
+    // whole files ever have an output's name, so a rerun of an interrupted
+    // batch finishes it.
+    bool skipExisting = false;
 };
 
 // Hears of the batch as it runs. FileDone is called once per item, from the
@@ -59,13 +63,14 @@ struct BatchSummary {
     bool namedNotPfs = false;
 
     size_t Total() const { return converted + damaged + notPfs + skipped + failed; }
-    // "4000 files: 3990 converted, 5 damaged, 4 not PFS documents, 1 failed"
+    // "4000 files: 3990 converted, 5 damaged, 4 not PFS documents, 0 skipped,
+    // 1 failed"
     std::string Text() const;
 };
 
 // The line a user is shown for one item's result, "PATH: reason", or none:
-// a converted file, and a file found in a folder that is not a PFS
-// document, say nothing.
+// a converted file, a skipped one, and a file found in a folder that is not
+// a PFS document, say nothing.
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result);
 
 BatchSummary RunBatch(const std::vector<BatchItem> &items,

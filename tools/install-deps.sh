@@ -9,6 +9,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev l
 # The man pages' source is turned into roff by scdoc, and the bash completion
 # is tested within bash-completion (packaging/).
 packages+=(scdoc bash-completion)
+# SHA-256 of the report and identification records; xmllint checks the
+# characterisation XML against its schema in the tests.
+packages+=(libssl-dev libxml2-utils)
 packages+=("$@")
 
 missing=()

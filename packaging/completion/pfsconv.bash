@@ -3,7 +3,7 @@
 
 _pfsconv_types()
 {
-    "$1" --help 2>/dev/null | sed -n 's/^.*-t,--type TEXT:{\([^}]*\)}.*$/\1/p' | tr ',' ' '
+    "$1" --help 2>/dev/null | sed -n '/^Output types/,/^$/s/^  \([a-z0-9]*\) .*$/\1/p'
 }
 
 _pfsconv_options()

@@ -98,7 +98,7 @@ TEST_F(Batch, FolderKeepsItsLayoutAndTheSummaryCountsEveryOutcome)
     EXPECT_EQ(r.err.find("readme.txt"), std::string::npos) << "skipped quietly: " << r.err;
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
     EXPECT_TRUE(r.err.ends_with(
-        "pfsconv: 34 files: 30 converted, 1 damaged, 2 not PFS documents, 1 failed\n"))
+        "pfsconv: 34 files: 30 converted, 1 damaged, 2 not PFS documents, 0 skipped, 1 failed\n"))
         << r.err;
 }
 
@@ -110,7 +110,7 @@ TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(FilesUnder("out"), Names{"a.txt"});
 
-    r = RunPfsconv({"-o", "named", "docs/a.doc", "docs/b.doc"}, fake);
+    r = RunPfsconv({"-o", "named/", "docs/a.doc", "docs/b.doc"}, fake);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("docs/b.doc: not a PFS document\n"), std::string::npos);
     EXPECT_EQ(FilesUnder("named"), Names{"a.txt"});
@@ -125,7 +125,7 @@ TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read("docs/c.txt"), "C\n");
     EXPECT_EQ(Read("docs/d.txt"), "notes");
-    EXPECT_TRUE(r.err.ends_with("5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 failed\n"))
+    EXPECT_TRUE(r.err.ends_with("5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 skipped, 0 failed\n"))
         << r.err;
 }
 
@@ -171,7 +171,7 @@ TEST_F(Batch, AnInterruptionLeavesNoOutputFileAndExits130)
     RunResult r = RunPfsconv({"-j", "1", "-r", "-o", "out", "in"}, fake);
     EXPECT_EQ(r.status, 130);
     EXPECT_EQ(entriesUnderOut(), 0);
-    EXPECT_TRUE(r.err.ends_with("0 failed (interrupted)\n")) << r.err;
+    EXPECT_NE(r.err.find("0 failed (interrupted)\n"), std::string::npos) << r.err;
 
     // Two jobs raise two signals: the second ends the program at once, and
     // still no temporary file is left.

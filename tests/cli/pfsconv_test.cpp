@@ -92,11 +92,12 @@ TEST_F(Pfsconv, EachFailedFileIsReportedAndTheOthersConverted)
     RunResult r =
         RunPfsconv({"one.doc", "notes.txt", "empty.doc", "missing.doc", "folder", "two.doc"}, fake);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "One\nTwo\n");
+    // The documents written are told apart by a line of U+001C.
+    EXPECT_EQ(r.out, "One\n\x1C\nTwo\n");
     EXPECT_EQ(r.err, "notes.txt: not a PFS document\n"
                      "empty.doc: not a PFS document: the file is empty\n"
                      "missing.doc: cannot open: No such file or directory\n"
-                     "folder: is a directory\n");
+                     "folder: is a folder (use -r)\n");
 }
 
 TEST_F(Pfsconv, ATruncatedDocumentIsWrittenUpToTheDamage)
@@ -136,12 +137,12 @@ TEST_F(Pfsconv, OutputFilesAreNeverWrittenOverWithoutForceNorOverAnInput)
     EXPECT_EQ(Read("a.txt"), "New text\n");
 
     std::string before = Read("a.doc");
-    r = RunPfsconv({"--force", "-o", "a.doc", "a.doc"}, fake);
+    r = RunPfsconv({"--force", "-t", "text", "-o", "a.doc", "a.doc"}, fake);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "a.doc: is an input file, not overwritten\n");
     EXPECT_EQ(Read("a.doc"), before);
 
-    r = RunPfsconv({"--force", "-o", "./a.doc", "-"}, [&] {
+    r = RunPfsconv({"--force", "-t", "text", "-o", "./a.doc", "-"}, [&] {
         RunOptions o = fake;
         o.input = std::vector<uint8_t>(before.begin(), before.end());
         o.hasInput = true;
@@ -154,7 +155,7 @@ TEST_F(Pfsconv, OutputFilesAreNeverWrittenOverWithoutForceNorOverAnInput)
 TEST_F(Pfsconv, AFailedConversionLeavesNoFile)
 {
     File("notes.txt", {'h', 'i'});
-    RunResult r = RunPfsconv({"-o", "notes.out", "notes.txt"}, fake);
+    RunResult r = RunPfsconv({"-t", "text", "-o", "notes.out", "notes.txt"}, fake);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"notes.txt"}));
 }
@@ -200,7 +201,13 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{"-t", "nonesuch", "a.doc"}, 2},
         {{"--bogus", "a.doc"}, 2},
         {{"-r", "a.doc"}, 2},               // -r needs -o OUTDIR
-        {{"-o", "-", "a.doc", "b.doc"}, 2}, // standard output takes one input
+        {{"-o", "x.txt", "a.doc", "b.doc"}, 2}, // a file name takes one input
+        {{"-o", "x.bogus", "a.doc"}, 2},         // an extension that names no type
+        {{"-r", "-o", "-", "a.doc"}, 2},         // -r writes into a folder
+        {{"--skip-existing", "--force", "-o", "out/", "a.doc"}, 2},
+        {{"--report", "r.txt", "a.doc"}, 2}, // a report is .jsonl or .csv
+        {{"--puid", "a.doc"}, 2},            // --puid goes with --identify
+        {{"--characterize", "a.doc", "b.doc"}, 2},
         {{"--json", "a.doc"}, 2},           // --json goes with --identify
         {{"-j", "0", "-o", "out", "a.doc", "b.doc"}, 2},
         {{"-j", "257", "-o", "out", "a.doc", "b.doc"}, 2}, // a slot each for Ctrl-C
@@ -218,7 +225,20 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
     RunResult help = RunPfsconv({"--help"}, fake);
     EXPECT_NE(help.out.find("--no-header-footer"), std::string::npos);
     EXPECT_NE(help.out.find("trace"), std::string::npos);
-    EXPECT_EQ(RunPfsconv({"--version"}, fake).out, "pfsconv " PFS_VERSION "\n");
+    // Clean option lines: no parser leftovers.
+    EXPECT_EQ(help.out.find("REQUIRED"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("{false}"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("TEXT"), std::string::npos) << help.out;
+    const std::string version = RunPfsconv({"--version"}, fake).out;
+    EXPECT_TRUE(version.starts_with("pfsconv " PFS_VERSION "\nmodule: /")) << version;
+    EXPECT_NE(version.find("libpfs_fake_module.so\nmodule built: Jan  2 2026 01:02:03\n"),
+              std::string::npos)
+        << version;
+    EXPECT_TRUE(version.ends_with("formats:\n  1012  PFS: WRITE A\n  1013  PFS: WRITE B\n"
+                                  "  1014  Professional Write 1\n  1015  Professional Write 2\n"
+                                  "  1016  IBM Writing Assistant\n  1017  PFS: First Choice 2.0\n"
+                                  "  1058  PFS: First Choice 3.0\n"))
+        << version;
 }
 
 TEST_F(Pfsconv, IdentifyNamesTheFormatsLikeFile)

@@ -48,6 +48,10 @@ RunResult RunPfsconv(const std::vector<std::string> &args, const RunOptions &opt
         } else {
             ::setenv("PFSFILTER_MODULE", options.module.c_str(), 1);
         }
+        for (const std::string &setting : options.env) {
+            const size_t eq = setting.find('=');
+            ::setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+        }
         if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) {
             ::_exit(126);
         }

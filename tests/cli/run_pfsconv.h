@@ -23,6 +23,8 @@ struct RunOptions {
     std::vector<uint8_t> input;
     bool hasInput = false;
     std::filesystem::path cwd;
+    // More of the run's environment, "NAME=value" each (TZ=UTC, ...).
+    std::vector<std::string> env;
 };
 
 RunResult RunPfsconv(const std::vector<std::string> &args, const RunOptions &options = {});

@@ -122,7 +122,7 @@ TEST_F(BatchRun, FolderConvertsInParallelAndCountsEachOutcome)
     EXPECT_EQ(s.damaged, 1u);
     EXPECT_EQ(s.notPfs, 1u);
     EXPECT_EQ(s.failed, 1u);
-    EXPECT_EQ(s.Text(), "43 files: 40 converted, 1 damaged, 1 not PFS documents, 1 failed");
+    EXPECT_EQ(s.Text(), "43 files: 40 converted, 1 damaged, 1 not PFS documents, 0 skipped, 1 failed");
     EXPECT_EQ(Read(root_ / "out/sub2/d5.html"), "converted d5.doc");
     EXPECT_EQ(Read(root_ / "out/cut.html"), "part"); // what was read is kept
     EXPECT_FALSE(fs::exists(root_ / "out/bad.html"));
@@ -298,7 +298,7 @@ TEST(BatchSummary, OneFile)
 {
     BatchSummary s;
     s.converted = 1;
-    EXPECT_EQ(s.Text(), "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 failed");
+    EXPECT_EQ(s.Text(), "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed");
 }
 
 } // namespace

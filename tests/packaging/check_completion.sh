@@ -24,7 +24,7 @@ complete_line() { # LINE: prints the offers, one per line, sorted
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-types=$("$pfsconv" --help | sed -n 's/.*--type TEXT:{\([^}]*\)}.*/\1/p' | tr ',' '\n' | sort)
+types=$("$pfsconv" --help | sed -n '/^Output types/,/^$/s/^  \([a-z0-9]*\) .*$/\1/p' | sort)
 [ -n "$types" ] || fail "no output types in pfsconv --help"
 [ "$(complete_line "pfsconv -t ")" = "$types" ] || fail "-t offers: $(complete_line "pfsconv -t ")"
 [ "$(complete_line "pfsconv --type h")" = "$(grep '^h' <<<"$types")" ] || fail "--type h"

@@ -108,7 +108,7 @@ def main():
             elif should_exist and open(produced, "rb").read() != open(target, "rb").read():
                 failures.append("%s: the batch output differs from the single run's" % rel)
 
-        summary = "pfsconv: %d files: %d converted, %d damaged, %d not PFS documents, %d failed" % (
+        summary = "pfsconv: %d files: %d converted, %d damaged, %d not PFS documents, 0 skipped, %d failed" % (
             count, expected["converted"], expected["damaged"], expected["notPfs"], expected["failed"])
         last = batch.stderr.rstrip("\n").split("\n")[-1]
         if last != summary:

@@ -12,25 +12,41 @@ namespace {
 
 using nlohmann::json;
 
-TEST(ProgressBar, ShowsCountRateAndTimeLeft)
+TEST(ProgressBar, ShowsFilesAndBytesWithRateAndTimeLeftByBytes)
 {
-    EXPECT_EQ(Progress::Bar(50, 200, 10.0, 80),
-              "[##########..............................] 50/200  5.0 files/s  0:30 left");
-    EXPECT_EQ(Progress::Bar(200, 200, 100.0, 80),
-              "[########################################] 200/200  2.0 files/s  1:40");
+    // A quarter of the bytes in a quarter of the files: the bar and the
+    // time left go by bytes.
+    EXPECT_EQ(Progress::Bar(50, 200, 1000000, 4000000, 10.0, 110),
+              "[##########..............................] 50/200 files  1.0 MB/4.0 MB  "
+              "100.0 kB/s  0:30 left");
+    // Most files done but few bytes: the big one is still to come.
+    EXPECT_EQ(Progress::Bar(3, 4, 1000, 101000, 1.0, 110),
+              "[........................................] 3/4 files  1.0 kB/101.0 kB  1.0 kB/s  "
+              "1:40 left");
+    EXPECT_EQ(Progress::Bar(200, 200, 4000000, 4000000, 100.0, 110),
+              "[########################################] 200/200 files  4.0 MB/4.0 MB  "
+              "40.0 kB/s  1:40");
     // A narrow terminal keeps the numbers and drops the bar.
-    EXPECT_EQ(Progress::Bar(1, 3, 1.0, 30), " 1/3  1.0 files/s  0:02 left");
-    EXPECT_LE(Progress::Bar(1, 3, 1.0, 10).size(), 10u);
+    EXPECT_EQ(Progress::Bar(1, 3, 500, 1500, 1.0, 50), " 1/3 files  500 B/1.5 kB  500 B/s  0:02 left");
+    EXPECT_LE(Progress::Bar(1, 3, 500, 1500, 1.0, 10).size(), 10u);
+}
+
+TEST(Progress, BarIsShownFromTheStartBeforeAnyFileIsDone)
+{
+    std::ostringstream err;
+    Progress progress(err, true, 7, 7000);
+    EXPECT_NE(err.str().find(" 0/7 files  0 B/7.0 kB"), std::string::npos) << err.str();
+    progress.Finish();
 }
 
 TEST(Progress, WritesOnlyMessagesWhenNotATerminal)
 {
     std::ostringstream err;
-    Progress progress(err, false, 3);
-    progress.Step();
+    Progress progress(err, false, 3, 300);
+    progress.Step(100);
     progress.Message("a.doc: not a PFS document");
-    progress.Step();
-    progress.Step();
+    progress.Step(100);
+    progress.Step(100);
     progress.Finish();
     EXPECT_EQ(err.str(), "a.doc: not a PFS document\n");
 }
@@ -38,16 +54,16 @@ TEST(Progress, WritesOnlyMessagesWhenNotATerminal)
 TEST(Progress, BarStepsAsideForMessagesAndIsClearedAtTheEnd)
 {
     std::ostringstream err;
-    Progress progress(err, true, 2);
-    progress.Step();
+    Progress progress(err, true, 2, 200);
+    progress.Step(100);
     progress.Message("b.doc: the data ends before the end of the document");
-    progress.Step();
+    progress.Step(100);
     progress.Finish();
     const std::string s = err.str();
     EXPECT_NE(s.find("\r\x1b[Kb.doc: the data ends before the end of the document\n"),
               std::string::npos)
         << s;
-    EXPECT_NE(s.find(" 2/2 "), std::string::npos);
+    EXPECT_NE(s.find(" 2/2 files "), std::string::npos);
     EXPECT_TRUE(s.ends_with("\r\x1b[K"));
 }
 
@@ -63,7 +79,9 @@ TEST(IdentifyJson, OneObjectPerLine)
                 "pronom":null,"mime":null})"));
     const std::string bad = IdentifyJsonError("\xFF.doc", "Permission denied");
     EXPECT_EQ(bad.find('\n'), std::string::npos);
-    EXPECT_EQ(json::parse(bad)["path"], "\xEF\xBF\xBD.doc");
+    // A name that is not UTF-8 is percent-encoded, so its bytes can be had back.
+    EXPECT_EQ(json::parse(bad),
+              json::parse(R"({"path":"%FF.doc","path_encoded":true,"error":"Permission denied"})"));
 }
 
 TEST(BatchExitStatus, FromTheSummary)

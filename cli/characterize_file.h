@@ -1,0 +1,23 @@
+// `pfsconv --characterize FILE`: reads the document through the module and
+// prints one XML document of its facts (docs/characterization.xsd): format,
+// size, SHA-256, tab stops, running lines, counts, attributes used, and
+// whether it is complete or where its data ends. The page margins are not
+// among the events the module gives, so the XML has none.
+#ifndef PFS_CLI_CHARACTERIZE_FILE_H
+#define PFS_CLI_CHARACTERIZE_FILE_H
+
+#include "host/module.h"
+
+#include <ostream>
+#include <string>
+
+namespace pfs::cli {
+
+// Returns the exit status: 0 with the XML printed (a damaged document
+// included, which the XML says is not complete), 1 with the reason on stderr
+// when the file cannot be read or is not a PFS document.
+int CharacterizeFile(const host::Module &module, const std::string &path, std::ostream &out);
+
+} // namespace pfs::cli
+
+#endif

@@ -1,0 +1,91 @@
+#include "cli/document_facts.h"
+
+#include "render/utf8.h"
+
+namespace pfs::cli {
+
+void DocumentFacts::TabStops(const std::vector<host::TabStop> &stops)
+{
+    // The stops in force at the start: every read announces them again.
+    if (!stops_) {
+        stops_ = stops;
+    }
+}
+
+void DocumentFacts::AttributeChange(host::Attribute a, bool on)
+{
+    if (on) {
+        used_[static_cast<int>(a)] = true;
+    }
+}
+
+void DocumentFacts::ParagraphAlignment(host::Alignment a)
+{
+    if (inSubdoc_ && !running_.empty()) {
+        running_.back().alignment = std::string(host::AlignmentName(a));
+    }
+}
+
+void DocumentFacts::Text(std::string_view utf8)
+{
+    if (inSubdoc_) {
+        running_.back().text += utf8;
+        lineStarted_ = true;
+    }
+    counter_.Text(utf8);
+}
+
+void DocumentFacts::Tab()
+{
+    if (inSubdoc_) {
+        running_.back().text += '\t';
+    }
+    counter_.Tab();
+}
+
+void DocumentFacts::SubdocBegin(uint32_t number)
+{
+    running_.push_back({number, "left", {}});
+    inSubdoc_ = true;
+    lineStarted_ = false;
+    counter_.SubdocBegin();
+}
+
+void DocumentFacts::SubdocEnd()
+{
+    inSubdoc_ = false;
+    // The group's last line ends with its paragraph end: no line follows.
+    if (!running_.empty() && !running_.back().text.empty() && running_.back().text.back() == '\n') {
+        running_.back().text.pop_back();
+    }
+    counter_.SubdocEnd();
+}
+
+void DocumentFacts::ParagraphEnd()
+{
+    if (inSubdoc_) {
+        running_.back().text += '\n';
+    }
+    counter_.ParagraphEnd();
+}
+
+void DocumentFacts::Into(records::Characterization &c) const
+{
+    for (const host::TabStop &stop : stops_.value_or(std::vector<host::TabStop>{})) {
+        std::string alignChar;
+        if (stop.decimal) {
+            render::AppendUtf8(alignChar, stop.alignChar != 0 ? stop.alignChar : U'.');
+        }
+        c.tabStops.push_back({stop.positionTwips, stop.decimal, alignChar});
+    }
+    c.runningLines = running_;
+    const render::DocumentCounts &n = counter_.Counts();
+    c.counts = {n.paragraphs, n.words, n.characters, n.pages};
+    for (int i = 0; i < host::kAttributeCount; ++i) {
+        if (used_[i]) {
+            c.attributes.emplace_back(host::AttributeName(static_cast<host::Attribute>(i)));
+        }
+    }
+}
+
+} // namespace pfs::cli

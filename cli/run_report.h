@@ -1,0 +1,53 @@
+// The per-file report of one run (--report FILE): one record per input,
+// appended and flushed as the run goes. Single conversions and batches
+// alike record through it.
+#ifndef PFS_CLI_RUN_REPORT_H
+#define PFS_CLI_RUN_REPORT_H
+
+#include "convert/outcome.h"
+#include "records/report_file.h"
+#include "records/sha256.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pfs::cli {
+
+// What a conversion learnt of its input and output as it went, so that the
+// record needs no second read.
+struct ItemFacts {
+    double seconds = 0;
+    std::optional<records::FileDigest> input;
+    std::optional<records::FileDigest> output;
+};
+
+class RunReport {
+  public:
+    // Opens the report for appending; null, having said why on stderr,
+    // when it cannot be.
+    static std::unique_ptr<RunReport> Open(const std::string &path);
+
+    // Records one input's result. output: where it was written (a file), or
+    // none. Facts not given are read from the files. A failed write is said
+    // once on stderr and makes Failed() true; the run goes on.
+    void Record(const std::string &input,
+                const convert::Result &result,
+                const std::optional<std::filesystem::path> &output,
+                const ItemFacts &facts);
+
+    bool Failed() const { return failed_; }
+
+  private:
+    RunReport(std::string path, std::unique_ptr<records::ReportFile> file);
+
+    std::string path_;
+    std::unique_ptr<records::ReportFile> file_;
+    std::string run_;
+    bool failed_ = false;
+};
+
+} // namespace pfs::cli
+
+#endif

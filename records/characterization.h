@@ -1,0 +1,70 @@
+// `pfsconv --characterize`: the facts of one document that an archive keeps
+// beside it, written as one XML document (schema: docs/characterization.xsd).
+#ifndef PFS_RECORDS_CHARACTERIZATION_H
+#define PFS_RECORDS_CHARACTERIZATION_H
+
+#include "records/identification.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pfs::records {
+
+struct Margins {
+    int32_t topTwips = 0;
+    int32_t bottomTwips = 0;
+    int32_t leftTwips = 0;
+    int32_t rightTwips = 0;
+};
+
+struct TabStopFact {
+    int32_t positionTwips = 0;
+    bool decimal = false;
+    std::string alignChar; // UTF-8, for a decimal stop
+};
+
+// A running line group (a header or footer): its number among the
+// document's running groups, alignment and text (lines joined by '\n').
+struct RunningLine {
+    uint32_t number = 0;
+    std::string alignment; // "left", "center", "right"
+    std::string text;
+};
+
+struct DocumentCounts {
+    uint64_t paragraphs = 0;
+    uint64_t words = 0;
+    uint64_t characters = 0;
+    uint64_t pages = 0;
+};
+
+struct EmbeddedCommand {
+    std::string name;
+    uint64_t count = 0;
+};
+
+struct Characterization {
+    std::string tool; // "pfsconv 0.1.0"
+    std::string path; // bytes
+    uint64_t size = 0;
+    std::string sha256;
+    FormatFacts format;
+    std::optional<Margins> margins; // when the page layout is known
+    std::vector<TabStopFact> tabStops;
+    std::vector<RunningLine> runningLines;
+    DocumentCounts counts;
+    std::vector<std::string> attributes; // "bold", "underline", ...
+    std::optional<std::vector<EmbeddedCommand>> embeddedCommands; // when they are reported
+    bool complete = true;
+    std::optional<uint64_t> damageOffset;
+    std::string damage; // what was damaged, when not complete
+};
+
+// The XML document, with a final newline.
+std::string CharacterizationXml(const Characterization &facts);
+
+} // namespace pfs::records
+
+#endif

@@ -1,0 +1,32 @@
+// One record of the per-file report: what happened to one input in one run.
+// The field names are those of the report's JSON Lines keys and CSV columns,
+// in that order; the Python package and the distributed batch use the same.
+#ifndef PFS_RECORDS_FILE_RECORD_H
+#define PFS_RECORDS_FILE_RECORD_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pfs::records {
+
+struct FileRecord {
+    std::string run;                         // RunId() of the run
+    std::string path;                        // the input's name, as bytes
+    std::optional<uint64_t> size;            // null: the input could not be read
+    std::optional<std::string> sha256;       // lower-case hex of the input's bytes
+    std::optional<int> formatId;             // 1012..1017, 1058
+    std::optional<std::string> format;       // the module's name of the format
+    std::optional<std::string> puid;         // PRONOM id; null where PRONOM has none
+    std::string outcome;                     // "converted", "damaged", "not-pfs", ...
+    std::optional<uint64_t> damageOffset;    // where damaged data was found
+    std::optional<std::string> reason;       // why not converted, or what was damaged
+    std::optional<std::string> output;       // the output's name, as bytes
+    std::optional<uint64_t> outputSize;
+    std::optional<std::string> outputSha256;
+    double seconds = 0;                      // wall time spent on the input
+};
+
+} // namespace pfs::records
+
+#endif

@@ -1,0 +1,42 @@
+// What identification found out about one file, as the identification
+// outputs (Siegfried's JSON, DROID's CSV, the PUID alone) write it.
+#ifndef PFS_RECORDS_IDENTIFICATION_H
+#define PFS_RECORDS_IDENTIFICATION_H
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace pfs::records {
+
+// A format of the family as the outside world names it.
+struct FormatFacts {
+    int id = 0;                       // the module's format id, 1012..1017, 1058
+    std::string name;                 // "PFS: WRITE B"
+    std::string version;              // "B"; "" for IBM Writing Assistant
+    std::optional<std::string> puid;  // "fmt/1414"; none where PRONOM has no entry
+    std::string mime;                 // "application/x-pfs-write"
+    std::string basis;                // "byte match at [[641 6] [649 1]]"
+};
+
+struct Identification {
+    std::string path;                   // as given, bytes
+    std::string absolutePath;           // bytes
+    std::optional<uint64_t> size;       // none when the file could not be read
+    std::optional<std::time_t> modified;
+    std::string error;                  // why the file could not be read, or ""
+    std::optional<std::string> sha256;  // lower-case hex, when asked for
+    std::optional<FormatFacts> format;  // none: not a PFS document
+};
+
+// The class of every format of the family, in PRONOM's words.
+inline constexpr const char *kFormatClass = "Word Processor";
+
+// The identifier an Archivematica rule names a format by: the PUID, or
+// "pfsfilter/ID" for a format that PRONOM has no entry for.
+std::string ArchiveIdentifier(const FormatFacts &format);
+
+} // namespace pfs::records
+
+#endif

@@ -1,0 +1,33 @@
+// File names as an archive's records write them. A name is bytes; records
+// are UTF-8 text (JSON, CSV, XML), so a name that is not plain text is
+// written percent-encoded and marked as such, and the bytes can be had back.
+#ifndef PFS_RECORDS_NAME_ENCODING_H
+#define PFS_RECORDS_NAME_ENCODING_H
+
+#include <string>
+#include <string_view>
+
+namespace pfs::records {
+
+struct EncodedName {
+    std::string text;     // valid UTF-8 without control characters
+    bool encoded = false; // text holds %XX escapes that DecodeName undoes
+};
+
+// A name that is valid UTF-8 without control characters (U+0000-U+001F,
+// U+007F, U+0080-U+009F) comes back as it is. Any other comes back with
+// every byte that is not part of valid UTF-8, every byte of a control
+// character and every '%' written as %XX (upper-case hex), and encoded set.
+EncodedName EncodeName(std::string_view bytes);
+
+// The bytes of an encoded name: each %XX becomes the byte XX. A '%' that
+// starts no escape stays as it is.
+std::string DecodeName(std::string_view text);
+
+// A path as the path of a file: URI (RFC 3986): every byte but the
+// unreserved characters and '/' is percent-encoded.
+std::string FileUri(std::string_view absolutePath);
+
+} // namespace pfs::records
+
+#endif

@@ -1,0 +1,106 @@
+// pfsconv --characterize: one XML document per file that validates against
+// docs/characterization.xsd (checked by xmllint) for every example, the real
+// document and a damaged one, with the facts of one letter checked in full.
+#include "archive_fixture.h"
+#include "records/sha256.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+
+namespace pfs::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Characterize : public ArchiveTest {
+  protected:
+    // xmllint's verdict on a document written under the test's folder.
+    int Validate(const std::string &xml, std::string &messages)
+    {
+        File("c.xml", xml);
+        const std::string command = "xmllint --noout --schema '" +
+                                    std::string(PFS_CHARACTERIZATION_XSD) + "' '" +
+                                    (dir / "c.xml").string() + "' 2>&1";
+        FILE *pipe = ::popen(command.c_str(), "r");
+        char buffer[512];
+        while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            messages += buffer;
+        }
+        const int status = pipe != nullptr ? ::pclose(pipe) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(Characterize, EveryDocumentGivesXmlThatValidates)
+{
+    std::vector<std::string> names = CopyExamples();
+    names.pop_back(); // notes.txt
+    File("cut.doc", Read(fs::path(PFS_EXAMPLES_DIR) / "first_choice_3.doc").substr(0, 1300));
+    names.push_back("cut.doc");
+    File("odd\n\xFF.doc", Read(fs::path(PFS_EXAMPLES_DIR) / "write_a.doc"));
+    names.push_back("odd\n\xFF.doc");
+    for (const std::string &name : names) {
+        RunResult r = RunPfsconv({"--characterize", name}, run);
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        std::string messages;
+        EXPECT_EQ(Validate(r.out, messages), 0) << name << "\n" << messages << r.out;
+    }
+    RunResult cut = RunPfsconv({"--characterize", "cut.doc"}, run);
+    EXPECT_NE(cut.out.find("<status complete=\"false\" damageOffset=\""), std::string::npos)
+        << cut.out;
+    RunResult odd = RunPfsconv({"--characterize", "odd\n\xFF.doc"}, run);
+    EXPECT_NE(odd.out.find("<file encoded=\"percent\">odd%0A%FF.doc</file>"), std::string::npos)
+        << odd.out;
+}
+
+TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
+{
+    Copy(fs::path(PFS_EXAMPLES_DIR) / "first_choice_3.doc", "letter.doc");
+    RunResult r = RunPfsconv({"--characterize", "letter.doc"}, run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    const records::FileDigest digest = *records::DigestFile((dir / "letter.doc").string(), error);
+    EXPECT_EQ(r.out,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<characterization xmlns=\"urn:pfsfilter:characterization:1\" "
+              "generator=\"pfsconv " PFS_VERSION "\">\n"
+              "  <file>letter.doc</file>\n"
+              "  <size>" + std::to_string(digest.size) + "</size>\n"
+              "  <sha256>" + digest.sha256 + "</sha256>\n"
+              "  <format id=\"1058\" puid=\"fmt/1283\" version=\"3.0\" "
+              "mime=\"application/x-pfs-first-choice\">PFS: First Choice 3.0</format>\n"
+              "  <pageLayout>\n"
+              "    <tabStops>\n"
+              "      <tabStop position=\"1152\" kind=\"left\"/>\n"
+              "      <tabStop position=\"6336\" kind=\"left\"/>\n"
+              "    </tabStops>\n"
+              "    <runningLines>\n"
+              "      <runningLine number=\"0\" alignment=\"center\">HARTLEY &amp; SONS, "
+              "BUILDERS&#10;14 Mill Lane, Ashford, Kent</runningLine>\n"
+              "      <runningLine number=\"1\" alignment=\"right\">Registered in England No. "
+              "1234567</runningLine>\n"
+              "    </runningLines>\n"
+              "  </pageLayout>\n"
+              "  <counts paragraphs=\"24\" words=\"146\" characters=\"794\" pages=\"2\"/>\n"
+              "  <attributes>\n"
+              "    <attribute name=\"bold\"/>\n"
+              "    <attribute name=\"underline\"/>\n"
+              "  </attributes>\n"
+              "  <status complete=\"true\"/>\n"
+              "</characterization>\n");
+}
+
+TEST_F(Characterize, AFileThatIsNotADocumentIsRefused)
+{
+    File("notes.txt", "Shopping list.\n");
+    RunResult r = RunPfsconv({"--characterize", "notes.txt"}, run);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "notes.txt: not a PFS document\n");
+    r = RunPfsconv({"--characterize", "gone.doc"}, run);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+}
+
+} // namespace
+} // namespace pfs::test

@@ -1,0 +1,139 @@
+#include "records/droid_csv.h"
+#include "records/siegfried_basis.h"
+#include "records/siegfried_json.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace pfs::records {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr std::time_t k20261222T100000Z = 1797933600;
+
+FormatFacts WriteB()
+{
+    return {1013, "PFS: WRITE B", "B", "fmt/1414", "application/x-pfs-write",
+            "byte match at [[641 6] [649 1]]"};
+}
+
+FormatFacts WritingAssistant()
+{
+    return {1016, "IBM Writing Assistant", "", std::nullopt,
+            "application/x-ibm-writing-assistant", "byte match at 641, 6"};
+}
+
+Identification File(std::string path, std::optional<FormatFacts> format)
+{
+    Identification id;
+    id.path = path;
+    id.absolutePath = "/data/" + path;
+    id.size = 2048;
+    id.modified = k20261222T100000Z;
+    id.sha256 = std::string(64, 'c');
+    id.format = std::move(format);
+    return id;
+}
+
+TEST(SiegfriedBasis, OneRangeAndSeveralInSiegfriedsForms)
+{
+    const ByteRange one[] = {{641, 6}};
+    const ByteRange two[] = {{9, 9}, {18, 1}};
+    EXPECT_EQ(SiegfriedBasis(one), "byte match at 641, 6");
+    EXPECT_EQ(SiegfriedBasis(two), "byte match at [[9 9] [18 1]]");
+    EXPECT_EQ(SiegfriedBasis({}), "");
+}
+
+TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
+{
+    Identification unreadable;
+    unreadable.path = "gone\n.doc";
+    unreadable.absolutePath = "/data/gone\n.doc";
+    unreadable.error = "No such file or directory";
+    const Identification files[] = {File("b.doc", WriteB()), File("wa.doc", WritingAssistant()),
+                                    File("notes.txt", std::nullopt), unreadable};
+    SiegfriedRun run{"pfsconv 0.1.0", k20261222T100000Z, "2026-12-01T08:00:00Z", true};
+    std::string text = SiegfriedJson(run, files);
+    ASSERT_EQ(text.back(), '\n');
+    json expected = json::parse(R"({
+      "siegfried": "pfsconv 0.1.0", "scandate": "2026-12-22T10:00:00Z", "signature": "",
+      "created": "2026-12-01T08:00:00Z",
+      "identifiers": [{"name": "pronom", "details": "built-in PFS family signatures"},
+                      {"name": "pfsfilter", "details": "format ids of the module"}],
+      "files": [
+        {"filename": "b.doc", "filesize": 2048, "modified": "2026-12-22T10:00:00Z", "errors": "",
+         "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+         "matches": [
+           {"ns": "pronom", "id": "fmt/1414", "format": "PFS: WRITE B", "version": "B",
+            "mime": "application/x-pfs-write", "class": "Word Processor",
+            "basis": "byte match at [[641 6] [649 1]]", "warning": ""},
+           {"ns": "pfsfilter", "id": "1013", "format": "PFS: WRITE B", "version": "B",
+            "mime": "application/x-pfs-write", "class": "Word Processor",
+            "basis": "byte match at [[641 6] [649 1]]", "warning": ""}]},
+        {"filename": "wa.doc", "filesize": 2048, "modified": "2026-12-22T10:00:00Z", "errors": "",
+         "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+         "matches": [
+           {"ns": "pronom", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
+            "class": "Word Processor", "basis": "byte match at 641, 6",
+            "warning": "no PRONOM entry for IBM Writing Assistant"},
+           {"ns": "pfsfilter", "id": "1016", "format": "IBM Writing Assistant", "version": "",
+            "mime": "application/x-ibm-writing-assistant", "class": "Word Processor",
+            "basis": "byte match at 641, 6", "warning": ""}]},
+        {"filename": "notes.txt", "filesize": 2048, "modified": "2026-12-22T10:00:00Z",
+         "errors": "",
+         "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+         "matches": [
+           {"ns": "pronom", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
+            "class": "", "basis": "", "warning": "no match"},
+           {"ns": "pfsfilter", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
+            "class": "", "basis": "", "warning": "no match"}]},
+        {"filename": "gone%0A.doc", "filesize": 0, "modified": "",
+         "errors": "No such file or directory", "sha256": "",
+         "matches": [
+           {"ns": "pronom", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
+            "class": "", "basis": "", "warning": "no match"},
+           {"ns": "pfsfilter", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
+            "class": "", "basis": "", "warning": "no match"}]}]
+    })");
+    json got = json::parse(text);
+    // Key order too: Siegfried's readers go by name, people by position.
+    EXPECT_EQ(got.dump(2), expected.dump(2));
+}
+
+TEST(SiegfriedJson, NoSha256WithoutHash)
+{
+    const Identification files[] = {File("b.doc", WriteB())};
+    json got = json::parse(SiegfriedJson({"pfsconv 0.1.0", 0, "", false}, files));
+    EXPECT_FALSE(got["files"][0].contains("sha256"));
+}
+
+TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
+{
+    EXPECT_EQ(DroidCsvHeader(),
+              "\"ID\",\"PARENT_ID\",\"URI\",\"FILE_PATH\",\"NAME\",\"METHOD\",\"STATUS\","
+              "\"SIZE\",\"TYPE\",\"EXT\",\"LAST_MODIFIED\",\"EXTENSION_MISMATCH\","
+              "\"SHA256_HASH\",\"FORMAT_COUNT\",\"PUID\",\"MIME_TYPE\",\"FORMAT_NAME\","
+              "\"FORMAT_VERSION\"\n");
+    Identification noHash = File("My Files/WA.DOC", WritingAssistant());
+    noHash.sha256.reset();
+    EXPECT_EQ(DroidCsvRow(1, File("b.doc", WriteB())),
+              "\"1\",\"\",\"file:///data/b.doc\",\"/data/b.doc\",\"b.doc\",\"Signature\","
+              "\"Done\",\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"false\",\"" +
+                  std::string(64, 'c') +
+                  "\",\"1\",\"fmt/1414\",\"application/x-pfs-write\",\"PFS: WRITE B\",\"B\"\n");
+    EXPECT_EQ(DroidCsvRow(2, noHash),
+              "\"2\",\"\",\"file:///data/My%20Files/WA.DOC\",\"/data/My Files/WA.DOC\","
+              "\"WA.DOC\",\"Signature\",\"Done\",\"2048\",\"File\",\"doc\","
+              "\"2026-12-22T10:00:00\",\"false\",\"\",\"1\",\"pfsfilter/1016\","
+              "\"application/x-ibm-writing-assistant\",\"IBM Writing Assistant\",\"\"\n");
+    Identification odd = File("say \"hi\"\xFF", std::nullopt);
+    odd.sha256.reset();
+    EXPECT_EQ(DroidCsvRow(3, odd),
+              "\"3\",\"\",\"file:///data/say%20%22hi%22%FF\",\"/data/say \"\"hi\"\"%FF\","
+              "\"say \"\"hi\"\"%FF\",\"\",\"Done\",\"2048\",\"File\",\"\","
+              "\"2026-12-22T10:00:00\",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n");
+}
+
+} // namespace
+} // namespace pfs::records

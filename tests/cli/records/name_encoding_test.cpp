@@ -1,0 +1,52 @@
+#include "records/name_encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace pfs::records {
+namespace {
+
+struct NameCase {
+    const char *label;
+    std::string bytes;
+    std::string text;
+    bool encoded;
+};
+
+TEST(EncodeName, WritesPlainNamesAsTheyAreAndEncodesEveryOtherOneSoItMapsBack)
+{
+    const NameCase cases[] = {
+        {"ascii", "dir/LETTER.DOC", "dir/LETTER.DOC", false},
+        {"percent in a plain name", "100%.doc", "100%.doc", false},
+        {"accented UTF-8", "caf\xC3\xA9.doc", "caf\xC3\xA9.doc", false},
+        {"four-byte UTF-8", "\xF0\x9F\x93\x84.doc", "\xF0\x9F\x93\x84.doc", false},
+        {"line feed", "a\nb.doc", "a%0Ab.doc", true},
+        {"percent beside a control", "5%\t.doc", "5%25%09.doc", true},
+        {"delete", "a\x7F", "a%7F", true},
+        {"C1 control U+0085", "a\xC2\x85z", "a%C2%85z", true},
+        {"code page 437 byte", "BRIEF\x84.DOC", "BRIEF%84.DOC", true},
+        {"valid text kept beside a bad byte", "\xC3\xA9\xFF", "\xC3\xA9%FF", true},
+        {"overlong slash", "a\xC0\xAF", "a%C0%AF", true},
+        {"surrogate", "\xED\xA0\x80", "%ED%A0%80", true},
+        {"truncated sequence", "x\xE2\x82", "x%E2%82", true},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "%F4%90%80%80", true},
+        {"NUL", std::string("a\0b", 3), "a%00b", true},
+    };
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        EncodedName name = EncodeName(c.bytes);
+        EXPECT_EQ(name.text, c.text);
+        EXPECT_EQ(name.encoded, c.encoded);
+        if (name.encoded) {
+            EXPECT_EQ(DecodeName(name.text), c.bytes);
+        }
+    }
+}
+
+TEST(FileUri, EncodesAllButUnreservedCharactersAndSlashes)
+{
+    EXPECT_EQ(FileUri("/data/My Letters/a_b-c.~1.DOC"), "file:///data/My%20Letters/a_b-c.~1.DOC");
+    EXPECT_EQ(FileUri("/x/caf\xC3\xA9#1%\n"), "file:///x/caf%C3%A9%231%25%0A");
+}
+
+} // namespace
+} // namespace pfs::records

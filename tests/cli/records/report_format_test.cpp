@@ -1,0 +1,133 @@
+#include "records/report_file.h"
+#include "records/report_format.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace pfs::records {
+namespace {
+
+FileRecord Converted()
+{
+    FileRecord r;
+    r.run = "20261222T100000Z-42";
+    r.path = "in/LETTER.DOC";
+    r.size = 2048;
+    r.sha256 = std::string(64, 'a');
+    r.formatId = 1013;
+    r.format = "PFS: WRITE B";
+    r.puid = "fmt/1414";
+    r.outcome = "converted";
+    r.output = "out/LETTER.html";
+    r.outputSize = 512;
+    r.outputSha256 = std::string(64, 'b');
+    r.seconds = 0.0125;
+    return r;
+}
+
+FileRecord NotReadable()
+{
+    FileRecord r;
+    r.run = "20261222T100000Z-42";
+    r.path = "in/a,\"b\"\n\xFF.doc";
+    r.outcome = "failed";
+    r.reason = "Permission denied";
+    return r;
+}
+
+TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
+{
+    EXPECT_EQ(ReportJsonLine(Converted()),
+              "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/LETTER.DOC\",\"path_encoded\":false,"
+              "\"size\":2048,\"sha256\":\"" + std::string(64, 'a') +
+                  "\",\"format_id\":1013,\"format\":\"PFS: WRITE B\",\"puid\":\"fmt/1414\","
+                  "\"outcome\":\"converted\",\"damage_offset\":null,\"reason\":null,"
+                  "\"output\":\"out/LETTER.html\",\"output_encoded\":false,\"output_size\":512,"
+                  "\"output_sha256\":\"" + std::string(64, 'b') + "\",\"seconds\":0.012500}\n");
+    EXPECT_EQ(ReportJsonLine(NotReadable()),
+              "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/a,\\\"b\\\"%0A%FF.doc\","
+              "\"path_encoded\":true,\"size\":null,\"sha256\":null,\"format_id\":null,"
+              "\"format\":null,\"puid\":null,\"outcome\":\"failed\",\"damage_offset\":null,"
+              "\"reason\":\"Permission denied\",\"output\":null,\"output_encoded\":false,"
+              "\"output_size\":null,\"output_sha256\":null,\"seconds\":0.000000}\n");
+}
+
+TEST(ReportFormat, CsvHasTheSameFieldsAsColumnsNullEmptyAndQuotesWhereNeeded)
+{
+    EXPECT_EQ(ReportCsvHeader(),
+              "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,"
+              "reason,output,output_encoded,output_size,output_sha256,seconds\n");
+    EXPECT_EQ(ReportCsvRow(Converted()),
+              "20261222T100000Z-42,in/LETTER.DOC,false,2048," + std::string(64, 'a') +
+                  ",1013,PFS: WRITE B,fmt/1414,converted,,,out/LETTER.html,false,512," +
+                  std::string(64, 'b') + ",0.012500\n");
+    EXPECT_EQ(ReportCsvRow(NotReadable()),
+              "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,"
+              "Permission denied,,false,,,0.000000\n");
+}
+
+TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
+{
+    EXPECT_EQ(ReportKindOf("run.jsonl"), ReportKind::JsonLines);
+    EXPECT_EQ(ReportKindOf("RUN.CSV"), ReportKind::Csv);
+    EXPECT_EQ(ReportKindOf("run.json"), std::nullopt);
+    EXPECT_EQ(ReportKindOf("csv"), std::nullopt);
+}
+
+class ReportFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("records_report_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Read(const std::filesystem::path &p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(ReportFileTest, CsvHeaderOnlyWhenTheFileIsEmptyAndRecordsAppended)
+{
+    std::filesystem::path path = dir_ / "r.csv";
+    std::ofstream(path).close(); // exists and is empty: gets the header
+    std::string error;
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<ReportFile> report = ReportFile::Open(path, ReportKind::Csv, error);
+        ASSERT_TRUE(report) << error;
+        ASSERT_TRUE(report->Write(Converted(), error)) << error;
+    }
+    EXPECT_EQ(Read(path), ReportCsvHeader() + ReportCsvRow(Converted()) + ReportCsvRow(Converted()));
+}
+
+TEST_F(ReportFileTest, JsonLinesAppendedToWhatIsThere)
+{
+    std::filesystem::path path = dir_ / "r.jsonl";
+    std::ofstream(path) << "{\"earlier\":1}\n";
+    std::string error;
+    std::unique_ptr<ReportFile> report = ReportFile::Open(path, ReportKind::JsonLines, error);
+    ASSERT_TRUE(report) << error;
+    ASSERT_TRUE(report->Write(NotReadable(), error));
+    EXPECT_EQ(Read(path), "{\"earlier\":1}\n" + ReportJsonLine(NotReadable()));
+}
+
+TEST_F(ReportFileTest, AReportThatCannotBeOpenedSaysWhy)
+{
+    std::string error;
+    EXPECT_EQ(ReportFile::Open((dir_ / "no" / "r.csv").string(), ReportKind::Csv, error), nullptr);
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(ReportFile::Open(dir_.string(), ReportKind::Csv, error), nullptr);
+    EXPECT_EQ(error, "Is a directory");
+}
+
+} // namespace
+} // namespace pfs::records
