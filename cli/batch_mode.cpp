@@ -64,7 +64,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
 #endif
     convert::Job job;
     job.type = render::FindOutputType(options.type);
-    job.render.headerFooter = options.headerFooter;
+    job.render = RenderOptionsOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "convert/job_pool.h"
+#include "host/code_page.h"
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
@@ -58,6 +59,13 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
                  "every file in them); -o names the output folder");
     app.add_option("-j,--jobs", options.jobs, "Parallel jobs of a batch (default: the cores)")
         ->check(CLI::Range(1u, convert::kMaxJobs));
+    app.add_option("--codepage", options.codepage,
+                   "DOS code page of the documents' characters: " + host::CodePageList())
+        ->capture_default_str();
+    app.add_flag("--drop-commands", options.dropCommands,
+                 "Leave embedded commands such as *NEW PAGE* out of the output");
+    app.add_flag("--layout", options.layout,
+                 "With -t text: the page as printed, columns from the paper's edge");
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")->required();
 
     try {
@@ -65,6 +73,15 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     } catch (const CLI::ParseError &e) {
         int status = app.exit(e);
         return status == 0 ? kExitOk : kExitUsage;
+    }
+    if (host::FindCodePage(options.codepage) == nullptr) {
+        std::cerr << "pfsconv: --codepage " << options.codepage
+                  << " has no table; there are " << host::CodePageList() << "\n";
+        return kExitUsage;
+    }
+    if (options.layout && options.type != "text") {
+        std::cerr << "pfsconv: --layout goes with -t text\n";
+        return kExitUsage;
     }
     if (options.json && !options.identify) {
         std::cerr << "pfsconv: --json goes with --identify\n";
@@ -83,6 +100,16 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
         }
     }
     return std::nullopt;
+}
+
+render::RenderOptions RenderOptionsOf(const Options &options)
+{
+    render::RenderOptions r;
+    r.headerFooter = options.headerFooter;
+    r.codepage = options.codepage;
+    r.dropCommands = options.dropCommands;
+    r.layout = options.layout;
+    return r;
 }
 
 } // namespace pfs::cli

@@ -2,6 +2,8 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "render/renderer.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +21,14 @@ struct Options {
     bool recursive = false;            // -r: convert the files in folders, -o names a folder
     std::optional<unsigned> jobs;      // -j: parallel jobs of a batch (default: the cores)
     std::vector<std::string> inputs;   // FILE...; "-" is standard input
+    int codepage = 437;                // --codepage: the DOS code page of the documents
+    bool dropCommands = false;         // --drop-commands: leave embedded commands out
+    bool layout = false;               // --layout: -t text laid out as the page
 };
+
+// The renderers' options of the command line (the title aside, which is
+// each input's own).
+render::RenderOptions RenderOptionsOf(const Options &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,

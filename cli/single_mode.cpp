@@ -60,7 +60,7 @@ convert::Outcome ConvertOne(const host::Module &module,
     }
     convert::Job job;
     job.type = render::FindOutputType(options.type);
-    job.render.headerFooter = options.headerFooter;
+    job.render = RenderOptionsOf(options);
     if (input != "-") {
         job.render.title = fs::path(input).filename().string();
     }

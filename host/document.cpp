@@ -288,7 +288,7 @@ Result Document::Open(Stream &stream, CallbackSink &sink, const std::optional<Fo
         return r;
     }
     try {
-        sink.Begin(DocumentInfo{format_.id, std::string(format_.name), layout_});
+        sink.Begin(DocumentInfo{format_.id, std::string(format_.name), layout_, stream.Length()});
     } catch (const std::exception &e) {
         Fail(e.what());
     } catch (...) {

@@ -73,6 +73,9 @@ struct DocumentInfo {
     // The layout in force at opening; nothing when the state block could not
     // be had or was implausible (renderers then use their own page).
     std::optional<PageLayout> layout;
+    // The document's length in bytes, where the input knows it: where a
+    // damaged document's data ends.
+    std::optional<uint64_t> dataSize;
 };
 
 // Every renderer implements the events it cares about; the others do

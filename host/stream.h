@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Stream {
     virtual bool Read(void *buffer, uint32_t size, uint32_t &count) = 0;
     virtual bool Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
+    // The number of bytes of the document, where the stream knows it.
+    virtual std::optional<uint64_t> Length() const { return std::nullopt; }
 
     // Reads up to size bytes from offset, leaving the position as it was;
     // the host's own look at the document (identification).
@@ -63,6 +66,7 @@ class MemoryStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
+    std::optional<uint64_t> Length() const override { return bytes_.size(); }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
   private:
@@ -84,6 +88,7 @@ class FileStream : public Stream {
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
     uint64_t Size() const;
+    std::optional<uint64_t> Length() const override { return Size(); }
 
   private:
     int fd_;

@@ -1,5 +1,6 @@
 #include "page/layout_text_renderer.h"
 
+#include "page/paged_renderer.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ void LayoutTextWriter::OnPage(const Page &page)
         }
     }
     out_.Write("\f");
+}
+
+std::unique_ptr<Renderer> MakeLayoutTextRenderer(Output &out, const RenderOptions &options)
+{
+    return std::make_unique<PagedRenderer<LayoutTextWriter>>(
+        out, options, out, PageOptions{options.headerFooter, options.dropCommands});
 }
 
 } // namespace pfs::render::page

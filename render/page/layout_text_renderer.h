@@ -13,6 +13,9 @@
 
 #include "page/page_builder.h"
 #include "render/output.h"
+#include "render/renderer.h"
+
+#include <memory>
 
 namespace pfs::render::page {
 
@@ -31,6 +34,9 @@ class LayoutTextWriter : public PageBuilder {
     std::string margin_; // the left margin's spaces
     std::string buffer_;
 };
+
+// The laid-out text as a Renderer, for -t text --layout.
+std::unique_ptr<Renderer> MakeLayoutTextRenderer(Output &out, const RenderOptions &options);
 
 } // namespace pfs::render::page
 

@@ -5,6 +5,9 @@ namespace pfs::render::page {
 void PageBuilder::OnDocumentBegin(const host::DocumentInfo &info)
 {
     layout_ = info.layout;
+    if (!dataEnd_) {
+        dataEnd_ = info.dataSize;
+    }
     geometry_ = GeometryOf(layout_);
     OnBegin(info, geometry_);
 }

@@ -1,9 +1,10 @@
 // A Renderer (render/renderer.h) made of a page builder: the event
-// collector's events go to the builder, and Finish() completes the last page.
+// collector's events go to the builder (without the running lines when
+// RenderOptions::headerFooter is off), and Finish() completes the last page.
 // The laid-out text is one; a painter of pages (PDF) can be another:
 //
 //     class PdfPainter : public page::PageBuilder { ... OnBegin, OnPage ... };
-//     std::make_unique<page::PagedRenderer<PdfPainter>>(out, args...);
+//     std::make_unique<page::PagedRenderer<PdfPainter>>(out, options, args...);
 #ifndef PFS_RENDER_PAGE_PAGED_RENDERER_H
 #define PFS_RENDER_PAGE_PAGED_RENDERER_H
 
@@ -17,8 +18,8 @@ namespace pfs::render::page {
 template <typename Builder> class PagedRenderer final : public EventRenderer {
   public:
     template <typename... Args>
-    explicit PagedRenderer(Output &out, Args &&...args)
-        : out_(out), builder_(std::forward<Args>(args)...)
+    PagedRenderer(Output &out, const RenderOptions &options, Args &&...args)
+        : EventRenderer(options), out_(out), builder_(std::forward<Args>(args)...)
     {
     }
 

@@ -33,7 +33,7 @@ class OdtRoundTrip : public ::testing::Test {
     {
         std::ostringstream out;
         OdfRenderer renderer(out, OdfFlavour::Package);
-        renderer.DocumentBegin({1015, "Professional Write 2", {}});
+        renderer.DocumentBegin({1015, "Professional Write 2", {}, {}});
         events(renderer);
         ASSERT_TRUE(renderer.Finish()) << renderer.Error();
         archive_ = out.str();

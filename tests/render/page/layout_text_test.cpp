@@ -16,14 +16,16 @@ using namespace render::test;
 
 Step BeginWith(std::optional<host::PageLayout> layout)
 {
-    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout}); };
+    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}}); };
 }
 
 std::string Render(const Script &script, PageOptions options = {})
 {
     std::ostringstream os;
     Output out(os);
-    PagedRenderer<LayoutTextWriter> r(out, out, options);
+    RenderOptions ro;
+    ro.headerFooter = options.headerFooter;
+    PagedRenderer<LayoutTextWriter> r(out, ro, out, options);
     Play(r, script);
     EXPECT_TRUE(r.Finish());
     return os.str();

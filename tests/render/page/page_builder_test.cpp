@@ -18,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 Step BeginWith(std::optional<host::PageLayout> layout)
 {
-    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout}); };
+    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}}); };
 }
 
 Script Lines(int count, int spacing = 240)
