@@ -19,6 +19,9 @@ void LayoutTextWriter::WriteLine(const Line &line)
         buffer_ = margin_;
         int32_t column = 0;
         for (const Run &r : line.runs) {
+            if (r.tab) {
+                continue;
+            }
             if (r.column > column) {
                 buffer_.append(size_t(r.column - column), ' ');
                 column = r.column;
@@ -26,6 +29,9 @@ void LayoutTextWriter::WriteLine(const Line &line)
             buffer_ += r.text;
             column += int32_t(CodePointCount(r.text));
         }
+    }
+    while (!buffer_.empty() && buffer_.back() == ' ') {
+        buffer_.pop_back(); // trailing spaces take no ink
     }
     buffer_ += '\n';
     // The second unit of a double-spaced line stays blank.

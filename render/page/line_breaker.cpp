@@ -112,14 +112,20 @@ int32_t ColumnsBefore(const std::vector<Cell> &cells, size_t index, size_t end, 
 struct Placed {
     int32_t column;
     const Cell *cell;
+    int32_t tabWidth; // for a tab
 };
 
-void AddCell(std::vector<Run> &runs, int32_t column, const Cell &cell)
+void AddCell(std::vector<Run> &runs, const Placed &p)
 {
-    if (runs.empty() || runs.back().attributes != cell.attributes ||
+    const Cell &cell = *p.cell;
+    if (cell.ch == U'\t') {
+        runs.push_back(Run{p.column, {}, cell.attributes, cell.command, true, p.tabWidth});
+        return;
+    }
+    if (runs.empty() || runs.back().tab || runs.back().attributes != cell.attributes ||
         runs.back().command != cell.command ||
-        runs.back().column + int32_t(CodePointCount(runs.back().text)) != column) {
-        runs.push_back(Run{column, {}, cell.attributes, cell.command});
+        runs.back().column + int32_t(CodePointCount(runs.back().text)) != p.column) {
+        runs.push_back(Run{p.column, {}, cell.attributes, cell.command, false, 0});
     }
     AppendUtf8(runs.back().text, cell.ch);
 }
@@ -138,39 +144,49 @@ Line Place(const std::vector<Cell> &cells, const Span &span, const std::vector<T
             const TabTarget t = NextTab(tabs, column);
             int32_t target = t.column;
             if (t.decimal) {
-                target = std::max(column, t.column - ColumnsBefore(cells, i, span.end, t.alignChar));
+                target = t.column - ColumnsBefore(cells, i, span.end, t.alignChar);
             }
-            column = std::max(column, target);
+            target = std::max(column, target);
+            placed.push_back(Placed{column, &c, target - column});
+            column = target;
             continue;
         }
-        placed.push_back(Placed{column, &c});
+        placed.push_back(Placed{column, &c, 0});
         ++column;
-    }
-    // Trailing spaces take no place; for centred and right-aligned lines
-    // neither do leading ones.
-    while (!placed.empty() && placed.back().cell->ch == U' ') {
-        placed.pop_back();
     }
     Line line;
     line.alignment = p.format.alignment;
     line.height = std::max(1, (p.format.lineSpacingTwips + kTwipsPerLine / 2) / kTwipsPerLine);
-    if (placed.empty()) {
-        return line;
+    const auto isSpace = [](const Placed &pc) { return pc.cell->ch == U' '; };
+    if (std::all_of(placed.begin(), placed.end(), isSpace) &&
+        std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
+                    cells.begin() + std::ptrdiff_t(span.end), [&](const Cell &c) {
+                        return dropCommands && c.command;
+                    })) {
+        return line; // emptied by dropped commands
     }
     int32_t shift = 0;
     if (p.format.alignment != host::Alignment::Left) {
+        // Centred and right-aligned lines are placed by their visible text.
+        while (!placed.empty() && isSpace(placed.back())) {
+            placed.pop_back();
+        }
         size_t first = 0;
-        while (placed[first].cell->ch == U' ') {
+        while (first < placed.size() && isSpace(placed[first])) {
             ++first;
         }
         placed.erase(placed.begin(), placed.begin() + std::ptrdiff_t(first));
+        if (placed.empty()) {
+            return line;
+        }
         const int32_t start = placed.front().column;
-        const int32_t length = placed.back().column + 1 - start;
+        const int32_t length = placed.back().column + std::max(1, placed.back().tabWidth) - start;
         const int32_t room = std::max(0, width - length);
         shift = (p.format.alignment == host::Alignment::Center ? room / 2 : room) - start;
     }
-    for (const Placed &pc : placed) {
-        AddCell(line.runs, pc.column + shift, *pc.cell);
+    for (Placed &pc : placed) {
+        pc.column += shift;
+        AddCell(line.runs, pc);
     }
     return line;
 }
@@ -193,6 +209,9 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph, const PageGeometry 
             std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
                         cells.begin() + std::ptrdiff_t(span.end),
                         [](const Cell &c) { return c.command; });
+        // A line's break space is not part of it; an output that keeps the
+        // text whole (HTML) puts it back at the line's end.
+        line.brokenAtSpace = span.end < cells.size();
         if (!onlyDropped) {
             lines.push_back(std::move(line));
         }

@@ -21,10 +21,14 @@
 // paper's left edge; column c of a line is printed at
 // (leftColumns + c) x 144 twips from the paper's edge. A line's leading
 // indentation, its tabs (expanded to the document's stops) and its
-// alignment (centred and right-aligned lines placed within the text width)
+// alignment (centred and right-aligned lines placed within the text width;
+// a left-aligned line keeps its trailing spaces, which take no ink)
 // are already in the columns: a painter places each run at its column and
-// draws its characters one column each. A run never holds a tab or a
-// control character, and its text is UTF-8 of one code point per column.
+// draws its characters one column each. A text run never holds a tab or a
+// control character, and its text is UTF-8 of one code point per column. A
+// tab run holds no text: it marks where a tab took the text (from its column
+// over tabWidth columns, zero when the text did not move), for outputs that
+// keep tabs as tabs; a painter skips it.
 //
 // Vertical placement, for a painter that draws the page (the laid-out text
 // does the same with text lines): the first body line stands at the top
@@ -54,6 +58,8 @@ struct Run {
     // Text of an embedded command (*NEW PAGE*, *JUSTIFY YES*, ...), which
     // the paged outputs show in a style of their own ("PFS command").
     bool command = false;
+    bool tab = false;
+    int32_t tabWidth = 0;
     bool operator==(const Run &) const = default;
 };
 
@@ -66,11 +72,15 @@ struct Line {
     // columns, kept for outputs that align by themselves.
     host::Alignment alignment = host::Alignment::Left;
     bool lastOfParagraph = false;
+    // The space that the line broke at followed it (every line of a
+    // paragraph but the last).
+    bool brokenAtSpace = false;
     // The note that ends a damaged document where its data ended; its one
     // run holds DamageNote()'s text.
     bool damageNote = false;
 
-    // The column after the last run's last character; 0 for a blank line.
+    // The column after the last run's last character (or tab); 0 for a
+    // blank line.
     int32_t EndColumn() const;
     bool operator==(const Line &) const = default;
 };

@@ -40,7 +40,7 @@ TEST(LineBreaker, BreaksAtTheLastSpaceWithinTheWidth)
         {"abcdefghijkl mn", 5, 0, 0, {"abcdefghijkl", "mn"}},
         {"aa bb cc dd", 6, 0, 3, {"   aa", "bb cc", "dd"}},
         {"aa bb cc dd", 7, 2, 0, {"aa bb", "  cc dd"}},
-        {"a  b", 1, 0, 0, {"a", "b"}}, // two spaces: the first trails
+        {"a  b", 1, 0, 0, {"a ", "b"}}, // two spaces: the first trails
         {"", 10, 4, 4, {""}},
     };
     for (const Case &c : cases) {

@@ -16,6 +16,9 @@ inline std::string LineText(const Line &line)
     std::string s;
     int32_t column = 0;
     for (const Run &r : line.runs) {
+        if (r.tab) {
+            continue;
+        }
         if (r.column > column) {
             s.append(size_t(r.column - column), ' ');
             column = r.column;
