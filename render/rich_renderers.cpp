@@ -53,7 +53,7 @@ std::unique_ptr<Renderer> MakeHtmlRenderer(Output &out, const RenderOptions &opt
 
 std::unique_ptr<Renderer> MakeRtfRenderer(Output &out, const RenderOptions &options)
 {
-    return std::make_unique<RichRenderer<RtfRenderer>>(out, options);
+    return std::make_unique<RichRenderer<RtfRenderer>>(out, options, options.dropCommands);
 }
 
 std::unique_ptr<Renderer> MakeJsonRenderer(Output &out, const RenderOptions &options)
