@@ -1,5 +1,6 @@
 #include "json_renderer.h"
 
+#include "page/page_geometry.h"
 #include "utf8.h"
 
 #include <string>
@@ -184,6 +185,18 @@ JsonRenderer::JsonRenderer(std::ostream &out) : out_(out) {}
 void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
 {
     format_ = {{"id", info.formatId}, {"name", info.formatName}};
+    layout_ = info.layout;
+    dataSize_ = info.dataSize;
+    const page::PageGeometry g = page::GeometryOf(layout_);
+    page_ = {{"fromDocument", g.fromDocument},
+             {"paperWidth", g.paperWidthTwips},
+             {"paperHeight", g.paperHeightTwips},
+             {"leftMargin", g.LeftMarginTwips()},
+             {"rightMargin", g.RightMarginTwips()},
+             {"topMargin", g.topMarginTwips},
+             {"bottomMargin", g.bottomMarginTwips},
+             {"textColumns", g.textColumns},
+             {"linesPerPage", g.bodyLines}};
 }
 
 void JsonRenderer::OnTabStops(const std::vector<host::TabStop> &stops)
@@ -203,8 +216,10 @@ void JsonRenderer::WriteLayout()
         return;
     }
     layoutWritten_ = true;
-    const json layout = {
-        {"unit", "twip"}, {"tabStops", TabStopsJson(layoutStops_)}, {"running", running_}};
+    const json layout = {{"unit", "twip"},
+                         {"page", page_},
+                         {"tabStops", TabStopsJson(layoutStops_)},
+                         {"running", running_}};
     out_ << "{\"version\":" << kSchemaVersion
          << ",\"generator\":\"pfsconv\",\n\"format\":" << Dump(format_)
          << ",\n\"layout\":" << Dump(layout) << ",\n\"body\":[";
@@ -220,7 +235,14 @@ void JsonRenderer::WriteBodyEntry(const json &entry)
 
 void JsonRenderer::OnSubdocBegin(uint32_t number)
 {
-    subdoc_ = {{"number", number}, {"paragraphs", json::array()}};
+    subdoc_ = {{"number", number}};
+    if (layout_) {
+        subdoc_["kind"] = host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Header
+                              ? "header"
+                              : "footer";
+    }
+    subdoc_["paragraphs"] = json::array();
+    ++subdocs_;
     inSubdoc_ = true;
 }
 
@@ -264,9 +286,12 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
 void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     WriteLayout();
-    json end = {{"complete", !dataError.has_value()}};
+    json end = {{"complete", !dataError.has_value()}, {"damaged", dataError.has_value()}};
     if (dataError) {
         end["dataError"] = *dataError;
+        if (dataSize_) {
+            end["dataEnd"] = *dataSize_;
+        }
     }
     out_ << (firstBodyEntry_ ? "" : "\n") << "],\n\"end\":" << Dump(end) << "}\n";
     out_.flush();

@@ -31,7 +31,7 @@ struct OdfStreams {
 
 class OdfRenderer : private detail::OdfStreams, public OdfBridge {
   public:
-    OdfRenderer(std::ostream &out, OdfFlavour flavour);
+    OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands = false);
 
     void DocumentEnd() override;
     void DataError(int32_t code) override;
