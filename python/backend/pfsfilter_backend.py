@@ -107,7 +107,7 @@ def _compiled_files(build_dir):
 
 def _metadata():
     return ("Metadata-Version: 2.1\nName: %s\nVersion: %s\nSummary: %s\n"
-            "Requires-Python: >=3.9\nLicense: see the project\n" % (NAME, _version(), SUMMARY))
+            "Requires-Python: >=3.10\nLicense: see the project\n" % (NAME, _version(), SUMMARY))
 
 
 def _wheel_text():

@@ -1,7 +1,7 @@
 # Types of the package pfsfilter (the functions live in the extension
 # pfsfilter._pfsfilter, the event classes in pfsfilter._events).
 import os
-from typing import Any, BinaryIO, Iterator, Literal, Optional, Sequence, Tuple, Union
+from typing import Any, BinaryIO, Iterator, Literal, NamedTuple, Optional, Sequence, Tuple, Union
 
 from ._events import (
     AttributeChange as AttributeChange,
@@ -44,49 +44,31 @@ class Format:
     @property
     def mime(self) -> str: ...
 
-class Run:
-    @property
-    def text(self) -> str: ...
-    @property
-    def bold(self) -> bool: ...
-    @property
-    def underline(self) -> bool: ...
-    @property
-    def flag04(self) -> bool: ...
-    @property
-    def flag08(self) -> bool: ...
-    @property
-    def flag10(self) -> bool: ...
-    @property
-    def command(self) -> bool: ...
+# Run, Paragraph and RunningLine are struct sequences: named tuples.
+class Run(NamedTuple):
+    text: str
+    bold: bool
+    underline: bool
+    flag04: bool
+    flag08: bool
+    flag10: bool
+    command: bool
 
-class Paragraph:
-    @property
-    def text(self) -> str: ...
-    @property
-    def runs(self) -> list[Run]: ...
-    @property
-    def alignment(self) -> Alignment: ...
-    @property
-    def left_indent(self) -> float: ...
-    @property
-    def first_line_indent(self) -> float: ...
-    @property
-    def line_spacing(self) -> float: ...
-    @property
-    def page_break_before(self) -> bool: ...
+class Paragraph(NamedTuple):
+    text: str
+    runs: Tuple[Run, ...]
+    alignment: Alignment
+    left_indent: float
+    first_line_indent: float
+    line_spacing: float
+    page_break_before: bool
 
-class RunningLine:
-    @property
-    def kind(self) -> Optional[Literal["header", "footer"]]: ...
-    @property
-    def text(self) -> str: ...
-    @property
-    def alignment(self) -> Alignment: ...
-    @property
-    def bold(self) -> bool: ...
-    @property
-    def underline(self) -> bool: ...
+class RunningLine(NamedTuple):
+    kind: Optional[Literal["header", "footer"]]
+    text: str
+    alignment: Alignment
+    bold: bool
+    underline: bool
 
 class Layout:
     @property

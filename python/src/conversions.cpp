@@ -14,6 +14,7 @@
 #include "python/src/model_output_type.h"
 #include "python/src/options.h"
 #include "python/src/sources.h"
+#include "python/src/string_output.h"
 #include "render/output_types.h"
 
 #include <pybind11/stl.h>
@@ -24,7 +25,7 @@
 #include <mutex>
 #include <thread>
 #include <filesystem>
-#include <sstream>
+#include <algorithm>
 
 namespace py = pybind11;
 namespace fs = std::filesystem;
@@ -151,6 +152,16 @@ std::function<bool()> SignalCheck()
     };
 }
 
+// What to reserve for an output in memory: about the input's size, which
+// a text output comes near (a bounded guess: a stream may lie about it).
+size_t ExpectedSize(host::Stream &stream)
+{
+    const auto *file = dynamic_cast<const host::FileStream *>(&stream);
+    const auto *memory = dynamic_cast<const host::MemoryStream *>(&stream);
+    const uint64_t size = file != nullptr ? file->Size() : memory != nullptr ? memory->Bytes().size() : 0;
+    return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
+}
+
 py::object Read(py::handle src, py::kwargs kwargs)
 {
     Options options = ParseOptions(kwargs, "read");
@@ -158,7 +169,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
     Source source = OpenSource(src, options.maxInput);
     convert::Job job{&ModelOutputType(), options.render, SignalCheck()};
     DocumentModel model;
-    std::ostringstream text;
+    StringOutput text(ExpectedSize(*source.stream));
     convert::Result result;
     {
         py::gil_scoped_release released;
@@ -172,7 +183,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
     facts.format = MakeFormat(result.format ? result.format->id : 0);
     facts.complete = result.outcome == convert::Outcome::Converted;
     facts.damageOffset = result.damageOffset;
-    return MakeDocument(model, std::move(text).str(), facts);
+    return MakeDocument(model, text.Take(), facts);
 }
 
 // Whether target is the input that path names.
@@ -218,7 +229,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     ConvertResult r;
     convert::Result result;
     if (!target) {
-        std::ostringstream data;
+        StringOutput data(ExpectedSize(*source.stream));
         {
             py::gil_scoped_release released;
             result = convert::Convert(module, *source.stream, data, job);
@@ -226,7 +237,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         if (!result.Written()) {
             RaiseFor(result, source.name);
         }
-        std::string bytes = std::move(data).str();
+        std::string bytes = data.Take();
         r.data = type.binary ? py::object(py::bytes(bytes)) : py::object(py::str(bytes));
         r.outputPath = py::none();
     } else {
