@@ -63,7 +63,9 @@ void EventQueue::DocumentEnd() { Add(EventKind::DocumentEnd); }
 void EventQueue::DataError(int32_t code) { Add(EventKind::DataError, code); }
 
 EventReader::EventReader(py::handle src, const Options &options, py::tuple classes)
-    : classes_(std::move(classes)), collector_(queue_)
+    : classes_(std::move(classes)),
+      collector_(options.render.headerFooter ? static_cast<host::Sink &>(queue_)
+                                             : withoutRunningLines_)
 {
     if (classes_.size() != size_t(EventKind::Count) + 1) {
         throw py::value_error("the event classes do not match this extension");
@@ -86,11 +88,14 @@ EventReader::EventReader(py::handle src, const Options &options, py::tuple class
 
 EventReader::~EventReader()
 {
-    Close();
+    document_.reset();
 }
 
 void EventReader::Close()
 {
+    if (busy_) {
+        throw py::value_error("events() iterator is being read by another thread");
+    }
     document_.reset();
     finished_ = true;
     queue_.events.clear();

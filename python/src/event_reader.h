@@ -11,6 +11,7 @@
 #include "host/events.h"
 #include "python/src/options.h"
 #include "python/src/sources.h"
+#include "render/running_lines_filter.h"
 
 #include <pybind11/pybind11.h>
 
@@ -82,7 +83,8 @@ class EventReader {
     // The next event; StopIteration after the last. A read that fails is
     // raised as pfsfilter.Error once its events have been given.
     pybind11::object Next();
-    // Ends the read early and gives the module's instance back.
+    // Ends the read early and gives the module's instance back (a
+    // ValueError while another thread is in Next()).
     void Close();
 
   private:
@@ -91,6 +93,9 @@ class EventReader {
     Source source_;
     pybind11::tuple classes_;
     EventQueue queue_;
+    // Without the running lines (header_footer=False), the converter's
+    // filter stands between the collector and the queue.
+    render::RunningLinesFilter withoutRunningLines_{queue_};
     host::EventCollector collector_;
     std::unique_ptr<host::Document> document_;
     size_t next_ = 0;

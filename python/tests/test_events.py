@@ -96,3 +96,10 @@ def test_events_of_64_mib_grow_memory_by_less_than_16_mib(tmp_path):
                          stdout=subprocess.PIPE).stdout
     growth = int(out)
     assert growth < 16 * 1024 * 1024, "resident memory grew by %d bytes" % growth
+
+
+def test_without_running_lines(write_b):
+    ev = list(pfsfilter.events(write_b, header_footer=False))
+    assert not any(isinstance(e, (pfsfilter.SubdocBegin, pfsfilter.SubdocEnd)) for e in ev)
+    texts = [e.text for e in ev if isinstance(e, pfsfilter.Text)]
+    assert "HARTLEY & SONS, BUILDERS" not in texts and texts[0] == "12 March 1987"
