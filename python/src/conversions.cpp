@@ -257,8 +257,16 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
             RaiseRefusal(refusal, *target);
         }
         if (!result.Written()) {
-            RaiseFor(result, result.reason.rfind(target->string(), 0) == 0 ? std::string()
-                                                                              : source.name);
+            // A reason about the output names the output already.
+            if (result.outcome == convert::Outcome::Failed &&
+                result.reason.rfind(target->string() + ": ", 0) == 0) {
+                Raise(ErrorKind::Error, result.reason);
+            }
+            if (result.outcome == convert::Outcome::Failed &&
+                result.reason == "cannot write the output") {
+                Raise(ErrorKind::Error, Decode(*target) + ": " + result.reason);
+            }
+            RaiseFor(result, source.name);
         }
         r.data = py::none();
         r.outputPath = py::str(Decode(*target));

@@ -76,3 +76,10 @@ def test_damaged_output_is_written_and_said(write_b, tmp_path):
     r = pfsfilter.convert(data, "text", out=tmp_path / "d.txt")
     assert r.outcome == "damaged" and r.damage_offset is not None
     assert (tmp_path / "d.txt").read_text() == pfsfilter.read(data).text
+
+
+def test_an_output_folder_that_does_not_exist(write_b, tmp_path):
+    target = tmp_path / "no" / "such" / "letter.txt"
+    with pytest.raises(pfsfilter.Error, match="^" + str(target)):
+        pfsfilter.convert(write_b, "text", out=target)
+    assert os.listdir(tmp_path) == []
