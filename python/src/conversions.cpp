@@ -5,6 +5,7 @@
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
 #include "convert/job_pool.h"
+#include "convert/memory_need.h"
 #include "convert/publisher.h"
 #include "family/format_family.h"
 #include "python/src/document_types.h"
@@ -152,6 +153,16 @@ std::function<bool()> SignalCheck()
     };
 }
 
+convert::Job MakeJob(const render::OutputType &type, const Options &options)
+{
+    convert::Job job;
+    job.type = &type;
+    job.render = options.render;
+    job.input.maxBytes = options.maxInput;
+    job.maxMemory = options.maxMemory.value_or(convert::DefaultMaxMemory());
+    return job;
+}
+
 // What to reserve for an output in memory: about the input's size, which
 // a text output comes near (a bounded guess: a stream may lie about it).
 size_t ExpectedSize(host::Stream &stream)
@@ -167,7 +178,8 @@ py::object Read(py::handle src, py::kwargs kwargs)
     Options options = ParseOptions(kwargs, "read");
     const host::Module &module = LoadedModule();
     Source source = OpenSource(src, options.maxInput);
-    convert::Job job{&ModelOutputType(), options.render, SignalCheck()};
+    convert::Job job = MakeJob(ModelOutputType(), options);
+    job.stop = SignalCheck();
     DocumentModel model;
     StringOutput text(ExpectedSize(*source.stream));
     convert::Result result;
@@ -225,7 +237,8 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     if (source.path) {
         options.render.title = fs::path(*source.path).filename().string();
     }
-    convert::Job job{&type, options.render, SignalCheck()};
+    convert::Job job = MakeJob(type, options);
+    job.stop = SignalCheck();
     ConvertResult r;
     convert::Result result;
     if (!target) {
@@ -386,7 +399,7 @@ struct BatchSettings {
 py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSettings &s)
 {
     const host::Module &module = LoadedModule();
-    convert::Job job{s.type, s.options.render, {}};
+    const convert::Job job = MakeJob(*s.type, s.options);
     convert::BatchOptions batch{s.jobs, s.force, s.temporaries};
     batch.skipExisting = s.skipExisting;
     RecordObserver observer(items);

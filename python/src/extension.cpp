@@ -20,7 +20,7 @@ namespace {
 
 py::object Identify(py::handle src)
 {
-    Source source = OpenSource(src, std::nullopt);
+    Source source = OpenSource(src, pfs::host::InputLimits{}.maxBytes);
     std::optional<pfs::host::Format> format;
     {
         py::gil_scoped_release released;

@@ -23,6 +23,21 @@ bool TakeBool(std::string_view name, py::handle value)
     return value.ptr() == Py_True;
 }
 
+uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
+{
+    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+        throw py::value_error(std::string(name) + " must be a number of bytes (int), not " +
+                              Repr(value));
+    }
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || n < (long long)least) {
+        throw py::value_error(std::string(name) + " must be at least " + std::to_string(least) +
+                              ", not " + Repr(value));
+    }
+    return uint64_t(n);
+}
+
 struct OptionSpec {
     std::string_view name;
     void (*apply)(std::string_view name, py::handle value, Options &options);
@@ -33,6 +48,14 @@ constexpr std::array kOptions = {
     OptionSpec{"header_footer",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.headerFooter = TakeBool(name, value);
+               }},
+    OptionSpec{"max_input",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.maxInput = TakeSize(name, value, 1);
+               }},
+    OptionSpec{"max_memory",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.maxMemory = TakeSize(name, value, 0);
                }},
 };
 

@@ -44,9 +44,12 @@ std::vector<uint8_t> ReadWhole(py::handle file, const std::string &name, InputLi
         if (chunk.empty()) {
             break;
         }
-        if (limit && bytes.size() + chunk.size() > *limit) {
-            Raise(ErrorKind::Error, name + ": the input is larger than max_input (" +
-                                        std::to_string(*limit) + " bytes)");
+        if (bytes.size() + chunk.size() > limit) {
+            Raise(ErrorKind::Error,
+                  name + ": " +
+                      host::Result(host::Status::InputTooLarge,
+                                   "more than " + std::to_string(limit) + " bytes (max_input)")
+                          .Message());
         }
         bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     }
@@ -118,12 +121,18 @@ Source OpenSource(py::handle src, InputLimit limit)
         Source source;
         source.name = py::module_::import("os").attr("fsdecode")(py::bytes(path)).cast<std::string>();
         source.path = path;
-        std::unique_ptr<host::FileStream> file;
-        host::Result opened = host::FileStream::Open(path, file);
+        // As pfsconv opens it: a regular file where it lies, a pipe or a
+        // device copied within the limit. "-" is a file of that name here.
+        host::InputLimits limits;
+        limits.maxBytes = limit;
+        host::Result opened;
+        {
+            py::gil_scoped_release released;
+            opened = host::OpenInput(path == "-" ? "./-" : path, source.stream, limits);
+        }
         if (!opened) {
             Raise(ErrorKind::Error, source.name + ": " + opened.Message());
         }
-        source.stream = std::move(file);
         return source;
     }
     if (PyObject_CheckBuffer(src.ptr())) {

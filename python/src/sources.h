@@ -1,8 +1,9 @@
 // What a document can be given as: a path (str or os.PathLike), the
 // document's bytes (bytes, bytearray, memoryview or any buffer), or a binary
-// file object. A file object that can seek is read where it lies, through
-// its own seek and readinto; one that cannot is read whole first, as pfsconv
-// reads a pipe.
+// file object. A path is opened as pfsconv opens it (a pipe or a device is
+// copied within the input limit); a file object that can seek is read where
+// it lies, through its own seek and readinto; one that cannot is read whole
+// first, within the same limit.
 #ifndef PFS_PYTHON_SOURCES_H
 #define PFS_PYTHON_SOURCES_H
 
@@ -27,8 +28,8 @@ struct Source {
     std::optional<std::string> path;
 };
 
-// The most that is read from a file object that cannot seek; none: no limit.
-using InputLimit = std::optional<uint64_t>;
+// The most that is read from a file object that cannot seek.
+using InputLimit = uint64_t;
 
 // Opens src (the GIL held). A wrong type is a TypeError, a closed or text
 // file object a ValueError or TypeError; a path that cannot be opened is

@@ -86,3 +86,33 @@ def test_a_damaged_document_is_no_exception(write_b):
     assert not doc.complete and doc.damage_offset is not None
     r = pfsfilter.convert(data[:1500], "text")
     assert r.outcome == "damaged" and r.damage_offset == doc.damage_offset
+
+
+class _Pipe(io.RawIOBase):
+    """An unseekable source of the given bytes."""
+
+    def __init__(self, data):
+        self._data = memoryview(data)
+
+    def readable(self):
+        return True
+
+    def readinto(self, b):
+        n = min(len(b), len(self._data))
+        b[:n] = self._data[:n]
+        self._data = self._data[n:]
+        return n
+
+
+def test_input_and_memory_limits(write_b):
+    data = open(write_b, "rb").read()
+    assert pfsfilter.read(_Pipe(data), max_input=len(data)).complete
+    with pytest.raises(pfsfilter.Error, match="max_input"):
+        pfsfilter.read(_Pipe(data), max_input=len(data) - 1)
+    for bad in (0, -5, "1M", 1.5, True):
+        with pytest.raises(ValueError, match="max_input"):
+            pfsfilter.read(data, max_input=bad)
+    with pytest.raises(pfsfilter.Error):
+        pfsfilter.convert(write_b, "odt", max_memory=1)
+    assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
+    assert {"header_footer", "max_input", "max_memory"} <= set(pfsfilter.option_names())

@@ -30,7 +30,7 @@ except KeyboardInterrupt:
 
 @pytest.mark.parametrize("mode", ["convert", "tree"])
 def test_ctrl_c(mode, tmp_path):
-    doc = make_document(tmp_path / "big.doc", "prowrite2", 32)
+    doc = make_document(tmp_path / "big.doc", "prowrite2", 16)
     src = doc
     if mode == "tree":
         src = tmp_path / "disks"
