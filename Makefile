@@ -65,3 +65,9 @@ deb-test: deb
 
 clean:
 	rm -rf build
+
+# The viewer in the browser: the WebAssembly module and its page, as static
+# files in build/web/ (web/README.md).
+.PHONY: web
+web:
+	bash web/build.sh

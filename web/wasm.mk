@@ -26,11 +26,11 @@ STAMP_EPOCH := $(or $(SOURCE_DATE_EPOCH),$(shell date +%s))
 BUILD_DATE := $(shell LC_ALL=C date -u -d @$(STAMP_EPOCH) '+%b %e %Y')
 BUILD_TIME := $(shell date -u -d @$(STAMP_EPOCH) '+%H:%M:%S')
 
-CXXFLAGS := -std=c++20 -O2 -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm -isystem $(OBJ)/include -MMD -MP
+CXXFLAGS := -std=c++20 -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm -isystem $(OBJ)/include -MMD -MP
 FILTER_FLAGS := -fno-exceptions -fno-rtti -fvisibility=hidden \
                 '-DPFS_BUILD_DATE="$(BUILD_DATE)"' '-DPFS_BUILD_TIME="$(BUILD_TIME)"'
 
-LDFLAGS := -O2 -sMODULARIZE=1 -sEXPORT_NAME=createPfsModule -sENVIRONMENT=web,worker,node \
+LDFLAGS := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -sMODULARIZE=1 -sEXPORT_NAME=createPfsModule -sENVIRONMENT=web,worker,node \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sFILESYSTEM=0 \
            -sEXPORTED_FUNCTIONS=_pfs_capabilities,_pfs_identify,_pfs_convert,_malloc,_free \
            -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
