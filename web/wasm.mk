@@ -10,14 +10,15 @@ FILTER_SOURCES := $(filter-out filter/module_init.cpp,$(wildcard filter/*.cpp fi
 HOST_SOURCES := host/cp437.cpp host/document.cpp host/event_collector.cpp \
                 host/global_option.cpp host/identify.cpp host/module.cpp host/status.cpp \
                 host/stream.cpp host/trace_notation.cpp
-RENDER_SOURCES := render/registry.cpp render/rich_registry.cpp render/text_renderer.cpp \
+RENDER_SOURCES := render/output_types.cpp render/rich_renderers.cpp render/text_renderer.cpp \
                   render/trace_renderer.cpp render/utf8.cpp render/paragraph_collector.cpp \
                   render/tab_layout.cpp render/html_text.cpp render/html_renderer.cpp \
                   render/rtf_renderer.cpp render/json_renderer.cpp
-NAMES_SOURCES := cli/format_registry.cpp cli/identify_json.cpp
+# The conversion core's one-document part, and the identification's JSON form.
+CONVERT_SOURCES := convert/conversion.cpp convert/outcome.cpp cli/identify_json.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 
-SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(NAMES_SOURCES) $(WEB_SOURCES)
+SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)
 OBJECTS := $(SOURCES:%.cpp=$(OBJ)/%.o)
 
 # The build stamp the filter reports (info codes 8 and 9), as the native

@@ -5,13 +5,13 @@
 // (js_output.h), and Module.pfsProgress(position) hears how far a
 // conversion has read.
 #include "cli/identify_json.h"
+#include "convert/conversion.h"
 #include "host/identify.h"
 #include "host/module.h"
 #include "js_output.h"
 #include "js_stream.h"
-#include "render/registry.h"
+#include "render/output_types.h"
 #include "render_request.h"
-#include "web_convert.h"
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
@@ -56,12 +56,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char *pfs_capabilities()
 {
     json types = json::array();
-    for (const pfs::render::RendererEntry &entry : pfs::render::Renderers()) {
-        if (entry.writesFile) {
-            continue;
-        }
+    for (const pfs::render::OutputType &type : pfs::render::OutputTypes()) {
         types.push_back(
-            {{"name", entry.name}, {"summary", entry.summary}, {"extension", entry.extension}});
+            {{"name", type.name}, {"summary", type.summary}, {"extension", type.extension}});
     }
     return Answer({{"types", types}, {"options", pfs::web::RenderOptionsOffered()}});
 }
@@ -81,8 +78,8 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_identify(double size, const char *name)
 }
 
 // Converts the document of size bytes as the request (render_request.h)
-// says. The answer: {"outcome": "converted" | "damaged" | "not-pfs" |
-// "failed", "reason", "damageOffset", "formatId", "format", "written"}.
+// says, with the conversion core. The answer: {"outcome" (OutcomeName()),
+// "reason", "damageOffset", "formatId", "format", "written"}.
 EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double size)
 {
     json request = json::parse(requestText, nullptr, false);
@@ -91,10 +88,12 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
     if (!pfs::web::ParseRenderRequest(request, parsed, why)) {
         return Answer({{"outcome", "failed"}, {"reason", why}});
     }
-    const pfs::render::RendererEntry *entry = pfs::render::FindRenderer(parsed.type);
-    if (entry == nullptr || entry->writesFile) {
+    pfs::convert::Job job;
+    job.type = pfs::render::FindOutputType(parsed.type);
+    if (job.type == nullptr) {
         return Answer({{"outcome", "failed"}, {"reason", "no output type " + parsed.type}});
     }
+    job.render = parsed.options;
     const pfs::host::Module *module = LinkedModule(why);
     if (module == nullptr) {
         return Answer({{"outcome", "failed"}, {"reason", why}});
@@ -104,20 +103,18 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
     pfs::web::JsOutputBuffer buffer;
     std::ostream out(&buffer);
     uint64_t told = 0;
-    auto progress = [&stream, &told] {
+    job.stop = [&stream, &told] {
         if (stream.Tell() >= told + kProgressStep) {
             told = stream.Tell();
             pfs_js_progress(double(told));
         }
         return false;
     };
-    pfs::web::WebResult result = pfs::web::ConvertDocument(*module, stream, out, *entry,
-                                                           parsed.options, progress);
-    out.flush();
-    if (!out && result.outcome != "not-pfs") {
-        result = {"failed", "cannot write the output", {}, result.format};
+    pfs::convert::Result result = pfs::convert::Convert(*module, stream, out, job);
+    if (result.Written() && !out.flush()) {
+        result = {pfs::convert::Outcome::Failed, "cannot write the output"};
     }
-    json reply = {{"outcome", result.outcome}, {"reason", result.reason}};
+    json reply = {{"outcome", pfs::convert::OutcomeName(result.outcome)}, {"reason", result.reason}};
     reply["damageOffset"] = result.damageOffset ? json(*result.damageOffset) : json(nullptr);
     reply["formatId"] = result.format ? json(result.format->id) : json(nullptr);
     reply["format"] = result.format ? json(result.format->name) : json(nullptr);
