@@ -8,8 +8,9 @@
 //
 //   browser_check.js --web build/web --pfsconv PFSCONV [--damaged FILE]
 //                    [--not-pfs FILE] [--screenshot PNG] [--bench] DOC...
-// --bench opens each document once more and prints the time from choosing
-// it to its rendering (in the page's own clock) as "render-ms NAME MS".
+// --bench N checks nothing: it opens each document N times and prints the
+// time from choosing it to its rendering (the page's own clock) as
+// "render-ms NAME MS" (bench/web_rows.py).
 'use strict';
 
 const {execFileSync, spawnSync} = require('child_process');
@@ -20,7 +21,7 @@ const {Browser} = require('./cdp.js');
 const {serve} = require('./static_server.js');
 
 function parseArgs(argv) {
-  const args = {docs: [], bench: false};
+  const args = {docs: [], bench: 0};
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--web') args.web = path.resolve(argv[++i]);
@@ -28,7 +29,7 @@ function parseArgs(argv) {
     else if (a === '--damaged') args.damaged = path.resolve(argv[++i]);
     else if (a === '--not-pfs') args.notPfs = path.resolve(argv[++i]);
     else if (a === '--screenshot') args.screenshot = path.resolve(argv[++i]);
-    else if (a === '--bench') args.bench = true;
+    else if (a === '--bench') args.bench = Number(argv[++i]);
     else args.docs.push(path.resolve(a));
   }
   return args;
@@ -188,6 +189,18 @@ async function main() {
       }
     };
 
+    if (args.bench) {
+      for (let round = 0; round < args.bench; ++round) {
+        for (const doc of args.docs) {
+          await open(origin + '/index.html');
+          await chooseFile(doc);
+          await waitShown(path.basename(doc));
+          console.log('render-ms ' + path.basename(doc) + ' ' + await evaluate('document.body.dataset.renderMs'));
+        }
+      }
+      return;
+    }
+
     await open(origin + '/index.html');
     const types = await evaluate(`Array.from(document.querySelectorAll('#downloads button')).map((b) => b.dataset.type)`);
     check(types.length >= 5, 'the page offers the web types: ' + types.join(' '));
@@ -260,15 +273,6 @@ async function main() {
                   '?file=' + outside + ' is refused');
     }
     console.log('ok ?file= refuses other names');
-
-    if (args.bench) {
-      await open(origin + '/index.html');
-      for (const doc of args.docs) {
-        await chooseFile(doc);
-        await waitShown(path.basename(doc));
-        console.log('render-ms ' + path.basename(doc) + ' ' + await evaluate('document.body.dataset.renderMs'));
-      }
-    }
 
     const elsewhere = seen.filter((u) => !u.startsWith(origin + '/') && !/^(blob|data|about):/.test(u));
     check(elsewhere.length === 0, 'requests left the origin: ' + elsewhere.join(' '));
