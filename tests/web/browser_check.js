@@ -89,6 +89,16 @@ async function main() {
   const browser = Browser.launch(process.env.CHROMIUM || '/usr/bin/chromium');
   const seen = []; // every URL a target of the page asked for
   const frames = new Map(); // targetId of an out-of-process frame -> its session
+  const errors = []; // console errors and exceptions of every target (a refused policy among them)
+  browser.on((m) => {
+    if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
+      errors.push(m.params.entry.text);
+    } else if (m.method === 'Runtime.exceptionThrown') {
+      errors.push(m.params.exceptionDetails.text);
+    } else if (m.method === 'Runtime.consoleAPICalled' && m.params.type === 'error') {
+      errors.push(m.params.args.map((a) => a.value).join(' '));
+    }
+  });
   browser.on((m) => {
     if (m.method === 'Network.requestWillBeSent') seen.push(m.params.request.url);
   });
@@ -98,6 +108,8 @@ async function main() {
     const child = m.params.sessionId;
     if (m.params.targetInfo.type === 'iframe') frames.set(m.params.targetInfo.targetId, child);
     browser.send('Network.enable', {}, child).catch(() => {});
+    browser.send('Log.enable', {}, child).catch(() => {});
+    browser.send('Runtime.enable', {}, child).catch(() => {});
     browser.send('Target.setAutoAttach',
                  {autoAttach: true, waitForDebuggerOnStart: true, flatten: true}, child)
       .catch(() => {});
@@ -110,6 +122,7 @@ async function main() {
     await browser.send('Page.enable', {}, page);
     await browser.send('Runtime.enable', {}, page);
     await browser.send('Network.enable', {}, page);
+    await browser.send('Log.enable', {}, page);
     await browser.send('Target.setAutoAttach',
                        {autoAttach: true, waitForDebuggerOnStart: true, flatten: true}, page);
     await browser.send('Browser.setDownloadBehavior',
@@ -228,6 +241,28 @@ async function main() {
       console.log('ok ' + name + ' (' + type + ' download)');
     }
 
+    // Keyboard: the first Tab from the top reaches the file chooser.
+    await evaluate(`document.activeElement && document.activeElement.blur(); window.scrollTo(0, 0)`);
+    for (const type of ['keyDown', 'keyUp']) {
+      await browser.send('Input.dispatchKeyEvent', {type, key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9}, page);
+    }
+    check(await evaluate(`document.activeElement.id`) === 'files', 'Tab reaches the file chooser first');
+    // 200 % zoom of a 1280 px window: nothing wider than the window, every
+    // control inside it.
+    await browser.send('Emulation.setDeviceMetricsOverride',
+                       {width: 640, height: 450, deviceScaleFactor: 2, mobile: false}, page);
+    const overflow = await evaluate(`(() => {
+      const width = document.documentElement.clientWidth;
+      const out = Array.from(document.querySelectorAll('button, input, label, select, iframe'))
+        .filter((e) => { const r = e.getBoundingClientRect(); return r.width > 0 && (r.left < 0 || r.right > width + 1); })
+        .map((e) => e.id || e.textContent.trim().slice(0, 30));
+      return {scroll: document.documentElement.scrollWidth, width, out};
+    })()`);
+    check(overflow.scroll <= overflow.width && overflow.out.length === 0,
+          'at 200 % zoom: ' + JSON.stringify(overflow));
+    await browser.send('Emulation.clearDeviceMetricsOverride', {}, page);
+    console.log('ok keyboard and 200 % zoom');
+
     if (args.screenshot) {
       // The first document again, chosen from the list with the keyboard.
       await evaluate(`document.querySelector('#documents button').focus()`);
@@ -277,6 +312,8 @@ async function main() {
     const elsewhere = seen.filter((u) => !u.startsWith(origin + '/') && !/^(blob|data|about):/.test(u));
     check(elsewhere.length === 0, 'requests left the origin: ' + elsewhere.join(' '));
     check(seen.some((u) => u.endsWith('/pfs-core.wasm')), 'the worker\'s request of the module was seen');
+    // The refused ?file= names are reported by the page itself, not as errors.
+    check(errors.length === 0, 'errors in the page: ' + errors.join(' | '));
     check(served.includes('/pfs-core.wasm'), 'the server gave the module');
   } finally {
     await browser.close();

@@ -62,16 +62,20 @@ async function main() {
   const command = path.join(args.web, 'pfsconv.js');
 
   // 1. The Node command, document by document and type by type.
+  // The running lines left out, as the page's switch does, for two types.
+  const runs = types.map((type) => ['-t', type]).concat([['-t', 'text', '--no-header-footer'],
+                                                        ['-t', 'html', '--no-header-footer']]);
   for (const doc of args.docs) {
-    for (const type of types) {
-      const wasm = run(process.execPath, [command, '-t', type, doc]);
-      const native = run(args.pfsconv, ['-t', type, doc]);
-      check(Buffer.compare(wasm.out, native.out) === 0, `${doc} -t ${type}: output differs`);
-      check(wasm.err === native.err, `${doc} -t ${type}: messages "${wasm.err}" / "${native.err}"`);
-      check(wasm.status === native.status, `${doc} -t ${type}: exit ${wasm.status} / ${native.status}`);
+    for (const options of runs) {
+      const what = `${doc} ${options.join(' ')}`;
+      const wasm = run(process.execPath, [command, ...options, doc]);
+      const native = run(args.pfsconv, [...options, doc]);
+      check(Buffer.compare(wasm.out, native.out) === 0, `${what}: output differs`);
+      check(wasm.err === native.err, `${what}: messages "${wasm.err}" / "${native.err}"`);
+      check(wasm.status === native.status, `${what}: exit ${wasm.status} / ${native.status}`);
     }
   }
-  console.log(`node pfsconv.js: ${args.docs.length} documents x ${types.length} types compared`);
+  console.log(`node pfsconv.js: ${args.docs.length} documents x ${runs.length} option sets compared`);
 
   // 2. The fuzz corpus in this process; the native side converts them all in
   // one batch (pfsconv -o FOLDER), which names each damaged file.
