@@ -4,10 +4,12 @@ pfsconv on the same document, the size of the served folder after gzip,
 and the time from choosing a small document to its rendering in headless
 Chromium (tests/web/browser_check.js --bench)."""
 import gzip
+import json
 import os
 import shutil
 import statistics
 import subprocess
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -23,6 +25,16 @@ def served_gzip_bytes(web):
     return total
 
 
+def timed_runs(cmd, n):
+    """Wall times of n runs of cmd, its output discarded."""
+    times = []
+    for _ in range(max(1, n)):
+        start = time.perf_counter()
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        times.append(time.perf_counter() - start)
+    return times
+
+
 def add_web_rows(table, pairs, web, pfsconv, document, n_pairs, smoke):
     if not os.path.exists(os.path.join(web, "pfs-core.wasm")) or not shutil.which("node"):
         table.add("web: not built (make web)", "-")
@@ -33,6 +45,17 @@ def add_web_rows(table, pairs, web, pfsconv, document, n_pairs, smoke):
     size_mib = os.path.getsize(document) / 1048576
     table.add("web: node pfsconv.js -t text / pfsconv -t text throughput (%.0f MiB)" % size_mib,
               "%.2f" % (1 / ratio), ">= 0.5", 1 / ratio >= 0.5)
+
+    # The conversion alone, in one Node process (no start of Node, no
+    # compilation of the module), against the native process's median time.
+    native = statistics.median(timed_runs([pfsconv, "-t", "text", document], n_pairs))
+    reader = json.loads(subprocess.run(
+        ["node", os.path.join(ROOT, "bench", "web_reader.js"), web, document, "text", str(n_pairs)],
+        check=True, capture_output=True, text=True).stdout)
+    table.add("web: the module's conversion in Node, after its first run / pfsconv -t text "
+              "throughput", "%.2f" % (native * 1000 / reader["median"]))
+    table.add("web: the module's first conversion in Node / pfsconv -t text throughput",
+              "%.2f" % (native * 1000 / reader["first"]))
 
     served = served_gzip_bytes(web)
     table.add("web: served files after gzip (KiB)", "%.0f" % (served / 1024), "< 1024",
