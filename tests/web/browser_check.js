@@ -7,7 +7,9 @@
 // leaves the page's origin.
 //
 //   browser_check.js --web build/web --pfsconv PFSCONV [--damaged FILE]
-//                    [--not-pfs FILE] [--screenshot PNG] [--bench] DOC...
+//                    [--not-pfs FILE] [--large FILE] [--screenshot PNG] [--bench N] DOC...
+// --large: a document of hundreds of MiB, read in pieces by the worker while
+// the page shows its progress and stays responsive.
 // --bench N checks nothing: it opens each document N times and prints the
 // time from choosing it to its rendering (the page's own clock) as
 // "render-ms NAME MS" (bench/web_rows.py).
@@ -28,6 +30,7 @@ function parseArgs(argv) {
     else if (a === '--pfsconv') args.pfsconv = path.resolve(argv[++i]);
     else if (a === '--damaged') args.damaged = path.resolve(argv[++i]);
     else if (a === '--not-pfs') args.notPfs = path.resolve(argv[++i]);
+    else if (a === '--large') args.large = path.resolve(argv[++i]);
     else if (a === '--screenshot') args.screenshot = path.resolve(argv[++i]);
     else if (a === '--bench') args.bench = Number(argv[++i]);
     else args.docs.push(path.resolve(a));
@@ -295,6 +298,30 @@ async function main() {
       check(await evaluate(`Array.from(document.querySelectorAll('#downloads button')).every((b) => b.disabled)`),
             name + ': no downloads offered');
       console.log('ok ' + name + ' (not a PFS document)');
+    }
+
+    if (args.large) {
+      const name = path.basename(args.large);
+      await chooseFile(args.large);
+      // While the worker reads, the page answers and shows how far it got.
+      let progressSeen = 0;
+      let slowest = 0;
+      const end = Date.now() + 240000;
+      while (Date.now() < end) {
+        const asked = Date.now();
+        const now = await evaluate(`({shown: document.body.dataset.shown, idle: document.body.dataset.state === 'idle', progress: document.getElementById('progress').hidden ? 0 : document.getElementById('progress').value})`);
+        slowest = Math.max(slowest, Date.now() - asked);
+        progressSeen = Math.max(progressSeen, now.progress);
+        if (now.shown === name && now.idle) break;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      const status = await evaluate(`document.getElementById('status-text').textContent`);
+      check(/more than this page shows/.test(status), name + ': status "' + status + '"');
+      check(progressSeen > 0, name + ': no progress was shown');
+      check(slowest < 1000, name + ': the page took ' + slowest + ' ms to answer');
+      const size = fs.statSync(args.large).size;
+      console.log(`ok ${name} (${Math.round(size / 1048576)} MiB, progress up to ` +
+                  `${Math.round(progressSeen * 100)} %, the page answered within ${slowest} ms)`);
     }
 
     // ?file= opens a document beside the page, and nothing of elsewhere.

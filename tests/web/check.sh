@@ -43,7 +43,7 @@ printf 'Shopping list\r\nbread, milk\r\n' > "$work/notes.txt"
 
 timeout 300 node tests/web/node_check.js --web build/web --pfsconv "$pfsconv" \
     --fuzz-corpus fuzz/corpus/open_read --large "$work/large.doc" "${docs[@]}"
-rm -f "$work/large.doc"
 timeout 300 node tests/web/browser_check.js --web build/web --pfsconv "$pfsconv" \
-    ${damaged:+--damaged "$damaged"} --not-pfs "$work/notes.txt" "$@" "${docs[@]}"
+    ${damaged:+--damaged "$damaged"} --not-pfs "$work/notes.txt" --large "$work/large.doc" \
+    "$@" "${docs[@]}"
 echo "web check: build $(( built - start )) s, checks $(( $(date +%s) - built )) s"

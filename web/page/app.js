@@ -13,6 +13,10 @@ const SWITCHES = [
   {name: 'codepage', label: 'Code page of the text'},
 ];
 
+// A rendering larger than this is not put in the frame (the browser would
+// lay out every page of it at once); the downloads still give it whole.
+const SHOW_LIMIT = 64 * 1024 * 1024;
+
 const $ = (id) => document.getElementById(id);
 const state = {
   capabilities: null,
@@ -276,7 +280,14 @@ async function show(index, chosenAt = performance.now()) {
                              progressOf(doc.file.name));
     if (state.current !== index) return;
     const result = answer.result;
-    if (result.outcome === 'converted' || result.outcome === 'damaged') {
+    if ((result.outcome === 'converted' || result.outcome === 'damaged') &&
+        answer.blob.size > SHOW_LIMIT) {
+      showFrame(null);
+      document.body.dataset.shown = doc.file.name;
+      setStatus('The rendering of ' + doc.file.name + ' is ' +
+                Math.round(answer.blob.size / 1048576) + ' MiB, more than this page shows at ' +
+                'once: the downloads give it whole.');
+    } else if (result.outcome === 'converted' || result.outcome === 'damaged') {
       showFrame(answer.blob);
       setStatus('');
     } else {
