@@ -15,6 +15,8 @@ built=$(date +%s)
 
 pfsconv=build/default/cli/pfsconv
 make_samples=build/default/tools/pfs_make_samples
+# The native side: CI has built it already (make test).
+[ -x "$pfsconv" ] && [ -x "$make_samples" ] || make --no-print-directory build
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

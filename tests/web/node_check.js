@@ -77,6 +77,39 @@ async function main() {
   }
   console.log(`node pfsconv.js: ${args.docs.length} documents x ${runs.length} option sets compared`);
 
+  // Inputs that are no documents, and a document on standard input.
+  const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-odd-'));
+  try {
+    fs.writeFileSync(path.join(odd, 'empty.doc'), '');
+    fs.writeFileSync(path.join(odd, 'notes.txt'), 'a line of text\n');
+    for (const input of ['missing.doc', 'empty.doc', 'notes.txt', '.']) {
+      const target = path.join(odd, input);
+      const wasm = run(process.execPath, [command, '-t', 'html', target]);
+      const native = run(args.pfsconv, ['-t', 'html', target]);
+      check(wasm.err === native.err && wasm.status === native.status && wasm.out.length === native.out.length,
+            `${input}: "${wasm.err}" ${wasm.status} / "${native.err}" ${native.status}`);
+    }
+  } finally {
+    fs.rmSync(odd, {recursive: true, force: true});
+  }
+  if (args.docs.length) {
+    const stdin = fs.readFileSync(args.docs[0]);
+    const wasm = spawnSync(process.execPath, [command, '-t', 'html', '-'], {input: stdin});
+    const native = spawnSync(args.pfsconv, ['-t', 'html', '-'], {input: stdin});
+    check(Buffer.compare(wasm.stdout, native.stdout) === 0 && wasm.status === native.status,
+          'standard input: the output differs');
+  }
+
+  // Requests the module refuses, with the reason.
+  const none = () => new Uint8Array(0);
+  for (const [request, reason] of [[{type: 'odt'}, 'no output type odt'],
+                                   [{type: 7}, 'type is not a string'],
+                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value']]) {
+    const result = session.convert(none, 0, request, () => {});
+    check(result.outcome === 'failed' && result.reason === reason,
+          `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);
+  }
+
   // 2. The fuzz corpus in this process; the native side converts them all in
   // one batch (pfsconv -o FOLDER), which names each damaged file.
   if (args.fuzz) {

@@ -92,7 +92,7 @@ function openInput(input) {
   const stat = fs.fstatSync(fd);
   if (stat.isDirectory()) {
     fs.closeSync(fd);
-    throw Object.assign(new Error('is a directory'), {reason: 'the input is a directory'});
+    throw Object.assign(new Error('is a directory'), {reason: 'is a directory'});
   }
   let buffer = Buffer.alloc(64 * 1024);
   return {
@@ -104,6 +104,14 @@ function openInput(input) {
     },
     close() { fs.closeSync(fd); },
   };
+}
+
+// The C library's wording of a system error, as the native converter
+// reports it: Node's "ENOENT: no such file or directory, open 'x'" gives
+// "No such file or directory".
+function systemMessage(error) {
+  const text = String(error.message).replace(/^[A-Z0-9]+: /, '').replace(/, \w+ '.*'$/, '');
+  return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
 function report(input, reason) {
@@ -120,7 +128,7 @@ async function main() {
     try {
       file = openInput(input);
     } catch (e) {
-      report(input, e.reason || 'cannot open the input: ' + (e.code || e.message));
+      report(input, e.reason || 'cannot open: ' + systemMessage(e));
       status = 1;
       continue;
     }
