@@ -27,24 +27,33 @@ STAMP_EPOCH := $(or $(SOURCE_DATE_EPOCH),$(shell date +%s))
 BUILD_DATE := $(shell LC_ALL=C date -u -d @$(STAMP_EPOCH) '+%b %e %Y')
 BUILD_TIME := $(shell date -u -d @$(STAMP_EPOCH) '+%H:%M:%S')
 
-CXXFLAGS := -std=c++20 -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm -isystem $(OBJ)/include -MMD -MP
+# -O3 with link-time optimisation, and the SIMD, bulk-memory and
+# float-conversion instructions that every current browser and Node 20 run.
+OPT := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint
+CXXFLAGS := -std=c++20 $(OPT) -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm \
+            -isystem $(OBJ)/include -MMD -MP
 FILTER_FLAGS := -fno-exceptions -fno-rtti -fvisibility=hidden \
                 '-DPFS_BUILD_DATE="$(BUILD_DATE)"' '-DPFS_BUILD_TIME="$(BUILD_TIME)"'
 
-LDFLAGS := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint -sMODULARIZE=1 -sEXPORT_NAME=createPfsModule -sENVIRONMENT=web,worker,node \
+# One loader for the page's worker and for Node (MODULARIZE, CommonJS);
+# no file system, and no eval or new Function in the loader, so that the
+# page's policy needs 'wasm-unsafe-eval' alone.
+LDFLAGS := $(OPT) -sMODULARIZE=1 -sEXPORT_NAME=createPfsModule -sENVIRONMENT=web,worker,node \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sFILESYSTEM=0 \
+           -sDYNAMIC_EXECUTION=0 \
            -sEXPORTED_FUNCTIONS=_pfs_capabilities,_pfs_identify,_pfs_convert,_malloc,_free \
            -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
 
-$(OUT)/pfs-core.js: $(OBJECTS)
+$(OUT)/pfs-core.js: $(OBJECTS) web/wasm.mk
 	@mkdir -p $(dir $@)
 	$(EMXX) $(LDFLAGS) $(OBJECTS) -o $@
 
-$(OBJ)/filter/%.o: filter/%.cpp
+# Every object depends on this file too: a change of flags builds them anew.
+$(OBJ)/filter/%.o: filter/%.cpp web/wasm.mk
 	@mkdir -p $(dir $@)
 	$(EMXX) $(CXXFLAGS) $(FILTER_FLAGS) -c $< -o $@
 
-$(OBJ)/%.o: %.cpp | $(OBJ)/include/nlohmann
+$(OBJ)/%.o: %.cpp web/wasm.mk | $(OBJ)/include/nlohmann
 	@mkdir -p $(dir $@)
 	$(EMXX) $(CXXFLAGS) -c $< -o $@
 
