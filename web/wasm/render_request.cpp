@@ -1,7 +1,9 @@
 #include "render_request.h"
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace pfs::web {
 
@@ -12,27 +14,40 @@ struct OptionRow {
     std::string_view label; // the page's switch
     bool (*apply)(const nlohmann::json &value, render::RenderOptions &options);
     nlohmann::json (*initial)();
+    // The values a text option takes (a menu on the page); empty: any text,
+    // or a switch.
+    std::span<const std::string_view> choices = {};
 };
 
-template <bool render::RenderOptions::*Field>
-bool ApplyBool(const nlohmann::json &value, render::RenderOptions &options)
+// A switch or a text option is a field of RenderOptions: the request's
+// value must be of the field's kind, and the default is the field's own.
+template <typename T, T render::RenderOptions::*Field>
+bool Apply(const nlohmann::json &value, render::RenderOptions &options)
 {
-    if (!value.is_boolean()) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) {
+            return false;
+        }
+    } else if (!value.is_string()) {
         return false;
     }
-    options.*Field = value.get<bool>();
+    options.*Field = value.get<T>();
     return true;
 }
 
-template <bool render::RenderOptions::*Field> nlohmann::json InitialBool()
+template <typename T, T render::RenderOptions::*Field> nlohmann::json Initial()
 {
     return render::RenderOptions{}.*Field;
 }
 
+// A render option gained by the renderers (the embedded commands, the code
+// page, the text layout) is offered by a row here, e.g.
+//   OptionRow{"codepage", "Code page", &Apply<std::string, &RenderOptions::codepage>,
+//             &Initial<std::string, &RenderOptions::codepage>, kCodepages},
 const std::array kOptions = {
     OptionRow{"headerFooter", "Running header and footer lines",
-              &ApplyBool<&render::RenderOptions::headerFooter>,
-              &InitialBool<&render::RenderOptions::headerFooter>},
+              &Apply<bool, &render::RenderOptions::headerFooter>,
+              &Initial<bool, &render::RenderOptions::headerFooter>},
 };
 
 } // namespace
@@ -72,10 +87,14 @@ nlohmann::json RenderOptionsOffered()
     nlohmann::json list = nlohmann::json::array();
     for (const OptionRow &row : kOptions) {
         nlohmann::json initial = row.initial();
-        list.push_back({{"name", row.name},
-                        {"label", row.label},
-                        {"kind", initial.is_boolean() ? "bool" : "string"},
-                        {"default", initial}});
+        nlohmann::json option = {{"name", row.name},
+                                 {"label", row.label},
+                                 {"kind", initial.is_boolean() ? "bool" : "string"},
+                                 {"default", initial}};
+        if (!row.choices.empty()) {
+            option["choices"] = row.choices;
+        }
+        list.push_back(option);
     }
     return list;
 }

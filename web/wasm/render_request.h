@@ -24,7 +24,8 @@ struct RenderRequest {
 bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why);
 
 // The options of the table, as [{"name":..., "kind":"bool"|"string",
-// "label":..., "default":...}].
+// "label":..., "default":..., and for a text option of a few values
+// "choices":[...]}].
 nlohmann::json RenderOptionsOffered();
 
 } // namespace pfs::web
