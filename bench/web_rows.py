@@ -43,7 +43,7 @@ def add_web_rows(table, pairs, web, pfsconv, document, n_pairs, smoke):
     _, _, ratio = pairs([pfsconv, "-t", "text", document], node, n_pairs)
     # ratio is time(node)/time(native): the throughput ratio is its inverse.
     size_mib = os.path.getsize(document) / 1048576
-    table.add("web: node pfsconv.js -t text / pfsconv -t text throughput (%.0f MiB)" % size_mib,
+    table.add("web: node pfsconv.js -t text / pfsconv -t text throughput (%.4g MiB)" % size_mib,
               "%.2f" % (1 / ratio), ">= 0.5", 1 / ratio >= 0.5)
 
     # The conversion alone, in one Node process (no start of Node, no
