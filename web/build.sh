@@ -14,7 +14,9 @@ export NODE_PATH="$acorn_dir${NODE_PATH:+:$NODE_PATH}"
 jobs=${JOBS:-6}
 [ "$jobs" -gt 6 ] && jobs=6
 start=$(date +%s)
-make --no-print-directory -f web/wasm.mk -j "$jobs" OBJ=build/web-obj OUT=build/web
+# PFS_WEB_WERROR=1 makes warnings errors (tests/web/check.sh sets it).
+make --no-print-directory -f web/wasm.mk -j "$jobs" OBJ=build/web-obj OUT=build/web \
+    WERROR="${PFS_WEB_WERROR:-0}"
 cp web/page/index.html web/page/app.js web/page/worker.js web/page/pfs-web.js \
    web/page/style.css web/node/pfsconv.js build/web/
 echo "build/web: $(( $(date +%s) - start )) s"

@@ -15,7 +15,8 @@ RENDER_SOURCES := render/output_types.cpp render/rich_renderers.cpp render/text_
                   render/tab_layout.cpp render/html_text.cpp render/html_renderer.cpp \
                   render/rtf_renderer.cpp render/json_renderer.cpp
 # The conversion core's one-document part, and the identification's JSON form.
-CONVERT_SOURCES := convert/conversion.cpp convert/outcome.cpp cli/identify_json.cpp
+CONVERT_SOURCES := convert/conversion.cpp convert/memory_need.cpp convert/outcome.cpp \
+                   cli/identify_json.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 
 SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)
@@ -32,6 +33,10 @@ BUILD_TIME := $(shell date -u -d @$(STAMP_EPOCH) '+%H:%M:%S')
 OPT := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint
 CXXFLAGS := -std=c++20 $(OPT) -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm \
             -isystem $(OBJ)/include -MMD -MP
+# WERROR=1 (CI): warnings are errors, as in the native builds of CI.
+ifeq ($(WERROR),1)
+CXXFLAGS += -Werror
+endif
 FILTER_FLAGS := -fno-exceptions -fno-rtti -fvisibility=hidden \
                 '-DPFS_BUILD_DATE="$(BUILD_DATE)"' '-DPFS_BUILD_TIME="$(BUILD_TIME)"'
 

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 
 bash tools/install-deps.sh chromium nodejs
 start=$(date +%s)
-make --no-print-directory web
+PFS_WEB_WERROR=1 make --no-print-directory web
 built=$(date +%s)
 
 pfsconv=build/default/cli/pfsconv
