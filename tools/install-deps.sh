@@ -9,6 +9,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev l
 # The man pages' source is turned into roff by scdoc, and the bash completion
 # is tested within bash-completion (packaging/).
 packages+=(scdoc bash-completion)
+# PDF output: cairo, FreeType, fontconfig and the face it embeds; its tests
+# read the PDF back with poppler's tools and qpdf.
+packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils qpdf)
 packages+=("$@")
 
 missing=()
