@@ -248,9 +248,16 @@ void PdfPainter::SetInfo(const PdfInfo &info)
     if (!Ok() || s.finished) {
         return;
     }
+    // Cairo refuses a string that is not UTF-8, and with it the document.
     auto set = [&](cairo_pdf_metadata_t key, const std::string &value) {
-        if (!value.empty()) {
-            cairo_pdf_surface_set_metadata(s.surface, key, value.c_str());
+        std::string utf8;
+        ForEachCodePoint(value, [&](char32_t c) {
+            if (c != 0) {
+                AppendUtf8(utf8, c);
+            }
+        });
+        if (!utf8.empty()) {
+            cairo_pdf_surface_set_metadata(s.surface, key, utf8.c_str());
         }
     };
     set(CAIRO_PDF_METADATA_TITLE, info.title);

@@ -144,6 +144,17 @@ TEST(PdfPainter, TheSameDocumentAndDateGiveTheSameBytes)
     EXPECT_EQ(InfoField(pdfinfo, "ModDate"), "2023-11-14T22:13:20Z");
 }
 
+TEST(PdfPainter, InformationThatIsNotUtf8IsMendedNotFatal)
+{
+    PdfPage page;
+    page.lines.push_back(Line(0, 0, "text"));
+    PdfInfo info;
+    info.title = std::string("Ti\xfft\0le", 8);
+    const std::string pdf = PaintPdf({page}, info);
+    EXPECT_EQ(InfoField(RunOnPdf("pdfinfo", pdf).output, "Title"), "Ti\uFFFDtle");
+    EXPECT_EQ(RunOnPdf("qpdf --check", pdf).status, 0);
+}
+
 // The look of each style, seen on a picture of the page at 288 dots per
 // inch: a column is 28.8 pixels wide and a line 48 high. Runs of spaces
 // show a style's marks alone.
