@@ -61,16 +61,19 @@ class Face {
         if (synthesizeBold) {
             cairo_ft_font_face_set_synthesize(face, CAIRO_FT_SYNTHESIZE_BOLD);
         }
-        cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, kFontPoints, kFontPoints);
-        cairo_matrix_t identity;
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t *options = cairo_font_options_create();
-        // Outlines as drawn, without a rasteriser's adjustments.
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        scaled_ = cairo_scaled_font_create(face, &size, &identity, options);
-        cairo_font_options_destroy(options);
+        const double advance = Create(face, 1.0);
+        if (advance <= 0) {
+            cairo_font_face_destroy(face);
+            error = "cannot load the font " + file.string();
+            return false;
+        }
+        // Narrowed so that the face's own advance is the column: the glyphs
+        // still stand at their columns, and the PDF needs no adjustment of
+        // the position between two of them.
+        if (std::abs(advance - kPointsPerColumn) > 1e-9) {
+            cairo_scaled_font_destroy(scaled_);
+            Create(face, kPointsPerColumn / advance);
+        }
         cairo_font_face_destroy(face);
         FT_Face ft = cairo_scaled_font_status(scaled_) == CAIRO_STATUS_SUCCESS
                          ? cairo_ft_scaled_font_lock_face(scaled_)
@@ -114,6 +117,34 @@ class Face {
     }
 
   private:
+    // The scaled font at 12 points, its width times widthScale; returns the
+    // advance of 'M' at that size.
+    double Create(cairo_font_face_t *face, double widthScale)
+    {
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, kFontPoints * widthScale, kFontPoints);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t *options = cairo_font_options_create();
+        // Outlines and advances as designed, without a rasteriser's rounding.
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        scaled_ = cairo_scaled_font_create(face, &size, &identity, options);
+        cairo_font_options_destroy(options);
+        advance_ = 0;
+        if (cairo_scaled_font_status(scaled_) != CAIRO_STATUS_SUCCESS) {
+            return 0;
+        }
+        cairo_glyph_t glyph{Lookup(U'M'), 0, 0};
+        if (glyph.index == 0) {
+            return 0;
+        }
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(scaled_, &glyph, 1, &extents);
+        advance_ = extents.x_advance;
+        return advance_;
+    }
+
     uint32_t Lookup(char32_t c)
     {
         FT_Face ft = cairo_ft_scaled_font_lock_face(scaled_);
@@ -126,6 +157,7 @@ class Face {
     }
 
     cairo_scaled_font_t *scaled_ = nullptr;
+    double advance_ = 0;
     double ascent_ = 0, descent_ = 0;
     double underlinePosition_ = 0, underlineThickness_ = 0;
     std::vector<uint32_t> table_;
@@ -173,6 +205,7 @@ struct PdfPainter::State {
     bool result = false;
     int64_t pages = 0;
     int64_t clipped = 0;
+    int64_t missing = 0;
     double baseline = 0; // from the top of a line's cell
     // Index: bold + 2 * command.
     std::array<GlyphBatch, 4> batches;
@@ -242,6 +275,11 @@ int64_t PdfPainter::Clipped() const
     return state_->clipped;
 }
 
+int64_t PdfPainter::Missing() const
+{
+    return state_->missing;
+}
+
 void PdfPainter::SetInfo(const PdfInfo &info)
 {
     State &s = *state_;
@@ -286,7 +324,8 @@ void PdfPainter::State::AddRun(const PdfRun &run, int32_t row)
     size_t pos = 0;
     while (pos < run.text.size()) {
         const size_t start = pos;
-        const char32_t c = NextCodePoint(run.text, pos);
+        const auto byte = static_cast<unsigned char>(run.text[pos]);
+        const char32_t c = byte < 0x80 ? char32_t(run.text[pos++]) : NextCodePoint(run.text, pos);
         if (column >= 0 && column < paper.columns) {
             if (first < 0) {
                 first = column;
@@ -299,7 +338,9 @@ void PdfPainter::State::AddRun(const PdfRun &run, int32_t row)
                     replacement = "\xEF\xBF\xBD";
                     utf8 = replacement;
                 }
-                batch.Add(face.Glyph(c), column * kPointsPerColumn, y, utf8);
+                const uint32_t glyph = face.Glyph(c);
+                missing += glyph == 0;
+                batch.Add(glyph, column * kPointsPerColumn, y, utf8);
             }
         } else {
             ++clipped;

@@ -47,9 +47,11 @@ class PdfPainter {
     // (Error() says which); a second call returns the first's answer.
     bool Finish();
 
-    // Pages painted so far, characters left out for lying off the paper.
+    // Pages painted so far, characters left out for lying off the paper,
+    // characters drawn as the face's "missing" glyph for want of their own.
     int64_t Pages() const;
     int64_t Clipped() const;
+    int64_t Missing() const;
 
   private:
     struct State;

@@ -93,7 +93,7 @@ PdfPage PdfPageOf(const page::Page &page, const page::PageGeometry &g)
 }
 
 PdfPageWriter::PdfPageWriter(Output &out, const RenderOptions &options)
-    : page::PageBuilder(page::PageOptions{options.headerFooter, false}), out_(out)
+    : page::PageBuilder(page::PageOptions{options.headerFooter, options.dropCommands}), out_(out)
 {
     facts_.fallbackTitle = options.title;
     facts_.date = SourceDateEpoch();
@@ -162,7 +162,9 @@ namespace {
 // result from the writer's.
 class PdfRenderer final : public Renderer {
   public:
-    PdfRenderer(Output &out, const RenderOptions &options) : paged_(out, out, options) {}
+    PdfRenderer(Output &out, const RenderOptions &options) : paged_(out, options, out, options)
+    {
+    }
     host::CallbackSink &Callbacks() override { return paged_.Callbacks(); }
     bool Finish() override { return paged_.Finish() && paged_.Pages().Written(); }
 

@@ -1,7 +1,10 @@
 #include "pdf_painter.h"
 #include "pdf_tools.h"
 
+#include "render/utf8.h"
+
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <set>
 #include <sstream>
@@ -56,6 +59,70 @@ TEST(PdfPainter, EveryCharacterStandsInItsColumnOnItsLine)
         "edge*NEW PAGE*                                                                   last",
     };
     EXPECT_EQ(PageText(PaintPdf({page}), 1), expected);
+}
+
+// Bytes 128 to 255 of a DOS code page as UTF-8, through the C library.
+std::string UpperHalf(const char *codePage)
+{
+    std::string bytes;
+    for (int b = 128; b < 256; ++b) {
+        bytes += char(b);
+    }
+    iconv_t cd = iconv_open("UTF-8", codePage);
+    if (cd == iconv_t(-1)) {
+        ADD_FAILURE() << "iconv has no " << codePage;
+        return {};
+    }
+    std::string out(bytes.size() * 4, '\0');
+    char *in = bytes.data(), *to = out.data();
+    size_t inLeft = bytes.size(), outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), size_t(-1)) << codePage;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// Every character of the DOS code pages has a glyph of its own in the face,
+// regular and bold, and comes back as itself from the PDF's text.
+TEST(PdfPainter, TheFaceHasEveryCharacterOfTheCodePages)
+{
+    // Code page 437's screen glyphs of the control codes, as the event
+    // layer maps them.
+    std::string all = "\u263A\u263B\u2665\u2666\u2663\u2660\u2022\u25D8\u25D9\u2642\u2640"
+                      "\u266A\u266B\u263C\u25BA\u25C4\u2195\u203C\u00B6\u00A7\u25AC\u21A8"
+                      "\u2191\u2193\u2192\u2190\u221F\u2194\u25B2\u25BC\u2302";
+    for (const char *cp : {"CP437", "CP850", "CP852", "CP860", "CP863", "CP865", "CP866"}) {
+        all += UpperHalf(cp);
+    }
+    std::vector<std::string> lines;
+    PdfPage page;
+    // 64 characters a line; U+00A0 (no-break space) is drawn blank and read
+    // back as a space, so it is left out of the comparison.
+    std::u32string chars;
+    ForEachCodePoint(all, [&](char32_t c) {
+        if (c != 0xA0) {
+            chars += c;
+        }
+    });
+    for (size_t i = 0; i < chars.size(); i += 64) {
+        std::string utf8;
+        for (char32_t c : chars.substr(i, 64)) {
+            AppendUtf8(utf8, c);
+        }
+        const int32_t row = int32_t(lines.size());
+        page.lines.push_back(PdfLine{row, {PdfRun{0, utf8, uint8_t(row % 2 ? kPdfBold : 0)}}});
+        lines.push_back(utf8);
+    }
+    ASSERT_LT(lines.size(), 66u);
+    std::string error;
+    const auto fonts = FindPdfFonts(error);
+    ASSERT_TRUE(fonts) << error;
+    std::ostringstream out;
+    PdfPainter painter(out, *fonts, {});
+    painter.Paint(page);
+    ASSERT_TRUE(painter.Finish()) << painter.Error();
+    EXPECT_EQ(painter.Missing(), 0);
+    EXPECT_EQ(PageText(out.str(), 1), lines);
 }
 
 TEST(PdfPainter, IllFormedTextIsDrawnAsReplacementCharacters)
@@ -212,13 +279,15 @@ TEST(PdfPainter, EachStyleHasItsLook)
     EXPECT_NEAR(band(40, 3, 40, 48), 128, 16);
 }
 
-TEST(PdfPainter, CharactersOffThePaperAreCountedNotDrawn)
+TEST(PdfPainter, CharactersOffThePaperOrWithoutAGlyphAreCounted)
 {
     PdfPage page;
     page.lines.push_back(Line(0, 80, "0123456789"));
     page.lines.push_back(Line(1, -3, "abcdef"));
     page.lines.push_back(Line(66, 0, "below"));
     page.lines.push_back(Line(-1, 0, "above"));
+    // A character that the face lacks is drawn as its missing glyph.
+    page.lines.push_back(Line(2, 0, "\U0001F600"));
     std::string error;
     const auto fonts = FindPdfFonts(error);
     ASSERT_TRUE(fonts) << error;
@@ -227,10 +296,11 @@ TEST(PdfPainter, CharactersOffThePaperAreCountedNotDrawn)
     painter.Paint(page);
     ASSERT_TRUE(painter.Finish()) << painter.Error();
     EXPECT_EQ(painter.Clipped(), 5 + 3 + 5 + 5);
+    EXPECT_EQ(painter.Missing(), 1);
     EXPECT_EQ(PageText(out.str(), 1), (std::vector<std::string>{
                                           "                                          "
                                           "                                      01234",
-                                          "def"}));
+                                          "def", "\U0001F600"}));
 }
 
 // A stream buffer that takes a few bytes and then refuses.
