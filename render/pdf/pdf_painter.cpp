@@ -26,12 +26,16 @@ constexpr int32_t kMaxPaperCells = 2000; // 200 inches, PDF's largest page
 constexpr char32_t kTableEnd = 0x2600;
 constexpr uint32_t kUnknownGlyph = 0xFFFFFFFF;
 
+// Straight to the stream's buffer, as render::Output writes; a short write
+// marks the stream bad.
 cairo_status_t WriteToStream(void *closure, const unsigned char *data, unsigned int length)
 {
-    std::streambuf *buffer = static_cast<std::ostream *>(closure)->rdbuf();
+    auto &stream = *static_cast<std::ostream *>(closure);
+    std::streambuf *buffer = stream.rdbuf();
     if (buffer == nullptr ||
         buffer->sputn(reinterpret_cast<const char *>(data), std::streamsize(length)) !=
             std::streamsize(length)) {
+        stream.setstate(std::ios::badbit);
         return CAIRO_STATUS_WRITE_ERROR;
     }
     return CAIRO_STATUS_SUCCESS;

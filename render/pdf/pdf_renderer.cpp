@@ -162,14 +162,22 @@ namespace {
 // result from the writer's.
 class PdfRenderer final : public Renderer {
   public:
-    PdfRenderer(Output &out, const RenderOptions &options) : paged_(out, options, out, options)
+    PdfRenderer(Output &out, const RenderOptions &options)
+        : out_(out), paged_(out, options, out, options), writer_(paged_.Pages())
     {
     }
     host::CallbackSink &Callbacks() override { return paged_.Callbacks(); }
-    bool Finish() override { return paged_.Finish() && paged_.Pages().Written(); }
+    bool Finish() override { return paged_.Finish() && writer_.Written(); }
+    // A stream that failed needs no other word than the caller's.
+    std::string Problem() const override
+    {
+        return out_.Stream() ? writer_.Error() : std::string();
+    }
 
   private:
+    Output &out_;
     page::PagedRenderer<PdfPageWriter> paged_;
+    const PdfPageWriter &writer_;
 };
 
 } // namespace
