@@ -13,9 +13,14 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh poppler-utils qpdf
 
-pfsconv=build/default/cli/pfsconv
+pfsconv=${PFSCONV:-build/default/cli/pfsconv}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pfs-pdf-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+if ! "$pfsconv" --help | grep -q -- '--type.*[{,]pdf[,}]'; then
+    echo "FAIL: $pfsconv has no -t pdf (built without cairo, FreeType, fontconfig or the page model)" >&2
+    exit 1
+fi
 
 fail=0
 problem() {

@@ -9,6 +9,7 @@
   once beforehand so that its profile exists). Reported, no target.
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -17,7 +18,7 @@ import time
 
 def has_pdf(pfsconv):
     out = subprocess.run([pfsconv, "--help"], capture_output=True).stdout.decode()
-    return "pdf" in out
+    return re.search(r"--type.*[{,]pdf[,}]", out) is not None
 
 
 def soffice_command(work, odt):
