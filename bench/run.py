@@ -29,6 +29,7 @@ import tempfile
 import time
 
 from web_rows import add_web_rows
+import pdf_bench
 
 FORMATS = ["write-a", "write-b", "ibm-writing-assistant", "prowrite1", "prowrite2",
            "first-choice2", "first-choice3"]
@@ -245,6 +246,11 @@ def main():
                 run([pfsconv, "-t", "rtf", path], stdout=f)
             t_text, t_unrtf, _ = pairs([pfsconv, "-t", "text", path], ["unrtf", "--text", rtf], args.pairs)
             table.add("peer: unrtf --text on our RTF / pfsconv -t text, time", "%.2f" % (t_unrtf / t_text))
+
+        # The PDF output beside the text, and beside LibreOffice.
+        pdf_bench.add_rows(table, pairs, pfsconv, gen, docs["prowrite2"],
+                           os.path.join(os.path.dirname(__file__), "..", "examples", "prowrite_2.doc"),
+                           work, args.pairs, args.smoke)
 
         # Identification: half PFS documents, half other files.
         ident = os.path.join(work, "ident")
