@@ -1,0 +1,71 @@
+"""Read the DOS word-processor documents of the PFS family from Python.
+
+PFS: Write A and B, Professional Write 1 and 2, IBM Writing Assistant and
+PFS: First Choice 2.0 and 3.0, through the filter module libpfsfilter.so::
+
+    import pfsfilter
+    doc = pfsfilter.read("LETTER.DOC")
+    print(doc.format.name, doc.running_lines[0].text)
+    for paragraph in doc.paragraphs:
+        print(paragraph.alignment, paragraph.text)
+    pfsfilter.convert("LETTER.DOC", "html", out="letter.html")
+
+The functions take a document as a path, as its bytes, or as a binary file
+object, and the converter's options as keywords (header_footer=False, ...).
+"""
+import ctypes as _ctypes
+import os as _os
+
+from . import _lookup
+
+# The filter module imports one routine, UTGetGlobalOption, from the program
+# that loads it: pfsconv exports it from its executable. Python loads an
+# extension with local symbols (RTLD_LOCAL), so the extension's own copy is
+# out of the module's sight, whatever flags the interpreter was told to use.
+# The helper library libpfsfilter_host.so holds that routine alone; loading
+# it here with global symbols (RTLD_GLOBAL), before the extension ever loads
+# the module, puts it where the module's dynamic linker looks, and ties the
+# package to no interpreter setting (sys.setdlopenflags) and no symbol of
+# the extension. The handle is kept for the life of the process.
+_host_helper = _ctypes.CDLL(_lookup.host_helper_path(), mode=_os.RTLD_GLOBAL)
+
+from . import _pfsfilter  # noqa: E402  (after the helper, see above)
+from ._events import (  # noqa: E402
+    AttributeChange,
+    DataError,
+    DocumentBegin,
+    DocumentEnd,
+    Event,
+    Indent,
+    LineSpacing,
+    PageBreak,
+    ParagraphAlignment,
+    ParagraphEnd,
+    SubdocBegin,
+    SubdocEnd,
+    Tab,
+    TabStop,
+    TabStops,
+    Text,
+    EVENT_CLASSES as _EVENT_CLASSES,
+)
+
+_pfsfilter._event_classes = _EVENT_CLASSES + (TabStop,)
+
+Error = _pfsfilter.Error
+NotPfsDocument = _pfsfilter.NotPfsDocument
+ModuleError = _pfsfilter.ModuleError
+OutputExists = _pfsfilter.OutputExists
+Format = _pfsfilter.Format
+
+identify = _pfsfilter.identify
+events = _pfsfilter.events
+module_path = _pfsfilter.module_path
+
+__all__ = [
+    "identify", "events", "module_path",
+    "Format", "Error", "NotPfsDocument", "ModuleError", "OutputExists",
+    "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
+    "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",
+    "ParagraphEnd", "DocumentEnd", "DataError",
+]
