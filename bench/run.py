@@ -159,6 +159,16 @@ def filter_instructions(args):
     return result
 
 
+def python_rows(args, table):
+    """The Python package's measures, run by the venv's interpreter."""
+    cmd = [args.python, os.path.join(os.path.dirname(os.path.abspath(__file__)), "python_bench.py"),
+           "--build", args.build, "--pairs", str(args.pairs), "--files", str(args.files)]
+    out = run(cmd + (["--smoke"] if args.smoke else []), capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        r = json.loads(line)
+        table.add(r["what"], r["value"], r["target"], r["met"])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/release")
@@ -168,6 +178,8 @@ def main():
     ap.add_argument("--no-callgrind", action="store_true", help="skip the instruction counts")
     ap.add_argument("--smoke", action="store_true")
     ap.add_argument("--files", type=int, default=3000, help="documents for the batch comparison")
+    ap.add_argument("--python", help="the interpreter of a venv with pfsfilter installed: "
+                    "adds the Python package's rows (bench/python_bench.py)")
     args = ap.parse_args()
     if args.smoke:
         args.pairs, args.size_mib, args.e2e_size_mib, args.files = 1, 0.25, 0.25, 40
@@ -311,6 +323,8 @@ def main():
             ratio = (base_conv / c) / (base_floor / f)
             table.add("batch -j %d speed-up / floor processes speed-up" % n, "%.2f" % ratio, ">= 0.9",
                       ratio >= 0.9)
+        if args.python:
+            python_rows(args, table)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("machine: %d cores" % (os.cpu_count() or 1))
