@@ -10,9 +10,12 @@
 namespace pfs::convert {
 namespace fs = std::filesystem;
 
-fs::path OutputName(const fs::path &input, const std::string &extension)
+fs::path OutputName(const fs::path &input, const std::string &extension, bool keepExtension)
 {
     fs::path name = input.filename();
+    if (keepExtension) {
+        return name.string() + extension;
+    }
     name.replace_extension(extension);
     return name;
 }
@@ -69,7 +72,7 @@ void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<Bat
         item.regular = entry.is_regular_file(typeError);
         const fs::path relative = entry.path().lexically_relative(root);
         item.output =
-            options.outDir / relative.parent_path() / OutputName(relative, options.extension);
+            options.outDir / relative.parent_path() / OutputName(relative, options.extension, options.keepExtension);
         found.push_back(std::move(item));
     }
     std::sort(found.begin(), found.end(),
@@ -95,7 +98,7 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
             }
         } else {
             BatchItem item{input,
-                           options.outDir / OutputName(input, options.extension),
+                           options.outDir / OutputName(input, options.extension, options.keepExtension),
                            true,
                            fs::is_regular_file(status),
                            {}};

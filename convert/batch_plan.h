@@ -46,6 +46,9 @@ struct PlanOptions {
     std::function<Identity(const std::filesystem::path &)> identify = nullptr;
     // Threads that ask identify, each of a file at a time.
     unsigned jobs = 1;
+    // NAME.doc -> NAME.doc.EXT instead of NAME.EXT: LETTER.DOC and
+    // LETTER.PW of one folder then keep outputs of their own.
+    bool keepExtension = false;
 };
 
 // The items in a stable order: the arguments as given, each folder's files
@@ -57,8 +60,11 @@ struct PlanOptions {
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
 
-// NAME.doc -> NAME.EXT; a name without extension gets one.
-std::filesystem::path OutputName(const std::filesystem::path &input, const std::string &extension);
+// NAME.doc -> NAME.EXT; a name without extension gets one. keepExtension:
+// NAME.doc -> NAME.doc.EXT.
+std::filesystem::path OutputName(const std::filesystem::path &input,
+                                 const std::string &extension,
+                                 bool keepExtension = false);
 
 } // namespace pfs::convert
 

@@ -149,6 +149,10 @@ class Runner {
             if (IsInput(item.output)) {
                 return {Outcome::Failed, IsAnInput(item.output), {}, item.format};
             }
+            if (options_.skipExisting) {
+                return {Outcome::Skipped, "its output " + item.output.string() + " exists",
+                        {}, item.format};
+            }
             if (!options_.force) {
                 return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
             }

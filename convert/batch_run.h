@@ -35,6 +35,9 @@ struct BatchOptions {
     // Where each job makes its folder of temporaries (OUTDIR); empty: each
     // temporary beside its output.
     std::filesystem::path temporaries;
+    // An output that exists before the batch is left alone and its input
+    // Skipped, unread (a batch run again goes on where it stopped).
+    bool skipExisting = false;
 };
 
 // Hears of the batch as it runs. FileDone is called once per item, from the

@@ -58,13 +58,50 @@ ModuleError = _pfsfilter.ModuleError
 OutputExists = _pfsfilter.OutputExists
 Format = _pfsfilter.Format
 
+Document = _pfsfilter.Document
+Paragraph = _pfsfilter.Paragraph
+Run = _pfsfilter.Run
+RunningLine = _pfsfilter.RunningLine
+Result = _pfsfilter.Result
+EventIterator = _pfsfilter.EventIterator
+
 identify = _pfsfilter.identify
+read = _pfsfilter.read
 events = _pfsfilter.events
+convert = _pfsfilter.convert
+plan_tree = _pfsfilter.plan_tree
+convert_files = _pfsfilter.convert_files
+output_types = _pfsfilter.output_types
+option_names = _pfsfilter.option_names
 module_path = _pfsfilter.module_path
 
+
+def convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,
+                 keep_extension=False, report=None, **options):
+    records = _pfsfilter.convert_tree(src_dir, out_dir, to, jobs=jobs, force=force,
+                                      skip_existing=skip_existing,
+                                      keep_extension=keep_extension, **options)
+    if report is not None:
+        _append_report(report, records)
+    return records
+
+
+convert_tree.__doc__ = _pfsfilter.convert_tree.__doc__.split("\n\n", 1)[1]
+
+
+def _append_report(path, records):
+    """Appends the records to the report file, one JSON object a line."""
+    import json
+    with open(_os.fspath(path), "a", encoding="utf-8") as f:
+        for r in records:
+            f.write(json.dumps(r, ensure_ascii=False) + "\n")
+
+
 __all__ = [
-    "identify", "events", "module_path",
-    "Format", "Error", "NotPfsDocument", "ModuleError", "OutputExists",
+    "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
+    "output_types", "option_names", "module_path",
+    "Format", "Document", "Paragraph", "Run", "RunningLine", "Result", "EventIterator",
+    "Error", "NotPfsDocument", "ModuleError", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
     "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",
     "ParagraphEnd", "DocumentEnd", "DataError",

@@ -59,7 +59,7 @@ void ModelCollector::OnPageBreak(bool inSubdoc)
 
 ModelRenderer::ModelRenderer(render::Output &out, const render::RenderOptions &options,
                              DocumentModel &model)
-    : text_(out, options), model_(model)
+    : EventRenderer(options), text_(out, options), model_(model)
 {
 }
 

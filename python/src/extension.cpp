@@ -2,6 +2,7 @@
 // the package pfsfilter re-exports (pfsfilter/__init__.py). Each function
 // takes the GIL off while the module reads.
 #include "host/identify.h"
+#include "python/src/conversions.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
 #include "python/src/format_info.h"
@@ -38,6 +39,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     m.doc() = "The compiled part of pfsfilter; use the package pfsfilter.";
     RegisterErrors(m);
     RegisterFormat(m);
+    RegisterConversions(m);
 
     m.def("identify", &Identify, py::arg("src"),
           "identify(src) -> Format | None\n\n"
@@ -71,7 +73,7 @@ PYBIND11_MODULE(_pfsfilter, m)
         "NotPfsDocument for a file that is not a PFS document; a damaged document ends\n"
         "with a DataError event.");
 
-    m.def("_option_names", &OptionNames, "The names of the converter's options.");
+    m.def("option_names", &OptionNames, "The names of the converter's options (keywords).");
     m.def("module_path", [] { return LoadedModule().Path().string(); },
           "module_path() -> str\n\n"
           "The path of the filter module in use, loading it first when needed (ModuleError\n"

@@ -1,6 +1,6 @@
 #include "python/src/format_info.h"
 
-#include "host/identify.h"
+#include "family/format_family.h"
 
 #include <pybind11/stl.h>
 
@@ -12,9 +12,15 @@ namespace {
 
 FormatInfo Describe(int id)
 {
+    const family::Format &f = family::FormatOrFallback(id);
     FormatInfo info;
     info.id = id;
-    info.name = std::string(host::FormatName(id));
+    info.name = f.name;
+    info.version = f.version;
+    if (f.puid != nullptr) {
+        info.puid = f.puid;
+    }
+    info.mime = f.mime;
     return info;
 }
 

@@ -1,6 +1,7 @@
 """Whatever pfsconv survives, the package survives: every input of the
 open_read fuzz corpus through read() and convert(), in one process, gives a
-result or one of the package's exceptions."""
+result or one of the package's exceptions. An input of that target is four
+control bytes for the fuzz host, then the document."""
 import os
 import subprocess
 import sys
@@ -12,9 +13,11 @@ CORPUS = os.path.join(ROOT, "fuzz", "corpus", "open_read")
 PROBE = r"""
 import os, sys, pfsfilter
 counts = {}
+path = os.path.join(sys.argv[2], "document")
 for name in sorted(os.listdir(sys.argv[1])):
-    path = os.path.join(sys.argv[1], name)
-    data = open(path, "rb").read()
+    data = open(os.path.join(sys.argv[1], name), "rb").read()[4:]
+    with open(path, "wb") as f:
+        f.write(data)
     for call in (lambda: pfsfilter.read(path), lambda: pfsfilter.convert(data, "text"),
                  lambda: pfsfilter.convert(path, "html"), lambda: list(pfsfilter.events(data))):
         try:
@@ -27,8 +30,8 @@ print(counts)
 """
 
 
-def test_the_open_read_corpus_never_crashes():
-    done = subprocess.run([sys.executable, "-c", PROBE, CORPUS], stdout=subprocess.PIPE,
+def test_the_open_read_corpus_never_crashes(tmp_path):
+    done = subprocess.run([sys.executable, "-c", PROBE, CORPUS, str(tmp_path)], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, timeout=600)
     assert done.returncode == 0, done.stderr[-2000:]
     counts = eval(done.stdout)

@@ -18,7 +18,8 @@ def tree(tmp_path):
     for i, doc in enumerate(EXAMPLES):
         shutil.copy(doc, src / ("a" if i % 2 else "a/b"))
     (src / "README.TXT").write_text("not a document\n")
-    (src / "a" / "CUT.DOC").write_bytes(open(EXAMPLES[0], "rb").read()[:1500])
+    data = open(EXAMPLES[0], "rb").read()
+    (src / "a" / "CUT.DOC").write_bytes(data[: len(data) * 2 // 3])
     return src
 
 
@@ -38,7 +39,7 @@ def test_outputs_equal_pfsconv_r(tree, tmp_path):
     outcomes = sorted(r["outcome"] for r in records)
     assert outcomes == sorted(["converted"] * len(EXAMPLES) + ["damaged", "not-pfs"])
     for r in records:
-        assert os.path.isabs(r["input"]) or r["input"].startswith(str(tree))
+        assert r["path"].startswith(str(tree))
         if r["outcome"] in ("converted", "damaged"):
             assert os.path.isfile(r["output"])
 
@@ -60,7 +61,7 @@ def test_the_batch_in_pieces(tree, tmp_path):
     job = tmp_path / "job"
     job.mkdir()
     records = pfsfilter.convert_files(pairs[:3], "json", job_folder=job)
-    assert [r["input"] for r in records] == [i for i, _ in pairs[:3]]
+    assert [r["path"] for r in records] == [i for i, _ in pairs[:3]]
     assert all(os.path.isfile(o) for _, o in pairs[:3])
     assert os.listdir(job) == []
 
