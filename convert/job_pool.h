@@ -25,7 +25,7 @@ void RunJobs(size_t count,
              const std::function<bool()> &stop);
 
 // The most jobs a batch runs: each has a slot for its temporary file with
-// the interrupt handler (cli/interrupt.cpp).
+// the interruption handler (convert/interruption.cpp).
 inline constexpr unsigned kMaxJobs = 256;
 
 // The default number of jobs: the number of cores, at least 1, at most

@@ -38,7 +38,10 @@ fs::path FolderOf(const fs::path &target)
 // when none could be made). The name adds eight bytes to the target's.
 fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
 {
-    std::string name = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string name = (FolderOf(target) / leaf).string();
     fd = MakeFile(name, mode, error);
     return fd >= 0 ? fs::path(name) : fs::path();
 }

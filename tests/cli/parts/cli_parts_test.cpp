@@ -1,4 +1,5 @@
 // The converter's own parts: the progress bar and the identification lines.
+#include "cli/batch_mode.h"
 #include "cli/identify_json.h"
 #include "cli/progress.h"
 
@@ -63,6 +64,21 @@ TEST(IdentifyJson, OneObjectPerLine)
     const std::string bad = IdentifyJsonError("\xFF.doc", "Permission denied");
     EXPECT_EQ(bad.find('\n'), std::string::npos);
     EXPECT_EQ(json::parse(bad)["path"], "\xEF\xBF\xBD.doc");
+}
+
+TEST(BatchExitStatus, FromTheSummary)
+{
+    convert::BatchSummary s;
+    s.converted = 3;
+    s.notPfs = 2; // found in folders: not an error
+    EXPECT_EQ(ExitStatusOf(s), 0);
+    s.namedNotPfs = true;
+    EXPECT_EQ(ExitStatusOf(s), 1);
+    s = {};
+    s.damaged = 1;
+    EXPECT_EQ(ExitStatusOf(s), 1);
+    s.interrupted = true;
+    EXPECT_EQ(ExitStatusOf(s), 130);
 }
 
 } // namespace
