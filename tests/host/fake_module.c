@@ -18,6 +18,7 @@
  *   '#'  tab stops: property 21, a stop at column 5, property 23
  *   '%'  raises SIGINT in the process
  *   '@'  one character: the input buffer units UTGetGlobalOption answered
+ *   '&'  sleeps 100 ms: a slow document, for the timeouts of a batch
  *   other bytes: that character
  * At the end of the script the read ends without a callback.
  *
@@ -29,6 +30,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #ifndef FAKE_SAVE_SIZE
 #    define FAKE_SAVE_SIZE VW_SAVE_BLOCK_SIZE
@@ -138,6 +140,11 @@ EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
         case '@':
             ((VwCharRtn)p->routines[VW_CB_CHAR])((uint16_t)h->units, u1, u2);
             break;
+        case '&': {
+            struct timespec pause = {0, 100000000L};
+            nanosleep(&pause, NULL);
+            break;
+        }
         default:
             ((VwCharRtn)p->routines[VW_CB_CHAR])((uint16_t)c, u1, u2);
             break;
