@@ -4,9 +4,13 @@
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "convert/batch_plan.h"
+#include "convert/file_list.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <malloc.h>
 #include <system_error>
@@ -31,6 +35,25 @@ class ProgressObserver final : public convert::BatchObserver {
     Progress &progress_;
 };
 
+// The paths of --files-from, or none (having said why).
+std::optional<std::vector<std::filesystem::path>> ReadList(const Options &options)
+{
+    if (*options.filesFrom == "-") {
+        return convert::ReadFileList(std::cin, options.nulSeparated);
+    }
+    std::ifstream list(*options.filesFrom, std::ios::binary);
+    if (!list) {
+        ReportProgram(*options.filesFrom + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> files = convert::ReadFileList(list, options.nulSeparated);
+    if (list.bad()) {
+        ReportProgram(*options.filesFrom + ": cannot be read");
+        return std::nullopt;
+    }
+    return files;
+}
+
 } // namespace
 
 bool IsBatch(const Options &options)
@@ -39,7 +62,7 @@ bool IsBatch(const Options &options)
         return false;
     }
     std::error_code ec;
-    return options.recursive || options.inputs.size() > 1 ||
+    return options.recursive || options.inputs.size() > 1 || options.filesFrom || options.shard ||
            std::filesystem::is_directory(*options.output, ec);
 }
 
@@ -70,9 +93,21 @@ int RunBatchMode(const host::Module &module, const Options &options)
         inputs.emplace_back(input);
     }
     const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
-    std::vector<convert::BatchItem> items =
-        convert::PlanBatch(inputs, {*options.output, std::string(job.type->extension),
-                                    options.recursive, &convert::IdentifyForPlan, jobs});
+    convert::PlanOptions plan{*options.output, std::string(job.type->extension),
+                              options.recursive, &convert::IdentifyForPlan, jobs};
+    if (options.shard) {
+        plan.shard = convert::ParseShard(*options.shard);
+    }
+    std::vector<convert::BatchItem> items;
+    if (options.filesFrom) {
+        std::optional<std::vector<std::filesystem::path>> listed = ReadList(options);
+        if (!listed) {
+            return kExitFileFailed;
+        }
+        items = convert::PlanFileList(std::move(*listed), plan);
+    } else {
+        items = convert::PlanBatch(inputs, plan);
+    }
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";

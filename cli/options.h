@@ -19,6 +19,10 @@ struct Options {
     bool recursive = false;            // -r: convert the files in folders, -o names a folder
     std::optional<unsigned> jobs;      // -j: parallel jobs of a batch (default: the cores)
     std::vector<std::string> inputs;   // FILE...; "-" is standard input
+    // A batch from a file list, and one share of a batch for job arrays.
+    std::optional<std::string> filesFrom; // --files-from LIST
+    bool nulSeparated = false;            // -0: LIST's paths end in NUL
+    std::optional<std::string> shard;     // --shard K/N
 };
 
 // Parses the command line. Returns an exit status when the program should

@@ -38,6 +38,14 @@ struct Identity {
 // reports why.
 Identity IdentifyForPlan(const std::filesystem::path &path);
 
+// Share index of count (both from 1): of the M items sorted by their path
+// bytes, items floor((index-1)*M/count) up to floor(index*M/count), so that
+// the shares of a job array are the same in every run and meet no other.
+struct Shard {
+    unsigned index = 1;
+    unsigned count = 1;
+};
+
 struct PlanOptions {
     std::filesystem::path outDir;
     std::string extension; // ".html", ...
@@ -49,6 +57,8 @@ struct PlanOptions {
     // NAME.doc -> NAME.doc.EXT instead of NAME.EXT: LETTER.DOC and
     // LETTER.PW of one folder then keep outputs of their own.
     bool keepExtension = false;
+    // Only this share of the inputs, taken before any is identified.
+    std::optional<Shard> shard = std::nullopt;
 };
 
 // The items in a stable order: the arguments as given, each folder's files
@@ -59,6 +69,13 @@ struct PlanOptions {
 // name from a document.
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
+
+// The items of share, in the order of their inputs' path bytes.
+std::vector<BatchItem> TakeShare(std::vector<BatchItem> items, const Shard &share);
+
+// Identifies the items (options.identify) and refuses every document but
+// the first that would write one output: the last steps of every plan.
+void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options);
 
 // NAME.doc -> NAME.EXT; a name without extension gets one. keepExtension:
 // NAME.doc -> NAME.doc.EXT.
