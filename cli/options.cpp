@@ -1,7 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/exit_codes.h"
-#include "convert/file_list.h"
+#include "cli/file_list_options.h"
 #include "convert/job_pool.h"
 #include "render/output_types.h"
 
@@ -28,27 +28,6 @@ std::string Footer()
             "beside the program. Exit status: 0 all converted, 1 some file failed\n"
             "(each is reported as PATH: reason), 2 usage error, 130 interrupted.";
     return text;
-}
-
-// What is wrong with the file list and shard options, or nullptr.
-const char *FileListProblem(const Options &options)
-{
-    if (options.filesFrom) {
-        if (!options.inputs.empty()) {
-            return "--files-from takes no FILE arguments";
-        }
-        if (options.identify || !options.output || *options.output == "-") {
-            return "--files-from needs -o OUTDIR, the folder of the outputs";
-        }
-    } else if (options.inputs.empty()) {
-        return "FILE is required (or --files-from LIST)";
-    } else if (options.nulSeparated) {
-        return "-0 goes with --files-from";
-    }
-    if (options.shard && (options.identify || !options.output || *options.output == "-")) {
-        return "--shard goes with a batch into -o OUTDIR";
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -82,16 +61,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
         ->check(CLI::Range(1u, convert::kMaxJobs));
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input");
 
-    // Batches of a file list, and shares of a batch for job arrays.
-    app.add_option("--files-from", options.filesFrom,
-                   "Convert the files listed in LIST (one path a line; - is standard input) "
-                   "into -o OUTDIR, each at its place under the list's longest common folder");
-    app.add_flag("-0,--null", options.nulSeparated, "With --files-from: paths end in NUL");
-    app.add_option("--shard", options.shard,
-                   "Convert share K of N (1 <= K <= N) of the batch's inputs sorted by path")
-        ->check([](const std::string &text) {
-            return convert::ParseShard(text) ? std::string() : "K/N with 1 <= K <= N";
-        });
+    AddFileListOptions(app, options);
 
     try {
         app.parse(argc, argv);
