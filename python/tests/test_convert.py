@@ -30,7 +30,7 @@ def test_bytes_equal_pfsconvs(to, doc, tmp_path):
     r = pfsfilter.convert(doc, to)
     assert r.outcome == "converted" and r.output_path is None
     data = r.data if isinstance(r.data, bytes) else r.data.encode()
-    assert isinstance(r.data, bytes) == (to == "odt")
+    assert isinstance(r.data, bytes) == (to in ("odt", "pdf"))  # the package types
     assert data == expected
     mine = tmp_path / ("mine." + to)
     r = pfsfilter.convert(doc, to, out=mine)
