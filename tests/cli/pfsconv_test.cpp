@@ -379,6 +379,24 @@ TEST_F(Pfsconv, ADeviceOrALinkAtTheOutputIsNeverReplaced)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", "stdout.txt"}));
 }
 
+TEST_F(Pfsconv, AnOutputNameAsLongAsTheFileSystemAllowsIsWritten)
+{
+    Script("a.doc", "Text.$");
+    const std::string name = std::string(251, 'n') + ".txt"; // 255 bytes
+    RunResult r = RunPfsconv({"-o", name, "a.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(name), "Text\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", name}));
+}
+
+TEST_F(Pfsconv, ErrorLinesShowControlCharactersAndOtherBytesEscaped)
+{
+    const std::string name = "bad\nname\x1b[31m\xff.doc";
+    RunResult r = RunPfsconv({name}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "bad\\x0Aname\\x1B[31m\\xFF.doc: cannot open: No such file or directory\n");
+}
+
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
 {
     // No PFSFILTER_MODULE: the module found beside the program converts
