@@ -397,6 +397,36 @@ TEST_F(Pfsconv, ErrorLinesShowControlCharactersAndOtherBytesEscaped)
     EXPECT_EQ(r.err, "bad\\x0Aname\\x1B[31m\\xFF.doc: cannot open: No such file or directory\n");
 }
 
+TEST_F(Pfsconv, EndlessInputsAreBoundedAndIdentificationReadsOnlyTheStart)
+{
+    RunResult r = RunPfsconv({"--max-input", "1M", "/dev/zero"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "/dev/zero: the input is larger than the limit: more than 1 MiB\n");
+    r = RunPfsconv({"--identify", "/dev/zero", "/dev/urandom"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "/dev/zero: not a PFS document\n/dev/urandom: not a PFS document\n");
+    // Standard input within the limit is converted as before.
+    RunOptions in = fake;
+    in.input = ScriptDocument("Piped.$");
+    in.hasInput = true;
+    r = RunPfsconv({"--max-input", "2K", "-"}, in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Piped\n");
+}
+
+TEST_F(Pfsconv, StandardInputInABatchIsReportedWithoutReadingIt)
+{
+    Script("a.doc", "Text.$");
+    RunOptions in = fake;
+    in.input = ScriptDocument("Never read.$");
+    in.hasInput = true;
+    RunResult r = RunPfsconv({"-o", "out", "-", "a.doc"}, in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("-: standard input cannot be part of a batch\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Read("out/a.txt"), "Text\n");
+}
+
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
 {
     // No PFSFILTER_MODULE: the module found beside the program converts

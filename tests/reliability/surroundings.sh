@@ -141,5 +141,16 @@ sleep 0.3
 kill -INT "$pid"; wait "$pid"; rc=$?
 check "Ctrl-C while opening a FIFO is 130" test "$rc" = 130
 
+# 9. "-" in a batch, with a file of that name present and a standard input
+# that never ends: reported at once, standard input never read.
+mkdir -p dash && cp A.doc dash/a.doc && : >dash/-
+mkfifo endless
+sleep 30 >endless &
+writer=$!
+(cd dash && timeout 10 "$pfsconv" -o out - a.doc <../endless 2>../err); rc=$?
+kill "$writer" 2>/dev/null
+check "- in a batch is refused without reading standard input" test "$rc" = 1
+check "- in a batch is named" grep -qx -- "-: standard input cannot be part of a batch" err
+
 echo "$failures failed"
 [ "$failures" = 0 ]
