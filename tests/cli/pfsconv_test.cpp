@@ -420,7 +420,7 @@ TEST_F(Pfsconv, StandardInputInABatchIsReportedWithoutReadingIt)
     RunOptions in = fake;
     in.input = ScriptDocument("Never read.$");
     in.hasInput = true;
-    RunResult r = RunPfsconv({"-o", "out", "-", "a.doc"}, in);
+    RunResult r = RunPfsconv({"-o", "out/", "-", "a.doc"}, in);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("-: standard input cannot be part of a batch\n"), std::string::npos)
         << r.err;

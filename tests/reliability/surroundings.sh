@@ -147,7 +147,7 @@ mkdir -p dash && cp A.doc dash/a.doc && : >dash/-
 mkfifo endless
 sleep 30 >endless &
 writer=$!
-(cd dash && timeout 10 "$pfsconv" -o out - a.doc <../endless 2>../err); rc=$?
+(cd dash && timeout 10 "$pfsconv" -o out/ - a.doc <../endless 2>../err); rc=$?
 kill "$writer" 2>/dev/null
 check "- in a batch is refused without reading standard input" test "$rc" = 1
 check "- in a batch is named" grep -qx -- "-: standard input cannot be part of a batch" err
