@@ -1,4 +1,4 @@
-#include "render/document_counts.h"
+#include "document_counts.h"
 
 namespace pfs::render {
 

@@ -65,6 +65,9 @@ void ParagraphCollector::Text(std::string_view utf8)
     if (ended_ || utf8.empty()) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->Text(utf8);
+    }
     EnsureBegun();
     if (pending_.empty() || pending_.back().isTab || pending_.back().attributes != attributes_) {
         pending_.push_back(Piece{false, attributes_, {}});
@@ -76,6 +79,9 @@ void ParagraphCollector::Tab()
 {
     if (ended_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->Tab();
     }
     EnsureBegun();
     pending_.push_back(Piece{true, attributes_, {}});
@@ -119,6 +125,9 @@ void ParagraphCollector::ParagraphEnd()
     if (ended_) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->ParagraphEnd();
+    }
     EnsureBegun();
     Flush();
     // Indentation is the ended paragraph's own (see host::Sink::Indent).
@@ -130,6 +139,9 @@ void ParagraphCollector::PageBreak()
 {
     if (ended_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->PageBreak();
     }
     EnsureBegun();
     if (pending_.empty() && held_.empty()) {
@@ -155,6 +167,9 @@ void ParagraphCollector::SubdocBegin(uint32_t number)
     if (ended_) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->SubdocBegin();
+    }
     EnsureBegun();
     FlushIfPending();
     if (inSubdoc_) {
@@ -168,6 +183,9 @@ void ParagraphCollector::SubdocEnd()
 {
     if (ended_ || !inSubdoc_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->SubdocEnd();
     }
     FlushIfPending();
     inSubdoc_ = false;

@@ -27,7 +27,9 @@ TEST(JsonRenderer, LetterFollowsTheSchema)
 {
     const json doc = Parse(Letter());
     EXPECT_EQ(doc["version"], 1);
-    EXPECT_EQ(doc["format"], json::parse(R"({"id":1015,"name":"Professional Write 2"})"));
+    EXPECT_EQ(doc["generator"], "pfsconv");
+    EXPECT_EQ(doc["format"], json::parse(R"({"id":1015,"name":"Professional Write 2",
+        "version":"2","puid":"x-fmt/353"})"));
     EXPECT_EQ(doc["layout"]["unit"], "twip");
     EXPECT_EQ(doc["layout"]["tabStops"], json::parse(R"([{"position":1440,"align":"left"},
         {"position":4320,"align":"decimal","char":"."}])"));
@@ -53,7 +55,10 @@ TEST(JsonRenderer, LetterFollowsTheSchema)
         {"type":"text","text":"12.50","attributes":[]}])"));
     EXPECT_EQ(body[3], json::parse(R"({"type":"pageBreak"})"));
     EXPECT_EQ(body[5]["indent"], json::parse(R"({"left":2880,"firstLine":2880})"));
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true})"));
+    // The body's counts: the running lines are not counted, a tab is a
+    // character, words run across attribute changes ("Customer,").
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true,
+        "counts":{"paragraphs":5,"words":14,"characters":80,"pages":2}})"));
 }
 
 TEST(JsonRenderer, TabStopsThatChangeAreBodyEntriesRepeatsAreNot)
@@ -71,7 +76,8 @@ TEST(JsonRenderer, DataErrorIsTheEndAfterWhatWasRead)
 {
     const json doc = Parse({Begin(), Text("cut"), Damage(31)});
     EXPECT_EQ(doc["body"].size(), 1u);
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"dataError":31})"));
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"dataError":31,
+        "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
 }
 
 TEST(JsonRenderer, ContinuationAndAttributesInTheirOrder)
