@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 .PHONY: all deps build test asan-test werror gcc-werror clang-werror release bench-tools demo bench \
-        bench-smoke fuzz clean
+        bench-smoke fuzz clean deb deb-test
 
 all: build
 
@@ -52,6 +52,16 @@ bench-smoke: bench-tools
 
 demo: build
 	@bash tools/demo.sh
+
+# The Debian packages in build/deb/ (packaging/build-deb.sh): build
+# dependencies installed, dpkg-buildpackage -us -uc -b, lintian without
+# errors. DEB_BUILD_OPTIONS=nocheck leaves out the tests.
+deb:
+	bash packaging/build-deb.sh
+
+# The packages installed into the system, used, and purged.
+deb-test: deb
+	bash packaging/test-installed.sh
 
 clean:
 	rm -rf build

@@ -1,8 +1,9 @@
-// The benchmarks' host: an in-memory stream, the option routine with a
-// settable buffer size, and the module loaded as any host loads it.
+// The benchmarks' host: the test host's in-memory stream and option routine
+// (testhost/), and the module loaded as any host loads it.
 #ifndef PFS_BENCH_BENCH_HOST_H
 #define PFS_BENCH_BENCH_HOST_H
 
+#include "memory_stream.h"
 #include "pfsfilter.h"
 
 #include <cstdint>
@@ -11,16 +12,10 @@
 
 namespace pfs::bench {
 
-struct MemoryStream {
-    HostStream base; // first member
-    const std::vector<uint8_t> *data = nullptr;
-    uint64_t position = 0;
-    explicit MemoryStream(const std::vector<uint8_t> &bytes);
+// A stream over a benchmark document's bytes, which it does not copy.
+struct DocumentStream : test::MemoryStream {
+    explicit DocumentStream(const std::vector<uint8_t> &bytes) : MemoryStream(View{bytes}) {}
 };
-
-// The input buffer size that UTGetGlobalOption answers, in KiB units.
-void SetBufferUnits(uint32_t units);
-uint32_t BufferUnits();
 
 // The filter module's entry points, resolved through VwGetRtns.
 struct Module {

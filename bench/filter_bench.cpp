@@ -3,6 +3,7 @@
 // delivered, with the default input buffer and with a 64 KiB one.
 #include "bench_documents.h"
 #include "bench_host.h"
+#include "global_option.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,7 +80,7 @@ FloorReadFn TheFloor()
 uint64_t ReadThroughFilter(const BenchDocument &doc)
 {
     const Module &m = TheModule();
-    MemoryStream stream(doc.bytes);
+    DocumentStream stream(doc.bytes);
     Counter counter;
     FilterProc *proc = m.Get<FilterProc *(*)()>(VW_RTN_ALLOC_PROC)();
     InputBuffer *handle = nullptr;
@@ -117,7 +118,7 @@ void Report(benchmark::State &state, const BenchDocument &doc, uint64_t chars)
 void BM_Filter(benchmark::State &state)
 {
     const BenchDocument &doc = Document(int(state.range(0)));
-    SetBufferUnits(uint32_t(state.range(1)));
+    test::SetInputBufferUnits(uint32_t(state.range(1)));
     uint64_t chars = 0;
     for (auto _ : state) {
         chars = ReadThroughFilter(doc);
@@ -132,7 +133,7 @@ void BM_Floor(benchmark::State &state)
     uint32_t bufSize = uint32_t(state.range(1)) * 1024u;
     Counter counter;
     for (auto _ : state) {
-        MemoryStream stream(doc.bytes);
+        DocumentStream stream(doc.bytes);
         counter.chars = 0;
         TheFloor()(&stream.base, bufSize, &CountChar, reinterpret_cast<uintptr_t>(&counter), 0);
     }
@@ -147,7 +148,7 @@ void BM_TextFloor(benchmark::State &state)
     static TextOut out;
     out.sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
-        MemoryStream stream(doc.bytes);
+        DocumentStream stream(doc.bytes);
         out.chars = 0;
         TheFloor()(&stream.base, bufSize, &TextChar, reinterpret_cast<uintptr_t>(&out), 0);
         std::fwrite(out.buffer, 1, out.used, out.sink);

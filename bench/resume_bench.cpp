@@ -96,7 +96,7 @@ public:
     Progress progress;
 
 private:
-    MemoryStream stream_;
+    DocumentStream stream_;
     const Module &m_;
     FilterProc *proc_ = nullptr;
     InputBuffer *handle_ = nullptr;

@@ -143,6 +143,8 @@ int RunBatchMode(const host::Module &module, const Options &options)
     convert::Job job;
     job.type = render::FindOutputType(options.type);
     job.render.headerFooter = options.headerFooter;
+    job.input = InputLimitsOf(options);
+    job.maxMemory = MaxMemoryOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
@@ -151,7 +153,12 @@ int RunBatchMode(const host::Module &module, const Options &options)
     convert::PlanOptions plan{*options.output, std::string(job.type->extension),
                               options.recursive, &convert::IdentifyForPlan, jobs,
                               options.keepExtension};
+    plan.stop = [] { return convert::Interrupted(); };
     std::vector<convert::BatchItem> items = convert::PlanBatch(inputs, plan);
+    if (convert::Interrupted()) {
+        // Stopped while planning: nothing was converted, nothing is left.
+        return kExitInterrupted;
+    }
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";
@@ -173,6 +180,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
         Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr),
         frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
+    if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
+        ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
+                      std::to_string(jobs) + " jobs asked: no more threads could be started");
+    }
     ReportProgram(summary.Text());
     if (summary.interrupted) {
         const size_t done = summary.Total();

@@ -13,7 +13,10 @@
 #include "convert/interruption.h"
 #include "host/module.h"
 
+#include <csignal>
+#include <exception>
 #include <iostream>
+#include <new>
 
 namespace {
 
@@ -28,9 +31,7 @@ pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
     return {form, options.recursive, options.hash};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     using namespace pfs;
     cli::Options options;
@@ -57,4 +58,24 @@ int main(int argc, char **argv)
         return cli::RunBatchMode(module, options);
     }
     return cli::RunSingleMode(module, options, std::cout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A file past the size limit (ulimit -f) is a failed write like a full
+    // disk, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // Whatever fails outside a conversion (the plan of a large batch, the
+    // module's load) ends with one line; each conversion has removed its
+    // temporary and each batch job its folder on the way out.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        pfs::cli::ReportProgram("out of memory");
+    } catch (const std::exception &e) {
+        pfs::cli::ReportProgram(e.what());
+    }
+    return pfs::cli::kExitFileFailed;
 }

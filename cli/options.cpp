@@ -5,6 +5,7 @@
 #include "cli/output_target.h"
 #include "cli/version_text.h"
 #include "convert/job_pool.h"
+#include "convert/memory_need.h"
 #include "records/report_format.h"
 #include "render/output_types.h"
 
@@ -83,6 +84,20 @@ void AddArchiveOptions(CLI::App &app, Options &o)
     app.add_option("--report", o.report,
                    "Append one record per input to FILE (.jsonl: JSON Lines, .csv: CSV)")
         ->option_text("FILE");
+}
+
+void AddLimitOptions(CLI::App &app, Options &o)
+{
+    app.add_option("--max-input", o.maxInput,
+                   "The most bytes read from a pipe, a device or standard input (256M by "
+                   "default; K, M and G suffixes)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
+    app.add_option("--max-memory", o.maxMemory,
+                   "Refuse a document whose conversion would need more memory than this "
+                   "(odt, fodt; half of the machine's memory by default; 0: no limit)")
+        ->transform(CLI::AsSizeValue(false))
+        ->option_text("SIZE");
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -169,6 +184,16 @@ std::optional<std::string> CheckCombinations(const Options &o)
 
 } // namespace
 
+host::InputLimits InputLimitsOf(const Options &options)
+{
+    return host::InputLimits{options.maxInput, std::nullopt};
+}
+
+uint64_t MaxMemoryOf(const Options &options)
+{
+    return options.maxMemory.value_or(convert::DefaultMaxMemory());
+}
+
 std::optional<int> ParseOptions(int argc, char **argv, Options &options)
 {
     CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
@@ -185,6 +210,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     AddIdentifyOptions(app, options);
     AddBatchOptions(app, options);
     AddArchiveOptions(app, options);
+    AddLimitOptions(app, options);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
 

@@ -4,6 +4,9 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "host/stream.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,8 +41,19 @@ struct Options {
     // Archive records.
     std::optional<std::string> report; // --report FILE (.jsonl or .csv), appended to
 
+    // Limits.
+    // --max-input: the most bytes read from a pipe or a device.
+    uint64_t maxInput = uint64_t{256} << 20;
+    // --max-memory: the estimated need above which a document is refused
+    // (0: no limit); unset: half of the machine's memory.
+    std::optional<uint64_t> maxMemory;
+
     std::vector<std::string> inputs; // FILE...; "-" is standard input
 };
+
+// The limits of the options, for the conversion core.
+host::InputLimits InputLimitsOf(const Options &options);
+uint64_t MaxMemoryOf(const Options &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,

@@ -1,17 +1,19 @@
 #include "cli/report.h"
 
+#include "convert/printable.h"
+
 #include <iostream>
 
 namespace pfs::cli {
 
 void ReportFile(std::string_view path, std::string_view reason)
 {
-    std::cerr << path << ": " << reason << '\n';
+    std::cerr << convert::Printable(path) << ": " << convert::Printable(reason) << '\n';
 }
 
 void ReportProgram(std::string_view reason)
 {
-    std::cerr << "pfsconv: " << reason << '\n';
+    std::cerr << "pfsconv: " << convert::Printable(reason) << '\n';
 }
 
 } // namespace pfs::cli

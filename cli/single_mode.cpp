@@ -41,6 +41,8 @@ std::string_view RefusalText(convert::Refusal refusal)
         return "is an input file, not overwritten";
     case convert::Refusal::IsDirectory:
         return "is a directory";
+    case convert::Refusal::NotRegular:
+        return "is not a file, a device or a FIFO, not written";
     case convert::Refusal::Exists:
     case convert::Refusal::None:
         break;
@@ -91,7 +93,7 @@ class SingleRun {
             return {convert::Outcome::Failed, "is a folder (use -r)"};
         }
         std::unique_ptr<host::Stream> stream;
-        const host::Result opened = host::OpenInput(input, stream);
+        const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options_));
         if (opened.status == host::Status::Cancelled) {
             return {convert::Outcome::Interrupted};
         }
@@ -105,6 +107,8 @@ class SingleRun {
             job.render.title = fs::path(input).filename().string();
         }
         job.stop = &convert::Interrupted;
+        job.input = InputLimitsOf(options_);
+        job.maxMemory = MaxMemoryOf(options_);
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }
 

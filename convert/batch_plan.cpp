@@ -4,6 +4,11 @@
 #include "host/stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <system_error>
 
@@ -23,7 +28,8 @@ fs::path OutputName(const fs::path &input, const std::string &extension, bool ke
 Identity IdentifyForPlan(const fs::path &path)
 {
     std::unique_ptr<host::Stream> stream;
-    if (!host::OpenInput(path.string(), stream)) {
+    if (!host::OpenInput(path.string(), stream,
+                         host::InputLimits{host::kIdentifyBytes, host::kIdentifyBytes})) {
         return {};
     }
     std::optional<host::Format> format = host::Identify(*stream);
@@ -41,6 +47,11 @@ bool IsInside(const fs::path &path, const fs::path &dir)
     return end == b.end();
 }
 
+std::string FolderError(int error)
+{
+    return std::string("cannot read the folder: ") + std::strerror(error);
+}
+
 void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<BatchItem> &items)
 {
     std::vector<BatchItem> found;
@@ -48,32 +59,36 @@ void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<Bat
     // OUTDIR is the folder walked or holds it (-r -o . old-disks/): then
     // the outputs sit beside the inputs and are known by their content.
     const bool pruneOutDir = !options.outDir.empty() && !IsInside(root, options.outDir);
-    std::error_code ec;
-    // Symbolic links to folders are not followed, so no loop can trap the walk.
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    if (ec) {
-        items.push_back(BatchItem{root, {}, true, true, ec.message()});
-        return;
-    }
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            break;
+    const FolderReader &read = options.readFolder ? options.readFolder : FolderReader(&ReadFolder);
+    // Folders still to read: each is read whole and closed before the next
+    // is opened, so the walk needs one descriptor at any depth. Links to
+    // folders are not followed, so no loop can trap it.
+    std::vector<fs::path> pending{root};
+    std::vector<FolderEntry> entries;
+    while (!pending.empty() && !(options.stop && options.stop())) {
+        const fs::path folder = std::move(pending.back());
+        pending.pop_back();
+        entries.clear();
+        if (const int error = read(folder, entries); error != 0) {
+            // What was read before the error is still walked.
+            found.push_back(BatchItem{folder, {}, true, true, FolderError(error)});
         }
-        const fs::directory_entry &entry = *it;
-        std::error_code typeError;
-        if (entry.is_directory(typeError)) {
-            if (pruneOutDir && IsInside(entry.path(), options.outDir)) {
-                it.disable_recursion_pending();
+        for (const FolderEntry &entry : entries) {
+            const fs::path path = folder / entry.name;
+            if (entry.folder) {
+                if (!(pruneOutDir && IsInside(path, options.outDir))) {
+                    pending.push_back(path);
+                }
+                continue;
             }
-            continue;
+            BatchItem item;
+            item.input = path;
+            item.regular = entry.regular;
+            const fs::path relative = path.lexically_relative(root);
+            item.output = options.outDir / relative.parent_path() /
+                          OutputName(relative, options.extension, options.keepExtension);
+            found.push_back(std::move(item));
         }
-        BatchItem item;
-        item.input = entry.path();
-        item.regular = entry.is_regular_file(typeError);
-        const fs::path relative = entry.path().lexically_relative(root);
-        item.output =
-            options.outDir / relative.parent_path() / OutputName(relative, options.extension, options.keepExtension);
-        found.push_back(std::move(item));
     }
     std::sort(found.begin(), found.end(),
               [](const BatchItem &a, const BatchItem &b) { return a.input < b.input; });
@@ -82,10 +97,56 @@ void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<Bat
 
 } // namespace
 
+int ReadFolder(const fs::path &folder, std::vector<FolderEntry> &entries)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return errno;
+    }
+    const int fd = ::dirfd(dir);
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent *e = ::readdir(dir);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        FolderEntry entry{std::string(name), e->d_type == DT_DIR, e->d_type == DT_REG};
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            // A link counts as what it points to, except that a folder it
+            // points to is not walked.
+            if (e->d_type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                entry.folder = S_ISDIR(st.st_mode);
+            }
+            if (::fstatat(fd, e->d_name, &st, 0) == 0) {
+                entry.regular = S_ISREG(st.st_mode);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    return error;
+}
+
 std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const PlanOptions &options)
 {
     std::vector<BatchItem> items;
     for (const fs::path &input : inputs) {
+        if (options.stop && options.stop()) {
+            return items;
+        }
+        if (input == "-") {
+            // Standard input: reading it to see what it is would consume it.
+            items.push_back(
+                BatchItem{input, {}, true, true, "standard input cannot be part of a batch"});
+            continue;
+        }
         std::error_code ec;
         const fs::file_status status = fs::status(input, ec);
         if (ec || !fs::exists(status)) {
@@ -123,7 +184,7 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
                     items[i].format = identity.format;
                 }
             },
-            [] { return false; });
+            [&] { return options.stop && options.stop(); });
     }
     // Two documents may map to one output (a.doc and a.txt, or two folders
     // with the same layout): the first keeps it, the others are refused.

@@ -38,6 +38,19 @@ struct Identity {
 // reports why.
 Identity IdentifyForPlan(const std::filesystem::path &path);
 
+// One name in a folder, as the walk needs it.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;  // a folder itself (a link to one is not followed)
+    bool regular = false; // a regular file, or a link to one
+};
+// Reads the names in a folder (not "." and ".."), opening it once and
+// closing it before it returns: 0, or the errno that stopped it. The walk
+// takes it from PlanOptions, so that a test can make a folder fail.
+using FolderReader = std::function<int(const std::filesystem::path &folder,
+                                       std::vector<FolderEntry> &entries)>;
+int ReadFolder(const std::filesystem::path &folder, std::vector<FolderEntry> &entries);
+
 struct PlanOptions {
     std::filesystem::path outDir;
     std::string extension; // ".html", ...
@@ -49,10 +62,18 @@ struct PlanOptions {
     // LETTER.DOC -> LETTER.DOC.html rather than LETTER.html, so that DOS
     // names that differ only in the extension do not collide.
     bool keepExtension = false;
+    // How the walk reads a folder; empty: ReadFolder.
+    FolderReader readFolder = nullptr;
+    // Asked as the plan goes; true ends it early (what was planned is
+    // returned, and the caller knows it was stopped).
+    std::function<bool()> stop = nullptr;
 };
 
 // The items in a stable order: the arguments as given, each folder's files
-// sorted by path. A folder without -r, a path that does not exist, and two
+// sorted by path. A folder that cannot be read (or whose reading fails
+// part way) is an item with a planError naming it, and the walk goes on
+// with the rest; the walk holds one folder open at a time, whatever the
+// depth. "-" (standard input) is refused unread. A folder without -r, a path that does not exist, and two
 // documents that would write the same output are items with a planError (the
 // later one), so that each is reported and the others still converted. A
 // file that is not a document (LETTER.BAK beside LETTER.DOC) takes no output

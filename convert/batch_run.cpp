@@ -2,6 +2,7 @@
 
 #include "convert/convert_file.h"
 #include "convert/job_pool.h"
+#include "convert/printable.h"
 #include "convert/publisher.h"
 #include "host/status.h"
 #include "host/stream.h"
@@ -9,8 +10,10 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <set>
+#include <sys/stat.h>
 
 namespace pfs::convert {
 namespace fs = std::filesystem;
@@ -37,7 +40,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return item.input.string() + ": " + result.reason;
+    return Printable(item.input.string() + ": " + result.reason);
 }
 
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)
@@ -45,7 +48,7 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
                            const std::function<bool()> &stop) -> Result {
         std::unique_ptr<host::Stream> stream;
-        const host::Result opened = host::OpenInput(item.input.string(), stream);
+        const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {Outcome::Interrupted, {}};
         }
@@ -64,6 +67,29 @@ namespace {
 std::string IsAnInput(const fs::path &target)
 {
     return "its output " + target.string() + " is an input";
+}
+
+// The first folder between outdir and folder (below outdir, folder
+// included) that is a symbolic link; empty when none is. Writing through
+// one would put an output outside OUTDIR.
+fs::path LinkedFolderBelow(const fs::path &outdir, const fs::path &folder)
+{
+    const fs::path relative = folder.lexically_relative(outdir);
+    fs::path at = outdir;
+    for (const fs::path &part : relative) {
+        if (part == "." || part.empty()) {
+            continue;
+        }
+        at /= part;
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            break; // made by this batch, as a folder
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return at;
+        }
+    }
+    return {};
 }
 
 std::string WouldOverwrite(const fs::path &target)
@@ -90,7 +116,13 @@ class Runner {
     void Run(size_t index, unsigned worker)
     {
         const BatchItem &item = items_[index];
-        const Result result = ConvertOne(item, *publishers_[worker]);
+        Result result;
+        try {
+            result = ConvertOne(item, *publishers_[worker]);
+        } catch (const std::bad_alloc &) {
+            // WriteToFile has removed the temporary; the other files go on.
+            result = {Outcome::Failed, "out of memory", {}, item.format};
+        }
         Count(item, result);
     }
 
@@ -157,6 +189,15 @@ class Runner {
                 return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
             }
         }
+        if (!options_.temporaries.empty()) {
+            if (const fs::path link = LinkedFolderBelow(options_.temporaries, item.output.parent_path());
+                !link.empty()) {
+                return {Outcome::Failed,
+                        "its output folder " + link.string() +
+                            " is a symbolic link, not written through",
+                        {}, item.format};
+            }
+        }
         std::error_code ec;
         fs::create_directories(item.output.parent_path(), ec);
         if (ec) {
@@ -172,6 +213,12 @@ class Runner {
             });
         if (refusal == Refusal::IsInput) {
             result.reason = IsAnInput(item.output);
+        } else if (refusal == Refusal::IsDirectory || refusal == Refusal::NotRegular) {
+            // --force would not help: say so without suggesting it.
+            result.reason = "its output " + item.output.string() +
+                            (refusal == Refusal::IsDirectory
+                                 ? " is a directory"
+                                 : " is not a file, a device or a FIFO");
         } else if (refusal != Refusal::None) {
             result.reason = WouldOverwrite(item.output);
         }
@@ -230,7 +277,7 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       const std::function<bool()> &stop)
 {
     Runner runner(items, options, convert, observer, stop);
-    RunJobs(
+    runner.summary.jobsStarted = RunJobs(
         items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
         stop);
     runner.summary.interrupted |= stop();

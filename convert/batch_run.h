@@ -56,6 +56,8 @@ struct BatchSummary {
     size_t skipped = 0;
     size_t failed = 0;
     bool interrupted = false;
+    // The jobs that ran: fewer than asked when no more threads could start.
+    unsigned jobsStarted = 0;
     // A named input that is not a PFS document (files found in folders
     // that are not count only in notPfs).
     bool namedNotPfs = false;

@@ -1,5 +1,6 @@
 #include "convert/conversion.h"
 
+#include "convert/memory_need.h"
 #include "host/document.h"
 
 namespace pfs::convert {
@@ -26,15 +27,29 @@ Result Convert(const host::Module &module,
         }
     }
 
+    if (job.maxMemory != 0) {
+        const uint64_t need = EstimatedNeed(*job.type, input);
+        if (need > job.maxMemory) {
+            return {Outcome::Failed,
+                    "converting it to " + std::string(job.type->name) + " needs about " +
+                        SizeText(need) + ", more than the memory limit of " +
+                        SizeText(job.maxMemory) + " (--max-memory)",
+                    {}, format};
+        }
+    }
     render::Output output(out);
     const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
     host::Document doc(module);
-    if (stop) {
-        doc.SetCancelCheck(stop);
-    }
+    // The first failed write ends the reading too: a full disk makes every
+    // later write fail, and the rest of the document would be read for
+    // nothing.
+    doc.SetCancelCheck([&] { return stopped() || !out.good(); });
     host::Result result = doc.Open(input, renderer->Callbacks(), format);
     if (result) {
         result = doc.ReadToEnd();
+    }
+    if (!out.good() && !stopped()) {
+        return {Outcome::Failed, "cannot write the output", {}, format};
     }
     if (result.status == host::Status::Cancelled || stopped()) {
         return {Outcome::Interrupted, {}, {}, format};

@@ -23,6 +23,11 @@ struct Job {
     // Asked at every paragraph end; true stops the conversion (Interrupted).
     // Empty: never stopped.
     std::function<bool()> stop;
+    // How much of a pipe or a device is read (--max-input).
+    host::InputLimits input;
+    // A document whose estimated need passes this many bytes is refused
+    // before converting (--max-memory); 0: no limit.
+    uint64_t maxMemory = 0;
 };
 
 // Converts the document that input reads into out, which receives the

@@ -1,8 +1,68 @@
 #include "convert/convert_file.h"
 
 #include "convert/fd_output.h"
+#include "convert/interruption.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace pfs::convert {
+
+namespace {
+
+std::string CannotWrite(const std::filesystem::path &target, int error)
+{
+    return target.string() + ": cannot write: " + std::strerror(error);
+}
+
+// The writer's result; running out of memory (or any other exception) is
+// a failure like another, so that the caller removes its temporary.
+Result Guarded(const OutputWriter &write, std::ostream &out, const std::filesystem::path &path)
+{
+    try {
+        return write(out, path);
+    } catch (const std::bad_alloc &) {
+        return {Outcome::Failed, "out of memory"};
+    } catch (const std::exception &e) {
+        return {Outcome::Failed, e.what()};
+    }
+}
+
+// A device or a FIFO at the output's name is opened and written, as cp
+// does; it is never replaced, and a failed conversion leaves in it what was
+// written.
+Result WriteThrough(const std::filesystem::path &target,
+                    const std::filesystem::path &path,
+                    const OutputWriter &write)
+{
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR && !Interrupted());
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EINTR) {
+            return {Outcome::Interrupted, {}};
+        }
+        return {Outcome::Failed, target.string() + ": " + std::strerror(error)};
+    }
+    FdOutput buffer(fd);
+    std::ostream out(&buffer);
+    Result result = Guarded(write, out, path);
+    out.flush();
+    const bool closed = buffer.Close();
+    if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
+        result = {Outcome::Failed, CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
+                  {}, result.format};
+    }
+    return result;
+}
+
+} // namespace
 
 Result WriteToFile(const std::filesystem::path &target,
                    Publisher &publisher,
@@ -11,9 +71,24 @@ Result WriteToFile(const std::filesystem::path &target,
                    const OutputWriter &write)
 {
     refusal = Refusal::None;
+    // A link is followed: the output is the file it points to, published
+    // beside that file.
+    const Target resolved = ResolveTarget(target);
+    if (resolved.kind == Target::Kind::WriteThrough) {
+        refusal = Publisher::Check(target, rules);
+        if (refusal != Refusal::None) {
+            return {Outcome::Failed, ""};
+        }
+        return WriteThrough(target, resolved.path, write);
+    }
+    if (resolved.kind == Target::Kind::Unusable || resolved.kind == Target::Kind::Directory) {
+        refusal = resolved.kind == Target::Kind::Directory ? Refusal::IsDirectory
+                                                           : Refusal::NotRegular;
+        return {Outcome::Failed, ""};
+    }
     Temporary temporary;
     std::string error;
-    if (!publisher.Create(target, temporary, error)) {
+    if (!publisher.Create(resolved.path, temporary, error)) {
         return {Outcome::Failed, target.string() + ": " + error};
     }
     Result result;
@@ -21,11 +96,14 @@ Result WriteToFile(const std::filesystem::path &target,
         FdOutput buffer(temporary.fd);
         temporary.fd = -1; // the buffer closes it
         std::ostream out(&buffer);
-        result = write(out, temporary.path);
+        result = Guarded(write, out, temporary.path);
         out.flush();
         const bool closed = buffer.Close();
-        if ((!out || !closed) && result.Written()) {
-            result = {Outcome::Failed, target.string() + ": the output could not be written", {},
+        // A failed write names its cause ("No space left on device"),
+        // whatever the conversion made of it.
+        if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
+            result = {Outcome::Failed,
+                      CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO), {},
                       result.format};
         }
     }
@@ -33,7 +111,7 @@ Result WriteToFile(const std::filesystem::path &target,
         Publisher::Discard(temporary);
         return result;
     }
-    if (!publisher.Publish(temporary, target, rules, refusal, error)) {
+    if (!publisher.Publish(temporary, resolved.path, rules, refusal, error)) {
         return {Outcome::Failed, refusal == Refusal::None ? target.string() + ": " + error : "",
                 {}, result.format};
     }

@@ -25,6 +25,7 @@ bool FdOutput::WriteAll(const char *s, size_t n)
         }
         if (written <= 0) {
             failed_ = true;
+            error_ = written < 0 ? errno : ENOSPC;
             break;
         }
         s += written;
@@ -85,8 +86,9 @@ bool FdOutput::Close()
         return !failed_;
     }
     Drain();
-    if (::close(fd_) != 0) {
+    if (::close(fd_) != 0 && !failed_) {
         failed_ = true;
+        error_ = errno;
     }
     fd_ = -1;
     return !failed_;

@@ -23,6 +23,9 @@ class FdOutput : public std::streambuf {
     // Writes what is buffered and closes the descriptor. False when a
     // write or the close failed, now or before.
     bool Close();
+    // The errno of the first failed write or close; 0 while none failed.
+    // After it no more writes are tried.
+    int Error() const { return error_; }
 
   protected:
     int_type overflow(int_type ch) override;
@@ -35,6 +38,7 @@ class FdOutput : public std::streambuf {
 
     int fd_;
     bool failed_ = false;
+    int error_ = 0;
     std::array<char, 64 * 1024> buffer_;
 };
 

@@ -1,5 +1,6 @@
 #include "convert/identify_input.h"
 
+#include "host/identify.h"
 #include "host/stream.h"
 
 namespace pfs::convert {
@@ -7,7 +8,8 @@ namespace pfs::convert {
 Identification IdentifyInput(const std::string &path)
 {
     std::unique_ptr<host::Stream> stream;
-    const host::Result opened = host::OpenInput(path, stream);
+    const host::Result opened =
+        host::OpenInput(path, stream, host::InputLimits{host::kIdentifyBytes, host::kIdentifyBytes});
     if (!opened) {
         return {std::nullopt, opened.Message()};
     }

@@ -18,7 +18,8 @@ struct Identification {
     bool Failed() const { return !error.empty(); }
 };
 
-// Opens path ("-": standard input) and identifies what it holds.
+// Opens path ("-": standard input) and identifies what it holds; of a
+// pipe or a device only the bytes identification looks at are read.
 Identification IdentifyInput(const std::string &path);
 
 } // namespace pfs::convert

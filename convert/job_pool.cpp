@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,10 +14,10 @@ unsigned DefaultJobs()
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
 }
 
-void RunJobs(size_t count,
-             unsigned jobs,
-             const std::function<void(size_t, unsigned)> &work,
-             const std::function<bool()> &stop)
+unsigned RunJobs(size_t count,
+                 unsigned jobs,
+                 const std::function<void(size_t, unsigned)> &work,
+                 const std::function<bool()> &stop)
 {
     std::atomic<size_t> next{0};
     const auto loop = [&](unsigned worker) {
@@ -30,21 +32,31 @@ void RunJobs(size_t count,
     const size_t threads = std::min<size_t>(std::max(1u, jobs), count);
     if (threads <= 1) {
         loop(0);
-        return;
+        return 1;
     }
     std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) {
-        pool.emplace_back(loop, unsigned(i));
+    try {
+        pool.reserve(threads);
+        for (size_t i = 0; i < threads; ++i) {
+            pool.emplace_back(loop, unsigned(i));
+        }
+    } catch (const std::system_error &) {
+        // The threads that started take all the work between them.
+    } catch (const std::bad_alloc &) {
     }
+    if (pool.empty()) {
+        loop(0);
+        return 1;
+    }
+    return unsigned(pool.size());
 }
 
-void RunJobs(size_t count,
-             unsigned jobs,
-             const std::function<void(size_t)> &work,
-             const std::function<bool()> &stop)
+unsigned RunJobs(size_t count,
+                 unsigned jobs,
+                 const std::function<void(size_t)> &work,
+                 const std::function<bool()> &stop)
 {
-    RunJobs(
+    return RunJobs(
         count, jobs, [&](size_t index, unsigned) { work(index); }, stop);
 }
 

@@ -13,19 +13,22 @@ namespace pfs::convert {
 // threads, each taking the next index not yet taken. Once stop() is true no
 // new index is taken; the calls under way finish. Returns when all threads
 // are done.
-void RunJobs(size_t count,
-             unsigned jobs,
-             const std::function<void(size_t)> &work,
-             const std::function<bool()> &stop);
+unsigned RunJobs(size_t count,
+                 unsigned jobs,
+                 const std::function<void(size_t)> &work,
+                 const std::function<bool()> &stop);
 // The same, telling each call which of the threads makes it (0 to
 // min(jobs, count) - 1), for work that keeps something per job.
-void RunJobs(size_t count,
-             unsigned jobs,
-             const std::function<void(size_t index, unsigned worker)> &work,
-             const std::function<bool()> &stop);
+// Both return the number of threads that ran the work: fewer than asked
+// when the system would not start more (memory, a process limit), and at
+// least one, the caller's own thread when no other could be started.
+unsigned RunJobs(size_t count,
+                 unsigned jobs,
+                 const std::function<void(size_t index, unsigned worker)> &work,
+                 const std::function<bool()> &stop);
 
 // The most jobs a batch runs: each has a slot for its temporary file with
-// the interrupt handler (cli/interrupt.cpp).
+// the interruption handler (convert/interruption.cpp).
 inline constexpr unsigned kMaxJobs = 256;
 
 // The default number of jobs: the number of cores, at least 1, at most

@@ -38,20 +38,29 @@ fs::path FolderOf(const fs::path &target)
 // when none could be made). The name adds eight bytes to the target's.
 fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
 {
-    std::string name = (FolderOf(target) / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string name = (FolderOf(target) / leaf).string();
     fd = MakeFile(name, mode, error);
     return fd >= 0 ? fs::path(name) : fs::path();
 }
 
 // Links from to to's name; an existing to is replaced by a rename only
-// when the rules allow it. False with errno set, or with refusal set when
-// an existing to stays.
+// when the rules allow it and it is a regular file: a device, a FIFO or a
+// link that appeared there meanwhile is never renamed over. False with
+// errno set, or with refusal set when an existing to stays.
 bool PutInPlace(const fs::path &from, const fs::path &to, const PublishRules &rules, Refusal &refusal)
 {
     if (::link(from.c_str(), to.c_str()) == 0) {
         return true;
     }
     if (errno != EEXIST) {
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        refusal = S_ISDIR(st.st_mode) ? Refusal::IsDirectory : Refusal::NotRegular;
         return false;
     }
     refusal = Publisher::Check(to, rules);
@@ -62,6 +71,60 @@ bool PutInPlace(const fs::path &from, const fs::path &to, const PublishRules &ru
 }
 
 } // namespace
+
+static Target::Kind KindOf(const struct stat &st)
+{
+    if (S_ISREG(st.st_mode)) {
+        return Target::Kind::Regular;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return Target::Kind::Directory;
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) {
+        return Target::Kind::WriteThrough;
+    }
+    return Target::Kind::Unusable;
+}
+
+Target ResolveTarget(const fs::path &target)
+{
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) {
+        // errno taken at once: copying the path allocates, which may set it.
+        const bool missing = errno == ENOENT;
+        return {target, missing ? Target::Kind::Missing : Target::Kind::Unusable};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        return {target, KindOf(st)};
+    }
+    if (::stat(target.c_str(), &st) == 0) {
+        const Target::Kind kind = KindOf(st);
+        // A device or a pipe is opened through the link itself (a link into
+        // /proc/self/fd names no path of its own); a file is published
+        // under its real name.
+        if (kind != Target::Kind::Regular) {
+            return {target, kind};
+        }
+        std::error_code ec;
+        const fs::path real = fs::canonical(target, ec);
+        return {ec ? target : real, ec ? Target::Kind::Unusable : kind};
+    }
+    if (const bool missing = errno == ENOENT; !missing) {
+        return {target, Target::Kind::Unusable};
+    }
+    // A dangling link: the output is made where its last link points.
+    fs::path path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            const bool missing = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+            return {path, missing ? Target::Kind::Missing : Target::Kind::Unusable};
+        }
+        path = next.is_absolute() ? next : FolderOf(path) / next;
+    }
+    return {target, Target::Kind::Unusable};
+}
 
 mode_t NewFileMode()
 {
@@ -82,16 +145,22 @@ Publisher::~Publisher()
 
 Refusal Publisher::Check(const fs::path &target, const PublishRules &rules)
 {
-    std::error_code ec;
-    const fs::file_status st = fs::status(target, ec);
-    if (!fs::exists(st)) {
+    const Target resolved = ResolveTarget(target);
+    if (resolved.kind == Target::Kind::Missing) {
         return Refusal::None;
     }
     if (rules.isInput && rules.isInput()) {
         return Refusal::IsInput;
     }
-    if (fs::is_directory(st)) {
+    switch (resolved.kind) {
+    case Target::Kind::Directory:
         return Refusal::IsDirectory;
+    case Target::Kind::Unusable:
+        return Refusal::NotRegular;
+    case Target::Kind::Missing:
+    case Target::Kind::Regular:
+    case Target::Kind::WriteThrough:
+        break;
     }
     return rules.force ? Refusal::None : Refusal::Exists;
 }

@@ -29,7 +29,24 @@ enum class Refusal {
     IsInput,     // the target is one of the run's inputs
     Exists,      // the target exists, and force was not given
     IsDirectory, // the target is a folder
+    NotRegular,  // the target is neither a file, a device nor a FIFO (a
+                 // socket, a loop of links), or became one during the run
 };
+
+// What an output's name leads to once symbolic links are followed: the
+// file a link points to is the output, never the link itself.
+struct Target {
+    enum class Kind {
+        Missing,      // nothing there yet (a dangling link: its target)
+        Regular,      // a file, replaced by publishing
+        Directory,    // a folder
+        WriteThrough, // a device or a FIFO: opened and written, never replaced
+        Unusable,     // a socket, a loop of links, a name that cannot be read
+    };
+    std::filesystem::path path; // the name to write or publish under
+    Kind kind = Kind::Missing;
+};
+Target ResolveTarget(const std::filesystem::path &target);
 
 // Where a target may be published: force replaces an existing file, never
 // one that isInput(), asked only when the target exists, says is an input.
@@ -60,7 +77,8 @@ class Publisher {
     Publisher &operator=(const Publisher &) = delete;
 
     // Whether an existing target stands in the way before converting (a
-    // target that appears later is refused by Publish itself).
+    // target that appears later is refused by Publish itself). Links are
+    // followed: the target is what ResolveTarget finds.
     static Refusal Check(const std::filesystem::path &target, const PublishRules &rules);
 
     // A new empty file for target's content, open for writing on t.fd (the

@@ -13,9 +13,20 @@ constexpr bool NamesFit()
             return false;
         }
     }
-    return pfs::family::FindFormat(pfs::family::kFallbackId) != nullptr;
+    return true;
+}
+
+constexpr bool HasFallback()
+{
+    for (const pfs::family::Format &format : pfs::family::kFormats) {
+        if (format.id == pfs::family::kFallbackId) {
+            return true;
+        }
+    }
+    return false;
 }
 static_assert(NamesFit(), "the host's record holds names of at most 32 characters");
+static_assert(HasFallback(), "the fallback id is one of the family");
 
 } // namespace
 

@@ -35,6 +35,14 @@
  *
  * The module imports exactly one symbol from the host process:
  * UTGetGlobalOption. A host that does not provide it cannot load the module.
+ *
+ * Versions: the module is loaded by path (installed as
+ * <libdir>/pfsfilter/libpfsfilter.so) and has no SONAME. A host can expect
+ * any module that answers VwGetInfo with the save block and state sizes and
+ * the marker of this header (VW_SAVE_BLOCK_SIZE, VW_FILTER_STATE_SIZE,
+ * VW_FILTER_MARKER) and fills the entry table up to table version 30; every
+ * module of this interface does, and a change of any of them is a new
+ * interface with new values. Hosts compare the three values after loading.
  */
 #ifndef PFSFILTER_H
 #define PFSFILTER_H

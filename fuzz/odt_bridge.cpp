@@ -6,6 +6,7 @@
 // fuzzer reaches orders the filter never gives: late or nested running
 // headers, breaks inside them, attributes out of range, text that is not
 // UTF-8.
+#include "family/format_family.h"
 #include "odf_renderer.h"
 #include "odt_package.h"
 #include "odt_reader.h"
@@ -59,7 +60,8 @@ void Decode(Script &in, render::OdfRenderer &r)
         const uint8_t op = in.Byte();
         switch (op % 16) {
         case 0:
-            r.DocumentBegin({1015, "Professional Write 2"});
+            r.DocumentBegin({1015,
+                             std::string(family::FindFormat(1015)->name)});
             break;
         case 1: {
             std::vector<host::TabStop> stops(in.Byte() % 40);

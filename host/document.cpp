@@ -374,10 +374,13 @@ Result Document::Read(bool stopAtParagraph)
         ended_ = true;
         return {Status::Cancelled};
     }
+    // Every read that does not take the input further counts against the
+    // document's allowance, which a read that moves does not renew: a
+    // module that moves a byte now and then cannot make each move the
+    // start of another run of stalled reads.
     uint32_t after = Position();
     if (after > furthest_) {
         furthest_ = after;
-        stalledReads_ = 0;
     } else {
         ++stalledReads_;
     }

@@ -35,9 +35,9 @@ struct Bookmark {
 
 class Document {
   public:
-    // More reads than a header and footer phase stopped at every line can
-    // take (at most four lines and their sub-documents) without the input
-    // reaching a new position.
+    // Reads of one document that may leave the input short of a new
+    // furthest position: more than a header and footer phase stopped at
+    // every line can take (at most four lines and their sub-documents).
     static constexpr int kMaxStalledReads = 64;
 
     // The module must outlive the document.
@@ -117,7 +117,7 @@ class Document {
     bool ended_ = false;
     std::optional<uint64_t> damageOffset_;
     uint32_t furthest_ = 0; // the furthest input position after a read
-    int stalledReads_ = 0;  // reads since the input last got further
+    int stalledReads_ = 0;  // reads that did not take the input further
 };
 
 } // namespace pfs::host

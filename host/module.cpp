@@ -6,6 +6,15 @@
 #include <dlfcn.h>
 #include <system_error>
 
+// Set by the build from the install folders: the module folder as seen from
+// the program folder, and the module's installed path.
+#ifndef PFS_MODULE_RELATIVE_DIR
+#    define PFS_MODULE_RELATIVE_DIR "../lib/pfsfilter"
+#endif
+#ifndef PFS_MODULE_INSTALLED_PATH
+#    define PFS_MODULE_INSTALLED_PATH "/usr/local/lib/pfsfilter/libpfsfilter.so"
+#endif
+
 namespace pfs::host {
 
 namespace {
@@ -42,8 +51,8 @@ ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
         return {};
     }
     return {dir / kModuleFileName, dir / ".." / "filter" / kModuleFileName,
-            dir / ".." / "lib" / kModuleFileName,
-            dir / ".." / "lib" / "pfsfilter" / kModuleFileName};
+            dir / PFS_MODULE_RELATIVE_DIR / kModuleFileName,
+            std::filesystem::path(PFS_MODULE_INSTALLED_PATH)};
 }
 
 Module::~Module()

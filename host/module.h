@@ -39,9 +39,11 @@ inline constexpr const char *kModuleFileName = "libpfsfilter.so";
 
 // Where the module is looked for, in order: the explicit path when given,
 // else $PFSFILTER_MODULE when set and not empty, else beside the running
-// program (its directory, then ../filter/ as in the build tree, then ../lib/
-// and ../lib/pfsfilter/ as installed). Without an explicit path or the
-// variable, the first candidate that exists is taken.
+// program (its directory, then ../filter/ as in the build tree, then the
+// installed module folder by its path from the installed program folder,
+// e.g. ../lib/x86_64-linux-gnu/pfsfilter/), else the module's installed
+// path. Without an explicit path or the variable, the first candidate that
+// exists is taken.
 std::vector<std::filesystem::path>
 ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
 

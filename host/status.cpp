@@ -39,6 +39,8 @@ std::string_view Describe(Status status)
         return "the bookmark could not be restored";
     case Status::NotOpen:
         return "no document is open";
+    case Status::InputTooLarge:
+        return "the input is larger than the limit";
     }
     return "unknown status";
 }

@@ -31,6 +31,7 @@ enum class Status : int {
     Cancelled = -12,       // the host's cancel check asked to stop
     ResumeFailed = -13,    // a bookmark could not be put back
     NotOpen = -14,         // no document is open, or it has ended
+    InputTooLarge = -15,   // a pipe or device gave more than the input limit
 };
 
 // A fixed text for every status, e.g. "not a PFS document".

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,37 +178,125 @@ uint64_t FileStream::Size() const
 
 namespace {
 
-// Reads a pipe or a device to its end, into memory: the module needs to seek.
-Result ReadWhole(int fd, std::unique_ptr<Stream> &stream)
+std::string SizeText(uint64_t bytes)
 {
+    if (bytes % (uint64_t{1} << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+// An unlinked file for the copy of an input, in $TMPDIR or else /tmp; -1 and
+// errno when none can be made.
+int TemporaryFile()
+{
+    const char *dir = std::getenv("TMPDIR");
+    std::string folder = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+        return fd;
+    }
+    // A file system without O_TMPFILE: a named file, unlinked at once.
+    std::string name = folder + "/pfs-input-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        ::unlink(name.c_str());
+    }
+    return fd;
+}
+
+bool WriteAll(int fd, const uint8_t *data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Copies a pipe or a device: into memory up to kSpoolInMemory, then into a
+// temporary file, up to limits.maxBytes (or only the head, when asked).
+Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
+{
+    const uint64_t wanted = limits.headOnly ? uint64_t(*limits.headOnly) : limits.maxBytes;
     std::vector<uint8_t> bytes;
-    char chunk[65536];
+    int file = -1;
+    uint64_t total = 0;
+    const auto fail = [&](Result r) {
+        if (file >= 0) {
+            ::close(file);
+        }
+        return r;
+    };
+    std::vector<uint8_t> chunk(65536);
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        } else if (n == 0) {
+        // One byte past the limit tells a source at the limit from a longer one.
+        const uint64_t room = limits.headOnly ? wanted - total : wanted + 1 - total;
+        if (room == 0) {
             break;
-        } else if (errno == EINTR) {
-            // Only a signal the host handles interrupts a read: it asks to stop.
-            return {Status::Cancelled};
+        }
+        ssize_t n = ::read(fd, chunk.data(), size_t(std::min<uint64_t>(chunk.size(), room)));
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                // Only a signal the host handles interrupts a read: it asks to stop.
+                return fail({Status::Cancelled});
+            }
+            return fail({Status::ReadFailed, std::strerror(errno)});
+        }
+        total += uint64_t(n);
+        if (!limits.headOnly && total > limits.maxBytes) {
+            return fail({Status::InputTooLarge, "more than " + SizeText(limits.maxBytes)});
+        }
+        if (file < 0 && bytes.size() + size_t(n) > kSpoolInMemory) {
+            file = TemporaryFile();
+            if (file < 0 || !WriteAll(file, bytes.data(), bytes.size())) {
+                return fail({Status::ReadFailed,
+                             std::string("cannot copy it to a temporary file: ") +
+                                 std::strerror(errno)});
+            }
+            bytes = {};
+        }
+        if (file >= 0) {
+            if (!WriteAll(file, chunk.data(), size_t(n))) {
+                return fail({Status::ReadFailed,
+                             std::string("cannot copy it to a temporary file: ") +
+                                 std::strerror(errno)});
+            }
         } else {
-            return {Status::ReadFailed, std::strerror(errno)};
+            bytes.insert(bytes.end(), chunk.data(), chunk.data() + n);
         }
     }
-    stream = std::make_unique<MemoryStream>(std::move(bytes));
+    if (file >= 0) {
+        stream = std::make_unique<FileStream>(file);
+    } else {
+        stream = std::make_unique<MemoryStream>(std::move(bytes));
+    }
     return {};
 }
 
 } // namespace
 
-Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream)
+Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits)
 {
     stream.reset();
     int fd = STDIN_FILENO;
     if (path != "-") {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
+            if (errno == EINTR) {
+                // A FIFO without a writer blocks the open until a signal.
+                return {Status::Cancelled};
+            }
             return {errno == EISDIR ? Status::IsDirectory : Status::CannotOpen,
                     errno == EISDIR ? "" : std::strerror(errno)};
         }
@@ -225,7 +316,11 @@ Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream)
         }
         r = {Status::CannotOpen, std::strerror(errno)};
     } else {
-        r = ReadWhole(fd, stream);
+        try {
+            r = Spool(fd, limits, stream);
+        } catch (const std::bad_alloc &) {
+            r = {Status::OutOfMemory};
+        }
     }
     if (path != "-") {
         ::close(fd);

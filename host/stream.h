@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -29,6 +31,8 @@ class Stream {
     virtual bool Read(void *buffer, uint32_t size, uint32_t &count) = 0;
     virtual bool Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
+    // The document's length in bytes; 0 when the stream cannot tell.
+    virtual uint64_t Size() const { return 0; }
 
     // Reads up to size bytes from offset, leaving the position as it was;
     // the host's own look at the document (identification).
@@ -63,6 +67,7 @@ class MemoryStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
+    uint64_t Size() const override { return bytes_.size(); }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
   private:
@@ -83,17 +88,36 @@ class FileStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const;
+    uint64_t Size() const override;
 
   private:
     int fd_;
     uint64_t position_ = 0;
 };
 
+// How much of a pipe or a device (standard input included) is read before
+// the filter sees it. The module seeks, so such an input is copied first:
+// into memory while it is small, then into an unlinked temporary file in
+// $TMPDIR (else /tmp), so that a large one does not take its size in memory.
+struct InputLimits {
+    // The most bytes taken; more is InputTooLarge. Far above any real PFS
+    // document, and a bound for an endless source (/dev/zero, a pipe).
+    uint64_t maxBytes = uint64_t{256} << 20;
+    // When set, only this many bytes are read (identification looks at the
+    // start alone) and the rest is left unread.
+    std::optional<uint32_t> headOnly;
+};
+
+// The bytes kept in memory before the copy moves to a temporary file.
+inline constexpr uint64_t kSpoolInMemory = uint64_t{1} << 20;
+
 // Opens a path for the filter: "-" is standard input. A regular file is
-// read where it lies; a pipe or a device is read into memory first, since
-// the module seeks.
-Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream);
+// read where it lies; a pipe or a device is copied first (InputLimits). A
+// signal the host handles, while a FIFO waits for its writer or a read
+// waits for data, gives Cancelled.
+Result OpenInput(const std::string &path,
+                 std::unique_ptr<Stream> &stream,
+                 const InputLimits &limits = {});
 
 } // namespace pfs::host
 

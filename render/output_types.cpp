@@ -26,10 +26,13 @@ const std::array kRenderers = {
                   false, &MakeJsonRenderer},
 #if PFS_HAVE_ODF
     // The whole package goes to the stream when the document is finished.
+    // Peak memory measured on generated documents (bench/): about 25 and 21
+    // times the input for text, about 340 bytes for each tab (an element
+    // pair that libodfgen keeps until the end).
     OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true,
-                  &MakeOdtRenderer},
+                  &MakeOdtRenderer, 28, 360},
     OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
-                  &MakeFodtRenderer},
+                  &MakeFodtRenderer, 24, 350},
 #endif
 };
 

@@ -24,6 +24,12 @@ struct OutputType {
     // The output is not text (a zip package): no terminal is written to.
     bool binary = false;
     RendererFactory make = nullptr;
+    // Bytes of memory the renderer holds per byte of input and per tab, for
+    // one that keeps the whole document until its end (libodfgen keeps
+    // every element of the body, since the automatic styles come first in
+    // the package); zero for one that writes as it reads.
+    uint32_t memoryPerByte = 0;
+    uint32_t memoryPerTab = 0;
 };
 
 // The first is the converter's default.

@@ -69,10 +69,13 @@ void ParagraphCollector::Text(std::string_view utf8)
         counter_->Text(utf8);
     }
     EnsureBegun();
-    if (pending_.empty() || pending_.back().isTab || pending_.back().attributes != attributes_) {
-        pending_.push_back(Piece{false, attributes_, {}});
+    text_.append(utf8);
+    if (runs_.empty() || runs_.back().kind != RunKind::Text ||
+        runs_.back().attributes != attributes_) {
+        runs_.push_back(Run{0, attributes_, RunKind::Text});
     }
-    pending_.back().text.append(utf8);
+    runs_.back().end = static_cast<uint32_t>(text_.size());
+    HandOnIfLong();
 }
 
 void ParagraphCollector::Tab()
@@ -84,40 +87,69 @@ void ParagraphCollector::Tab()
         counter_->Tab();
     }
     EnsureBegun();
-    pending_.push_back(Piece{true, attributes_, {}});
+    runs_.push_back(Run{static_cast<uint32_t>(text_.size()), attributes_, RunKind::Tab});
+    HandOnIfLong();
 }
 
-void ParagraphCollector::EmitPart(std::vector<Piece> &pieces)
+void ParagraphCollector::HandOnIfLong()
 {
-    out_.pieces = std::move(pieces);
+    if (runs_.size() >= kMaxHeldRuns || text_.size() >= kMaxHeldBytes) {
+        Flush(false);
+    }
+}
+
+// Hands on runs [first, last) as one part, whose text begins at textBegin.
+void ParagraphCollector::EmitPart(size_t first, size_t last, uint32_t textBegin)
+{
+    out_.pieces.clear();
+    out_.pieces.reserve(last - first);
+    uint32_t begin = textBegin;
+    for (size_t i = first; i < last; ++i) {
+        const Run &run = runs_[i];
+        if (run.kind == RunKind::Tab) {
+            out_.pieces.push_back(Piece{true, run.attributes, {}});
+        } else {
+            out_.pieces.push_back(Piece{false, run.attributes, text_.substr(begin, run.end - begin)});
+        }
+        begin = run.end;
+    }
     out_.format = format_;
     out_.tabStops = tabStops_;
     out_.continuation = partEmitted_;
     out_.inSubdoc = inSubdoc_;
     OnParagraph(out_);
     out_.pieces.clear();
-    pieces.clear();
     partEmitted_ = true;
 }
 
-// Hands on the paragraph gathered so far, with the page breaks inside it.
-// What follows the last page break is dropped only when it is empty and a
-// part before it was handed on: the paragraph ended with the break.
-void ParagraphCollector::Flush()
+// Hands on what is held, with the page breaks inside it. At the paragraph's
+// end, what follows the last page break is dropped only when it is empty
+// and a part before it was handed on: the paragraph ended with the break.
+// Before its end (a long paragraph), the paragraph stays open: what comes
+// next continues it.
+void ParagraphCollector::Flush(bool paragraphEnds)
 {
-    for (Held &h : held_) {
-        if (h.isBreak) {
-            OnPageBreak(inSubdoc_);
-        } else {
-            EmitPart(h.pieces);
+    size_t first = 0;
+    uint32_t textBegin = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        if (runs_[i].kind != RunKind::Break) {
+            continue;
         }
+        if (i > first) {
+            EmitPart(first, i, textBegin);
+        }
+        OnPageBreak(inSubdoc_);
+        first = i + 1;
+        textBegin = runs_[i].end;
     }
-    const bool brokenBefore = !held_.empty();
-    held_.clear();
-    if (!pending_.empty() || !brokenBefore || !partEmitted_) {
-        EmitPart(pending_);
+    if (first < runs_.size() || (paragraphEnds && !partEmitted_)) {
+        EmitPart(first, runs_.size(), textBegin);
     }
-    partEmitted_ = false;
+    runs_.clear();
+    text_.clear();
+    if (paragraphEnds) {
+        partEmitted_ = false;
+    }
 }
 
 void ParagraphCollector::ParagraphEnd()
@@ -129,7 +161,7 @@ void ParagraphCollector::ParagraphEnd()
         counter_->ParagraphEnd();
     }
     EnsureBegun();
-    Flush();
+    Flush(true);
     // Indentation is the ended paragraph's own (see host::Sink::Indent).
     format_.leftTwips = 0;
     format_.firstLineTwips = 0;
@@ -144,21 +176,18 @@ void ParagraphCollector::PageBreak()
         counter_->PageBreak();
     }
     EnsureBegun();
-    if (pending_.empty() && held_.empty()) {
+    if (runs_.empty() && !partEmitted_) {
         OnPageBreak(inSubdoc_); // between paragraphs
         return;
     }
-    if (!pending_.empty()) {
-        held_.push_back(Held{std::move(pending_), false});
-        pending_.clear();
-    }
-    held_.push_back(Held{{}, true});
+    runs_.push_back(Run{static_cast<uint32_t>(text_.size()), attributes_, RunKind::Break});
+    HandOnIfLong();
 }
 
 void ParagraphCollector::FlushIfPending()
 {
-    if (!pending_.empty() || !held_.empty()) {
-        Flush();
+    if (!runs_.empty() || partEmitted_) {
+        Flush(true);
     }
 }
 

@@ -57,6 +57,13 @@ struct Paragraph {
 
 class ParagraphCollector : public host::Sink {
   public:
+    // A paragraph is held until its end, when its properties are known. One
+    // longer than this (in runs of text and tabs, or in bytes of text) is
+    // handed on in parts as it comes, with the properties in force then, so
+    // that no document makes a renderer hold or lay out more at once.
+    static constexpr size_t kMaxHeldRuns = 16384;
+    static constexpr size_t kMaxHeldBytes = size_t{1} << 20;
+
     void DocumentBegin(const host::DocumentInfo &info) final;
     void TabStops(const std::vector<host::TabStop> &stops) final;
     void AttributeChange(host::Attribute a, bool on) final;
@@ -95,18 +102,23 @@ class ParagraphCollector : public host::Sink {
   private:
     DocumentCounter *counter_ = nullptr;
 
-    void EnsureBegun();
-    void Flush();
-    void FlushIfPending();
-    void EmitPart(std::vector<Piece> &pieces);
-    void End(std::optional<int32_t> dataError);
-
-    // A page break inside a paragraph splits it, but the parts are handed on
-    // only at the paragraph's end, when its properties are known.
-    struct Held {
-        std::vector<Piece> pieces;
-        bool isBreak = false;
+    // The paragraph so far, compactly: its text in one string and a run
+    // record of eight bytes per stretch of text, tab or page break inside
+    // it (a page break splits the paragraph, but the parts are handed on
+    // only at its end, when its properties are known).
+    enum class RunKind : uint8_t { Text, Tab, Break };
+    struct Run {
+        uint32_t end; // in text_, where the run's text ends
+        AttributeSet attributes;
+        RunKind kind;
     };
+
+    void EnsureBegun();
+    void Flush(bool paragraphEnds);
+    void FlushIfPending();
+    void EmitPart(size_t first, size_t last, uint32_t textBegin);
+    void HandOnIfLong();
+    void End(std::optional<int32_t> dataError);
 
     bool begun_ = false;
     bool ended_ = false;
@@ -114,8 +126,8 @@ class ParagraphCollector : public host::Sink {
     AttributeSet attributes_ = 0;
     ParagraphFormat format_;
     std::vector<host::TabStop> tabStops_;
-    std::vector<Piece> pending_;
-    std::vector<Held> held_;
+    std::string text_;
+    std::vector<Run> runs_;
     bool partEmitted_ = false; // a part of the current paragraph was handed on
     Paragraph out_;
 };

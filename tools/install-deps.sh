@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev binutils libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev nlohmann-json3-dev
           pkg-config librevenge-dev libodfgen-dev libzip-dev libxml2-dev)
+# The man pages' source is turned into roff by scdoc, and the bash completion
+# is tested within bash-completion (packaging/).
+packages+=(scdoc bash-completion)
 # SHA-256 of the report and identification records; xmllint checks the
 # characterisation XML against its schema in the tests.
 packages+=(libssl-dev libxml2-utils)

@@ -53,7 +53,7 @@ uint8_t WriteVariantOf(const uint8_t *sig, uint8_t version)
         return offset == kWriteVersionAt ? version : 0x100u;
     };
     const pfs::family::Format *format = pfs::family::IdentifyBytes(at);
-    return format != nullptr ? VariantOf(format->id) : kVariantNone;
+    return format != nullptr ? VariantOf(format->id) : uint8_t(kVariantNone);
 }
 
 // Whether the nine bytes read at 9 are the First Choice signature.

@@ -1,5 +1,4 @@
-// The fuzz harness's host: an in-memory stream over the fuzzer's bytes, the
-// option routine, and the few control bytes at the start of every input that
+// The fuzz harness's host: the few control bytes at the start of every input that
 // say how the host behaves (format id, buffer size, stream quirks, the break
 // callback's answers). The rest of the input is the document.
 #ifndef PFS_FUZZ_FUZZ_HOST_H
@@ -69,23 +68,6 @@ FuzzInput ParseInput(const uint8_t *data, size_t size);
 
 // The inverse, for seed generators: the control bytes that give these controls.
 void EncodeControls(const HostControls &controls, uint8_t out[kControlBytes]);
-
-// The answer that the harness's UTGetGlobalOption gives for option 112 to the
-// next VwLocalUp: nullopt makes the routine fail.
-void SetBufferUnits(std::optional<uint32_t> units);
-
-// An in-memory host stream over bytes that it does not own.
-struct FuzzStream {
-    HostStream base; // first member: the filter passes it back to the routines
-    std::span<const uint8_t> data;
-    uint64_t position = 0;
-    uint32_t maxDelivery = 0;
-
-    FuzzStream(std::span<const uint8_t> bytes, bool offer64, uint32_t maxDelivery);
-    FuzzStream(const FuzzStream &) = delete;
-    FuzzStream &operator=(const FuzzStream &) = delete;
-    HostStream *Host() { return &base; }
-};
 
 } // namespace pfs::fuzz
 

@@ -1,5 +1,7 @@
 #include "session.h"
 
+#include "global_option.h"
+
 #include <algorithm>
 
 namespace pfs::fuzz {
@@ -115,13 +117,13 @@ uint16_t Recorder::OnBreak(int16_t kind, int16_t value)
 }
 
 Instance::Instance(std::span<const uint8_t> document, const HostControls &h, Recorder *recorder)
-    : stream(document, h.offer64, h.maxDelivery), rec(recorder)
+    : stream(test::MemoryStream::View{document}, h.offer64, h.maxDelivery), rec(recorder)
 {
     proc = VwAllocProc();
     if (proc == nullptr) {
         Fail(rec->target, "VwAllocProc gave no instance");
     }
-    SetBufferUnits(h.bufferUnits);
+    test::SetInputBufferUnits(h.bufferUnits);
     VwLocalUp(stream.Host(), &handle, proc);
     if (handle == nullptr) {
         Fail(rec->target, "VwLocalUp gave no file handle");

@@ -9,6 +9,7 @@
 #include "events.h"
 #include "filter_proc.h"
 #include "fuzz_host.h"
+#include "memory_stream.h"
 
 #include <array>
 #include <cstdint>
@@ -72,7 +73,7 @@ class Instance {
     const FilterState &State() const { return proc->state; }
 
   private:
-    FuzzStream stream;
+    test::MemoryStream stream;
     Recorder *rec;
     FilterProc *proc = nullptr;
     InputBuffer *handle = nullptr;

@@ -315,7 +315,12 @@ void OdfBridge::WritePieces(const std::vector<Piece> &pieces)
 {
     // A document collapses runs of spaces and drops those at a paragraph's
     // start, so every space that follows a space, a tab or the start goes as
-    // an explicit space.
+    // an explicit space. Inside one stretch of text that is libodfgen's
+    // work: it writes the second and later spaces of a run as <text:s/>
+    // when it writes the text, so the run stays in the one text event. Each
+    // insertSpace() is an element kept until the document's end, two
+    // objects per space, so only a space that starts a stretch (after the
+    // paragraph's start, a tab or a space in the span before) is one.
     bool afterSpace = true;
     for (const Piece &piece : pieces) {
         out_.openSpan(SpanProps(piece.attributes));
@@ -331,8 +336,7 @@ void OdfBridge::WritePieces(const std::vector<Piece> &pieces)
                 flush();
                 out_.insertTab();
                 afterSpace = true;
-            } else if (c == ' ' && afterSpace) {
-                flush();
+            } else if (c == ' ' && afterSpace && chunk.empty()) {
                 out_.insertSpace();
             } else {
                 chunk += c;

@@ -1,4 +1,4 @@
-// The OpenDocument renderers as the converter's registry makes them: the
+// The OpenDocument renderers as the table of output types makes them: the
 // host's event collector in front of an OdfRenderer. Both write the whole
 // document to the output's stream when they finish: "odt" the zip package,
 // "fodt" the flat XML.

@@ -324,12 +324,51 @@ TEST_F(Pfsconv, ACutExampleGivesItsTextUpToTheCut)
         << text.substr(lastLine);
 }
 
+TEST_F(Pfsconv, TheFirstFailedWriteStopsTheConversionAndNamesItsCause)
+{
+    // Far more text than the output's buffer before the '%', which would
+    // interrupt the run if reading went on after the write failed.
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        script += std::string(1000, 'x') + ".";
+    }
+    Script("long.doc", script + "%More.$");
+    fs::create_symlink("/dev/full", dir / "full.txt");
+    RunResult r = RunPfsconv({"--force", "-o", "full.txt", "long.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "long.doc: full.txt: cannot write: No space left on device\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "full.txt"));
+}
+
+TEST_F(Pfsconv, ADeviceOrALinkAtTheOutputIsNeverReplaced)
+{
+    Script("a.doc", "Text.$");
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout.txt");
+    RunResult r = RunPfsconv({"-o", "stdout.txt", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stdout.txt: exists, not overwritten (--force overwrites it)\n");
+    r = RunPfsconv({"--force", "-o", "stdout.txt", "a.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Text\n"); // written through the link, into the pipe
+    EXPECT_TRUE(fs::is_symlink(dir / "stdout.txt"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", "stdout.txt"}));
+}
+
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
 {
+    // No PFSFILTER_MODULE: the module found beside the program converts
+    // the letter to its golden text, and refuses what is no document.
+    std::ifstream g(std::string(PFS_GOLDEN_DIR) + "/write_a.text", std::ios::binary);
+    std::string golden((std::istreambuf_iterator<char>(g)), {});
+    ASSERT_FALSE(golden.empty());
     File("notes.txt", {'h', 'i'});
     RunOptions o;
     o.cwd = dir;
-    RunResult r = RunPfsconv({"notes.txt"}, o); // no PFSFILTER_MODULE
+    RunResult r = RunPfsconv({std::string(PFS_EXAMPLES_DIR) + "/write_a.doc"}, o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, golden);
+    r = RunPfsconv({"notes.txt"}, o);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "notes.txt: not a PFS document\n");
 }

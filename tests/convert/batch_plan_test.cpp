@@ -1,5 +1,7 @@
 #include "convert/batch_plan.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -135,6 +137,58 @@ TEST_F(ScratchTree, SpecialFilesAreMarkedNotRegular)
     EXPECT_FALSE(items[1].regular);
     EXPECT_EQ(PlanBatch({root_ / "docs/pipe"}, {root_ / "out", ".html", false})[0].planError,
               "not a regular file");
+}
+
+TEST_F(ScratchTree, AFolderThatFailsIsAnErrorNamingItAndTheWalkGoesOn)
+{
+    File("docs/a.doc");
+    File("docs/bad/lost.doc");
+    File("docs/bad/deeper/c.doc");
+    File("docs/z/d.doc");
+    // The disk fails while "bad" is read: its first name came through, EIO
+    // ended the reading.
+    PlanOptions options{root_ / "out", ".txt", true};
+    options.readFolder = [&](const fs::path &folder, std::vector<FolderEntry> &entries) {
+        const int error = ReadFolder(folder, entries);
+        if (folder.filename() == "bad") {
+            std::sort(entries.begin(), entries.end(),
+                      [](const FolderEntry &a, const FolderEntry &b) { return a.name < b.name; });
+            entries.resize(1); // "deeper" sorts before "lost.doc"
+            return EIO;
+        }
+        return error;
+    };
+    const auto items = PlanBatch({root_ / "docs"}, options);
+    std::vector<std::string> seen;
+    for (const BatchItem &item : items) {
+        seen.push_back(item.input.lexically_relative(root_).string() +
+                       (item.planError.empty() ? "" : " " + item.planError));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "docs/a.doc",
+                        "docs/bad cannot read the folder: Input/output error",
+                        "docs/bad/deeper/c.doc",
+                        "docs/z/d.doc",
+                    }));
+}
+
+TEST_F(ScratchTree, StandardInputIsRefusedUnreadAndStopEndsThePlan)
+{
+    const fs::path a = File("a.doc");
+    int asked = 0;
+    PlanOptions options{root_ / "out", ".txt", false};
+    options.identify = [&](const fs::path &) {
+        ++asked;
+        return Identity{};
+    };
+    auto items = PlanBatch({"-", a}, options);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].planError, "standard input cannot be part of a batch");
+    EXPECT_EQ(asked, 1); // a.doc only
+
+    options.stop = [] { return true; };
+    items = PlanBatch({a, a}, options);
+    EXPECT_TRUE(items.empty());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -231,6 +233,36 @@ TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
     EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
     EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
     EXPECT_NE(err_.str().find("is an input"), std::string::npos);
+}
+
+TEST_F(BatchRun, AFolderLinkedBelowTheOutputFolderIsNotWrittenThrough)
+{
+    File("in/sub/a.doc", "doc");
+    File("in/b.doc", "doc");
+    fs::create_directories(root_ / "elsewhere");
+    fs::create_directories(root_ / "out");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "out/sub");
+    const BatchSummary s = Run({root_ / "in"}, true, true);
+    EXPECT_EQ(s.converted, 1u);
+    EXPECT_EQ(s.failed, 1u);
+    EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+    EXPECT_NE(err_.str().find("out/sub is a symbolic link, not written through"), std::string::npos)
+        << err_.str();
+}
+
+TEST_F(BatchRun, ADeviceOrFifoAmongTheOutputsIsWrittenThroughNeverReplaced)
+{
+    File("in/a.doc", "doc");
+    fs::create_directories(root_ / "out");
+    ASSERT_EQ(::mkfifo((root_ / "out/a.html").c_str(), 0600), 0);
+    EXPECT_EQ(Run({root_ / "in/a.doc"}, false).failed, 1u); // exists: needs --force
+    std::string got;
+    std::thread reader([&] { got = Read(root_ / "out/a.html"); });
+    const BatchSummary s = Run({root_ / "in/a.doc"}, false, true);
+    reader.join();
+    EXPECT_EQ(s.converted, 1u);
+    EXPECT_EQ(got, "converted a.doc");
+    EXPECT_TRUE(fs::is_fifo(root_ / "out/a.html"));
 }
 
 TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)

@@ -31,6 +31,20 @@ class FakeModule : public ::testing::Test {
         return r ? doc.ReadToEnd() : r;
     }
 
+    // Opens the script and makes at most maxReads reads; the last result.
+    Result RunBounded(std::string_view script, int maxReads)
+    {
+        stream = std::make_unique<MemoryStream>(test::ScriptDocument(script));
+        Result r = doc.Open(*stream, collector);
+        for (int i = 0; r && i < maxReads; ++i) {
+            r = doc.Read();
+            if (r.status != Status::Paused) {
+                return r;
+            }
+        }
+        return r;
+    }
+
     static Module module;
     std::unique_ptr<MemoryStream> stream;
     test::EventLog log;
@@ -71,21 +85,34 @@ TEST_F(FakeModule, AReadWithoutProgressEndsWithAnError)
     // '~' returns without a callback and without moving; so does the end
     // of a script that never reports the document's end.
     for (std::string_view script : {"Text.~never read.$", "Text without an end"}) {
-        Result r = Run(script);
+        Result r = RunBounded(script, 3);
         EXPECT_EQ(r.status, Status::NoProgress) << script;
         EXPECT_TRUE(doc.Ended());
     }
 }
 
-TEST_F(FakeModule, ReadsThatCallBackButNeverMoveEndToo)
+TEST_F(FakeModule, ReadsThatCallBackButDoNotGetFurtherHaveOneAllowance)
 {
-    Result r = Run("Text.<");
-    EXPECT_EQ(r.status, Status::NoProgress);
-    // A bounded number of reads, each with its sub-document.
-    long begun = std::count_if(log.lines.begin(), log.lines.end(),
-                               [](const std::string &l) { return l.rfind("subdoc ", 0) == 0; });
-    EXPECT_GT(begun, 1);
-    EXPECT_LE(begun, Document::kMaxStalledReads + 2);
+    // '<' never moves; '>' moves on at every 60th read, which must not
+    // renew the allowance each time. Reads are counted here, so that a
+    // guard that fails ends the test by its assertions.
+    struct Case {
+        std::string_view script;
+        int reads; // at most, with the document's first read
+    } cases[] = {
+        {"Text.<", Document::kMaxStalledReads + 2},
+        {"Text.>>>>>>>>>>$", Document::kMaxStalledReads + 3},
+    };
+    for (const Case &c : cases) {
+        log.lines.clear();
+        Result r = RunBounded(c.script, 10 * 60 + 10);
+        EXPECT_EQ(r.status, Status::NoProgress) << c.script;
+        EXPECT_TRUE(doc.Ended()) << c.script;
+        long begun = std::count_if(log.lines.begin(), log.lines.end(),
+                                   [](const std::string &l) { return l.rfind("subdoc ", 0) == 0; });
+        EXPECT_GT(begun, 1) << c.script;
+        EXPECT_LE(begun, c.reads) << c.script;
+    }
 }
 
 TEST_F(FakeModule, ASinkThatThrowsStopsTheReadInsideTheModule)

@@ -12,6 +12,9 @@
  *   '~'  the read ends without a callback and without moving
  *   '<'  sub-document begin, then the read ends without moving: every read
  *        makes a callback and none gets anywhere
+ *   '>'  sub-document begin, then the read ends; the script moves past it
+ *        only at every 60th visit: reads that get a byte further now and
+ *        then, and stall in between
  *   '^'  page break 4
  *   '{'  sub-document begin (0xA00A0000, n, 0)
  *   '}'  sub-document end (0xA00A0000, -1)
@@ -46,6 +49,7 @@
 struct InputBuffer {
     HostStream *stream;
     uint32_t units;
+    uint32_t position; /* the script position after the last read */
 };
 
 struct FilterProc {
@@ -88,7 +92,7 @@ static int NextByte(InputBuffer *h, FilterProc *p)
     return byte;
 }
 
-EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
+static int16_t ReadSteps(InputBuffer *h, FilterProc *p)
 {
     uintptr_t u1 = p->user1, u2 = p->user2;
     for (;;) {
@@ -116,6 +120,15 @@ EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
             ((VwSubdocBeginRtn)p->routines[VW_CB_SUBDOC_BEGIN])(VW_SUBDOC_HEADER_FOOTER,
                                                                 p->subdocs++, 0, u1, u2);
             p->position = before;
+            return 0;
+        case '>':
+            ((VwSubdocBeginRtn)p->routines[VW_CB_SUBDOC_BEGIN])(VW_SUBDOC_HEADER_FOOTER,
+                                                                p->subdocs++, 0, u1, u2);
+            if (++p->rest[0] < 60) {
+                p->position = before;
+            } else {
+                p->rest[0] = 0;
+            }
             return 0;
         case '^':
             ((VwPageBreakRtn)p->routines[VW_CB_PAGE_BREAK])(4, u1, u2);
@@ -145,11 +158,19 @@ EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
     }
 }
 
+EXPORT int16_t VwStreamRead(InputBuffer *h, FilterProc *p)
+{
+    int16_t r = ReadSteps(h, p);
+    h->position = p->position;
+    return r;
+}
+
+/* The script position, as the module's input position; a resumed read
+ * takes it from the save block. */
 EXPORT int16_t VwStreamTell(InputBuffer *h, uint32_t *position)
 {
-    (void)h;
-    (void)position;
-    return 0; /* the script position lives in the save block */
+    *position = h->position;
+    return 0;
 }
 
 EXPORT int16_t VwStreamSeek(InputBuffer *h, const uint32_t *position)

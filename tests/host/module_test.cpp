@@ -2,6 +2,7 @@
 // that does not match this host.
 #include "host/module.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,13 +68,41 @@ TEST(Module, ExplicitPathThenEnvironmentThenBesideTheProgram)
     ASSERT_EQ(beside.size(), 4u);
     EXPECT_EQ(beside[0].filename(), kModuleFileName);
     EXPECT_EQ(beside[1].parent_path().filename(), "filter");
+    // As installed: the module folder seen from the program folder, then
+    // the absolute installed path.
+    EXPECT_EQ(beside[2].parent_path().filename(), "pfsfilter");
+    EXPECT_EQ(beside[2].filename(), kModuleFileName);
+    EXPECT_TRUE(beside[2].native().starts_with(beside[0].parent_path().native()));
+    EXPECT_TRUE(beside[3].is_absolute());
+    EXPECT_EQ(beside[3].filename(), kModuleFileName);
 
-    // Nothing found beside this test program: the message says where it looked.
+    // Beside this test program: the first candidate that exists is loaded,
+    // and when none does, the message says where it looked.
+    auto found = std::find_if(beside.begin(), beside.end(),
+                              [](const std::filesystem::path &p) { return std::filesystem::exists(p); });
     Module m;
     Result r = m.Load(std::nullopt);
-    if (!r) {
+    if (found != beside.end()) {
+        ASSERT_TRUE(r) << r.Message();
+        EXPECT_EQ(m.Path(), *found);
+        EXPECT_TRUE(m.Loaded());
+    } else {
         EXPECT_EQ(r.status, Status::ModuleNotFound);
         EXPECT_NE(r.detail.find(kModuleEnv), std::string::npos);
+        EXPECT_FALSE(m.Loaded());
+    }
+
+    // A module placed in the first candidate folder is the one found there.
+    const std::filesystem::path copy = beside[0];
+    std::error_code ec;
+    if (!std::filesystem::exists(copy) &&
+        std::filesystem::copy_file(PFS_MODULE_PATH, copy, ec)) {
+        Module placed;
+        Result loaded = placed.Load(std::nullopt);
+        std::filesystem::remove(copy);
+        ASSERT_TRUE(loaded) << loaded.Message();
+        EXPECT_EQ(placed.Path(), copy);
+        EXPECT_NE(placed.Entries().streamRead, nullptr);
     }
 }
 

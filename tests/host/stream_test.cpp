@@ -1,11 +1,15 @@
 // The host's streams as the module sees them: through the HostStream
 // record, with both widths of positioning.
+#include "host/identify.h"
 #include "host/stream.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace pfs::host {
@@ -95,6 +99,115 @@ TEST(Streams, APipeIsReadIntoMemorySinceTheModuleSeeks)
     ASSERT_TRUE(r) << r.Message();
     ASSERT_NE(dynamic_cast<MemoryStream *>(s.get()), nullptr);
     ExerciseRecord(*s);
+}
+
+// A FIFO whose writer thread gives size bytes of a repeating pattern; the
+// writer ignores a reader that stops early.
+class PipeWriter {
+  public:
+    PipeWriter(const std::string &fifo, size_t size) : fifo_(fifo)
+    {
+        ::unlink(fifo.c_str());
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        ::signal(SIGPIPE, SIG_IGN);
+        thread_ = std::thread([this, size] {
+            int fd = ::open(fifo_.c_str(), O_WRONLY);
+            std::vector<uint8_t> chunk(65536);
+            for (size_t i = 0; i < chunk.size(); ++i) {
+                chunk[i] = uint8_t(i % 251);
+            }
+            for (size_t left = size; fd >= 0 && left > 0;) {
+                ssize_t n = ::write(fd, chunk.data(), std::min(left, chunk.size()));
+                if (n <= 0) {
+                    break;
+                }
+                left -= size_t(n);
+            }
+            ::close(fd);
+        });
+    }
+    ~PipeWriter()
+    {
+        thread_.join();
+        ::unlink(fifo_.c_str());
+    }
+
+  private:
+    std::string fifo_;
+    std::thread thread_;
+};
+
+TEST(Streams, APipeIsCopiedUpToTheLimitAndALargeOneGoesToATemporaryFile)
+{
+    const std::string fifo = ::testing::TempDir() + "stream_limit.fifo";
+    constexpr size_t kLarge = 3 * kSpoolInMemory + 17;
+    struct Case {
+        size_t size;
+        uint64_t limit;
+        Status status;
+    } cases[] = {
+        {1000, kLarge, Status::Ok},
+        {kLarge, kLarge, Status::Ok},
+        {kLarge, kLarge - 1, Status::InputTooLarge},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<Stream> s;
+        Result r;
+        {
+            PipeWriter writer(fifo, c.size);
+            r = OpenInput(fifo, s, InputLimits{c.limit, std::nullopt});
+        }
+        ASSERT_EQ(r.status, c.status) << c.size << " " << r.Message();
+        if (!r) {
+            EXPECT_EQ(s, nullptr);
+            continue;
+        }
+        // Past the memory part the copy is a file, which the module reads
+        // with pread like any document.
+        EXPECT_EQ(dynamic_cast<FileStream *>(s.get()) != nullptr, c.size > kSpoolInMemory);
+        for (uint64_t at : {uint64_t{0}, uint64_t(std::min<size_t>(65535, c.size - 3)), uint64_t(c.size - 3)}) {
+            std::vector<uint8_t> got = s->Peek(at, 3);
+            ASSERT_EQ(got.size(), 3u) << at;
+            for (uint64_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(got[i], uint8_t((at + i) % 65536 % 251)) << at + i;
+            }
+        }
+        EXPECT_TRUE(s->Peek(c.size, 1).empty());
+    }
+}
+
+TEST(Streams, AnEndlessDeviceIsRefusedAtTheLimitOrReadOnlyForItsHead)
+{
+    std::unique_ptr<Stream> s;
+    Result r = OpenInput("/dev/zero", s, InputLimits{uint64_t{1} << 20, std::nullopt});
+    EXPECT_EQ(r.status, Status::InputTooLarge);
+    EXPECT_EQ(r.Message(), "the input is larger than the limit: more than 1 MiB");
+    EXPECT_EQ(s, nullptr);
+
+    r = OpenInput("/dev/zero", s, InputLimits{uint64_t{1} << 20, kIdentifyBytes});
+    ASSERT_TRUE(r) << r.Message();
+    EXPECT_EQ(s->Peek(0, 2 * kIdentifyBytes).size(), kIdentifyBytes);
+}
+
+TEST(Streams, ASignalWhileAFifoWaitsForItsWriterCancels)
+{
+    const std::string fifo = ::testing::TempDir() + "stream_nowriter.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A handler without SA_RESTART, as a host that stops on a signal has.
+    struct sigaction action {}, saved {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);
+    itimerval timer{};
+    timer.it_value.tv_usec = 100000;
+    ASSERT_EQ(::setitimer(ITIMER_REAL, &timer, nullptr), 0);
+    std::unique_ptr<Stream> s;
+    Result r = OpenInput(fifo, s);
+    ::sigaction(SIGALRM, &saved, nullptr);
+    ::unlink(fifo.c_str());
+    EXPECT_EQ(r.status, Status::Cancelled) << r.Message();
+    EXPECT_EQ(s, nullptr);
 }
 
 TEST(Streams, AFailingReadIsNotedForTheHost)

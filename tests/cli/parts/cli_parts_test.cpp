@@ -1,4 +1,5 @@
 // The converter's own parts: the progress bar and the identification lines.
+#include "cli/batch_mode.h"
 #include "cli/identify_json.h"
 #include "cli/progress.h"
 
@@ -81,6 +82,21 @@ TEST(IdentifyJson, OneObjectPerLine)
     // A name that is not UTF-8 is percent-encoded, so its bytes can be had back.
     EXPECT_EQ(json::parse(bad),
               json::parse(R"({"path":"%FF.doc","path_encoded":true,"error":"Permission denied"})"));
+}
+
+TEST(BatchExitStatus, FromTheSummary)
+{
+    convert::BatchSummary s;
+    s.converted = 3;
+    s.notPfs = 2; // found in folders: not an error
+    EXPECT_EQ(ExitStatusOf(s), 0);
+    s.namedNotPfs = true;
+    EXPECT_EQ(ExitStatusOf(s), 1);
+    s = {};
+    s.damaged = 1;
+    EXPECT_EQ(ExitStatusOf(s), 1);
+    s.interrupted = true;
+    EXPECT_EQ(ExitStatusOf(s), 130);
 }
 
 } // namespace

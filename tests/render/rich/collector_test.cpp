@@ -164,5 +164,88 @@ TEST(ParagraphCollector, LineSpacingOfZeroIsIgnored)
     EXPECT_EQ(log.paragraphs[0].format.lineSpacingTwips, 240);
 }
 
+// What the parts of one paragraph hold: their pieces in order, and whether
+// every part after the first is a continuation.
+struct Parts {
+    size_t count = 0;
+    size_t mostPieces = 0;
+    size_t mostBytes = 0;
+    std::string content; // text, '\t' for a tab
+    bool continued = true;
+};
+
+Parts PartsOf(const std::vector<Paragraph> &paragraphs)
+{
+    Parts parts;
+    for (const Paragraph &p : paragraphs) {
+        size_t bytes = 0;
+        for (const Piece &piece : p.pieces) {
+            parts.content += piece.isTab ? std::string("\t") : piece.text;
+            bytes += piece.text.size();
+        }
+        parts.continued &= p.continuation == (parts.count > 0);
+        parts.mostPieces = std::max(parts.mostPieces, p.pieces.size());
+        parts.mostBytes = std::max(parts.mostBytes, bytes);
+        ++parts.count;
+    }
+    return parts;
+}
+
+TEST(ParagraphCollector, ALongParagraphIsHandedOnInBoundedParts)
+{
+    // A paragraph of "x<tab>" pairs, and one of plain text in runs as the
+    // host delivers them: both past the bound, neither held whole.
+    struct Case {
+        const char *what;
+        size_t repeats;
+        bool tabs;
+    } cases[] = {
+        {"tabs", 3 * ParagraphCollector::kMaxHeldRuns + 5, true},
+        {"text", 3 * ParagraphCollector::kMaxHeldBytes / 4096 + 1, false},
+    };
+    for (const Case &c : cases) {
+        Log log;
+        Script script{Begin()};
+        std::string expected;
+        const std::string run = c.tabs ? "x" : std::string(4096, 'y');
+        for (size_t i = 0; i < c.repeats; ++i) {
+            script.push_back(Text(run));
+            expected += run;
+            if (c.tabs) {
+                script.push_back(TabChar());
+                expected += '\t';
+            }
+        }
+        Play(log, Concat({script, {IndentColumns(2, 2), Para(), Text("next"), Para(), End()}}));
+        ASSERT_GE(log.paragraphs.size(), 3u) << c.what;
+        EXPECT_EQ(log.lines.back(), "END") << c.what;
+        EXPECT_EQ(log.lines[log.lines.size() - 2], "P[next]") << c.what;
+        const std::vector<Paragraph> long_(log.paragraphs.begin(), log.paragraphs.end() - 1);
+        const Parts parts = PartsOf(long_);
+        EXPECT_GE(parts.count, 3u) << c.what;
+        EXPECT_TRUE(parts.continued) << c.what;
+        EXPECT_LE(parts.mostPieces, ParagraphCollector::kMaxHeldRuns) << c.what;
+        EXPECT_LE(parts.mostBytes, ParagraphCollector::kMaxHeldBytes + 4096) << c.what;
+        EXPECT_EQ(parts.content, expected) << c.what;
+        // The last part has the paragraph's own properties, known at its end.
+        EXPECT_EQ(long_.back().format.leftTwips, 2 * 144) << c.what;
+    }
+}
+
+TEST(ParagraphCollector, APageBreakAfterAHandedOnPartStaysInsideTheParagraph)
+{
+    Log log;
+    Script script{Begin()};
+    for (size_t i = 0; i < ParagraphCollector::kMaxHeldRuns; ++i) {
+        script.push_back(TabChar());
+    }
+    // The bound was reached on the last tab: nothing is held when the
+    // break comes, and the paragraph ends with it.
+    Play(log, Concat({script, {Break(), Para(), Text("after"), Para(), End()}}));
+    ASSERT_EQ(log.lines.size(), 5u);
+    EXPECT_EQ(log.lines[2], "BREAK");
+    EXPECT_EQ(log.lines[3], "P[after]");
+}
+
 } // namespace
 } // namespace pfs::render::test

@@ -14,6 +14,10 @@ void SetInputBufferUnits(std::optional<uint32_t> units)
 {
     g_units = units;
 }
+std::optional<uint32_t> InputBufferUnits()
+{
+    return g_units;
+}
 int OptionCalls()
 {
     return g_calls;

@@ -80,7 +80,15 @@ int32_t Tell64(HostStream *s, uint64_t *position)
 
 } // namespace
 
-MemoryStream::MemoryStream(std::vector<uint8_t> bytes, bool offer64) : data(std::move(bytes))
+MemoryStream::MemoryStream(std::vector<uint8_t> bytes, bool offer64)
+    : MemoryStream(View{}, offer64)
+{
+    own = std::move(bytes);
+    data = own;
+}
+
+MemoryStream::MemoryStream(View view, bool offer64, uint32_t delivery)
+    : data(view.bytes), maxDelivery(delivery)
 {
     std::memset(&base, 0, sizeof base);
     base.read = &Read;

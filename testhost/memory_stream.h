@@ -1,13 +1,16 @@
-// An in-memory host stream for the tests: it counts every host call and can
-// be told to misbehave (withhold the 64-bit routines, answer the query with
-// non-zero, fail reads or seeks, deliver fewer bytes than asked, or claim
-// more than it was asked for).
-#ifndef PFS_TESTS_MEMORY_STREAM_H
-#define PFS_TESTS_MEMORY_STREAM_H
+// An in-memory host stream for the tests, the fuzz targets and the
+// benchmarks: it counts every host call and can be told to misbehave
+// (withhold the 64-bit routines, answer the query with non-zero, fail reads
+// or seeks, deliver fewer bytes than asked, or claim more than it was asked
+// for). It holds its own copy of the document, or reads bytes that the
+// caller keeps (View), so that a large document is not copied.
+#ifndef PFS_TESTHOST_MEMORY_STREAM_H
+#define PFS_TESTHOST_MEMORY_STREAM_H
 
 #include "pfsfilter.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace pfs::test {
@@ -15,7 +18,13 @@ namespace pfs::test {
 struct MemoryStream {
     HostStream base; // first member: the filter passes it back to the routines
 
-    std::vector<uint8_t> data;
+    // Bytes the caller keeps, for the second constructor.
+    struct View {
+        std::span<const uint8_t> bytes;
+    };
+
+    std::vector<uint8_t> own;     // the copy, when the stream holds one
+    std::span<const uint8_t> data; // the document: own, or the caller's bytes
     uint64_t position = 0;
 
     // Behaviour switches.
@@ -35,6 +44,8 @@ struct MemoryStream {
     std::vector<uint32_t> deliveries; // bytes delivered by each read
 
     explicit MemoryStream(std::vector<uint8_t> bytes = {}, bool offer64 = true);
+    // Over bytes that must outlive the stream.
+    explicit MemoryStream(View view, bool offer64 = true, uint32_t maxDelivery = 0);
     MemoryStream(const MemoryStream &) = delete;
     MemoryStream &operator=(const MemoryStream &) = delete;
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Debian packages as they are used: installs build/deb/*.deb into the
+# system with apt-get, then, in a folder outside the tree, converts an
+# installed example with /usr/bin/pfsconv, builds and runs the installed host
+# example through pkg-config and through find_package(pfsfilter), and at the
+# end purges the packages and checks that nothing of them is left. Needs
+# root and the packages built (make deb); refuses to run when one of them is
+# installed already, since that installation is not its own to remove.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "installing the packages needs root"
+mapfile -t debs < <(find "$root/build/deb" -maxdepth 1 -name '*.deb' ! -name '*-dbgsym_*' | sort)
+[ ${#debs[@]} -gt 0 ] || fail "no packages in build/deb (make deb)"
+packages=()
+for deb in "${debs[@]}"; do
+    packages+=("$(dpkg-deb -f "$deb" Package)")
+done
+# The state dpkg knows of a package: empty when it knows none, else e.g.
+# "install ok installed" or "deinstall ok config-files".
+state() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -v ' not-installed$' || true; }
+for p in "${packages[@]}"; do
+    [ -z "$(state "$p")" ] || fail "$p is installed already ($(state "$p")); remove it first"
+done
+bash tools/install-deps.sh g++ cmake pkg-config
+
+work=$(mktemp -d /tmp/pfsfilter-installed.XXXXXX)
+purge() {
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap purge EXIT
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" >/dev/null
+dpkg -L "${packages[@]}" | sort -u >"$work/files"
+cd "$work"
+unset PFSFILTER_MODULE
+
+# The converter, as installed, with the installed examples.
+examples=/usr/share/doc/pfsconv/examples
+/usr/bin/pfsconv "$examples/write_b.doc" >write_b.text
+cmp -s write_b.text "$root/tests/golden/write_b.text" || fail "pfsconv's text differs from the golden file"
+/usr/bin/pfsconv -t html -o letter.html "$examples/prowrite_1.doc"
+grep -q '<html' letter.html || fail "no HTML page"
+/usr/bin/pfsconv --identify "$examples/first_choice_3.doc" | grep -q '(1058)' || fail "--identify"
+man -w pfsconv >/dev/null 2>&1 || [ -f /usr/share/man/man1/pfsconv.1.gz ] || fail "no pfsconv(1)"
+
+# The host example, through pkg-config and through the CMake package; the
+# first finds the module at its installed path, the second is given it by
+# the package.
+cp -r /usr/share/doc/libpfsfilter-dev/examples/host src
+expect=$(head -n 1 write_b.text)
+# shellcheck disable=SC2046
+c++ -std=c++20 -o print_text_pc src/print_text.cpp $(pkg-config --cflags --libs pfshost)
+[ "$(./print_text_pc "$examples/write_b.doc" | head -n 1)" = "$expect" ] || fail "pkg-config build"
+cmake -S src -B cmake-build -DCMAKE_BUILD_TYPE=Release >cmake.log || { cat cmake.log; fail "configure"; }
+cmake --build cmake-build >>cmake.log || { cat cmake.log; fail "CMake build"; }
+[ "$(cmake-build/print_text "$examples/write_b.doc" | head -n 1)" = "$expect" ] || fail "CMake build"
+
+# Purged, nothing of the packages is left (folders that other packages
+# share, such as /usr/include, stay).
+cd "$root"
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${packages[@]}" >/dev/null
+left=()
+while IFS= read -r f; do
+    if [ -e "$f" ] && [ ! -d "$f" ]; then
+        left+=("$f")
+    elif [ -d "$f" ] && [[ $f == */pfsfilter* || $f == */pfsconv* || $f == */libpfs* ]]; then
+        left+=("$f")
+    fi
+done <"$work/files"
+[ ${#left[@]} -eq 0 ] || fail "left after the purge: ${left[*]}"
+for p in "${packages[@]}"; do
+    [ -z "$(state "$p")" ] || fail "$p is left as: $(state "$p")"
+done
+echo "installed, used from outside the tree, and purged without a trace: ${packages[*]}"

@@ -1,0 +1,153 @@
+// What the publisher does with what stands at an output's name: a file
+// that appears during the conversion, a FIFO or a device (written through,
+// never replaced), a symbolic link (followed, the file it points to
+// replaced beside itself), a socket (refused), and a write that fails.
+#include "convert/convert_file.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pfs::convert {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PublishTarget : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("pfs_publish_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string Read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // The names left in the test's folder.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry &e : fs::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Writes text as the conversion's whole output.
+    Result Write(const fs::path &target, bool force, Refusal &refusal, const std::string &text)
+    {
+        Publisher publisher({}, 0644);
+        return WriteToFile(target, publisher, PublishRules{force, [] { return false; }}, refusal,
+                           [&](std::ostream &out, const fs::path &) {
+                               out << text;
+                               return Result{Outcome::Converted};
+                           });
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PublishTarget, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
+{
+    const fs::path target = dir / "out.txt";
+    Publisher publisher({}, 0644);
+    Refusal refusal = Refusal::None;
+    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+                           [&](std::ostream &out, const fs::path &) {
+                               std::ofstream(target) << "theirs";
+                               out << "ours";
+                               return Result{Outcome::Converted};
+                           });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(refusal, Refusal::Exists);
+    EXPECT_EQ(Read(target), "theirs");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.txt"}); // no temporary left
+}
+
+TEST_F(PublishTarget, AFifoIsWrittenThroughWithForceAndNeverReplaced)
+{
+    const fs::path fifo = dir / "out.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Refusal refusal = Refusal::None;
+    Result r = Write(fifo, false, refusal, "text");
+    EXPECT_EQ(refusal, Refusal::Exists);
+
+    std::string got;
+    std::thread reader([&] { got = Read(fifo); });
+    r = Write(fifo, true, refusal, "text");
+    reader.join();
+    EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
+    EXPECT_EQ(got, "text");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.fifo"});
+}
+
+TEST_F(PublishTarget, ALinkIsFollowedAndItsFileReplacedBesideIt)
+{
+    fs::create_directory(dir / "real");
+    std::ofstream(dir / "real" / "file.txt") << "old";
+    fs::create_symlink("real/file.txt", dir / "link.txt");
+    // A dangling link: the file is made where it points.
+    fs::create_symlink("real/new.txt", dir / "dangling.txt");
+    Refusal refusal = Refusal::None;
+    Result r = Write(dir / "link.txt", false, refusal, "new");
+    EXPECT_EQ(refusal, Refusal::Exists);
+    r = Write(dir / "link.txt", true, refusal, "new");
+    EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(Read(dir / "real" / "file.txt"), "new");
+    r = Write(dir / "dangling.txt", false, refusal, "made");
+    EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
+    EXPECT_EQ(Read(dir / "real" / "new.txt"), "made");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"dangling.txt", "link.txt", "real"}));
+}
+
+TEST_F(PublishTarget, ASocketIsRefusedAndForceWouldNotHelp)
+{
+    const fs::path path = dir / "out.sock";
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    for (bool force : {false, true}) {
+        Refusal refusal = Refusal::None;
+        Result r = Write(path, force, refusal, "text");
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(refusal, Refusal::NotRegular);
+    }
+    ::close(s);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+}
+
+TEST_F(PublishTarget, AFailedWriteNamesItsCause)
+{
+    // /dev/full, a device, reached through a link: written through, and
+    // every write fails as on a full disk.
+    fs::create_symlink("/dev/full", dir / "full.txt");
+    Refusal refusal = Refusal::None;
+    Result r = Write(dir / "full.txt", true, refusal, std::string(200000, 'x'));
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.reason, (dir / "full.txt").string() + ": cannot write: No space left on device");
+    EXPECT_TRUE(fs::is_symlink(dir / "full.txt"));
+}
+
+} // namespace
+} // namespace pfs::convert

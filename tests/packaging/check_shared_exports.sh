@@ -1,0 +1,24 @@
+#!/bin/sh
+# The shared host library exports its pfs::host interface and
+# UTGetGlobalOption and nothing else; a program linked with it does not
+# define UTGetGlobalOption itself (the module finds it in the library).
+set -eu
+lib=$1 program=$2
+export LC_ALL=C
+other=$(nm -D --defined-only "$lib" | awk '{print $3}' | c++filt |
+        grep -v -E '^(UTGetGlobalOption@@PFSHOST_0|PFSHOST_0)$' |
+        grep -v -E '^((typeinfo|typeinfo name|vtable) for |non-virtual thunk to )?pfs::host::.*@@PFSHOST_0$' || true)
+if [ -n "$other" ]; then
+    echo "FAIL: $lib exports more than pfs::host and UTGetGlobalOption:" >&2
+    printf '%s\n' "$other" >&2
+    exit 1
+fi
+nm -D --defined-only "$lib" | grep -q ' T UTGetGlobalOption@@PFSHOST_0$' ||
+    { echo "FAIL: $lib does not export UTGetGlobalOption" >&2; exit 1; }
+readelf -d "$lib" | grep -q 'SONAME.*\[libpfshost\.so\.[0-9]*\]' ||
+    { echo "FAIL: $lib has no SONAME libpfshost.so.N" >&2; exit 1; }
+if nm -D --defined-only "$program" | grep -q ' UTGetGlobalOption$'; then
+    echo "FAIL: $program defines UTGetGlobalOption itself" >&2
+    exit 1
+fi
+echo "exports as expected"
