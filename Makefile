@@ -43,12 +43,14 @@ bench-tools: deps
 	cmake --build --preset release -j $(JOBS) --target $(BENCH_TARGETS)
 
 bench: release
-	python3 bench/run.py --build build/release
+	bash python/install.sh build/release build/python-venv-release
+	python3 bench/run.py --build build/release --python build/python-venv-release/bin/python
 
 # One iteration on small documents: every benchmark runs, every ratio is
 # computed; no timing is judged.
 bench-smoke: bench-tools
-	python3 bench/run.py --build build/release --smoke
+	python3 bench/run.py --build build/release --smoke \
+	    $(if $(wildcard build/python-venv/bin/python),--python build/python-venv/bin/python)
 
 demo: build
 	@bash tools/demo.sh
@@ -65,3 +67,18 @@ deb-test: deb
 
 clean:
 	rm -rf build
+
+# The Python package pfsfilter, installed from this tree into the venv
+# build/python-venv of /usr/bin/python3, reusing build/default
+# (python/install.sh); python-test runs its pytest suite.
+.PHONY: python python-test
+python: build
+	bash python/install.sh build/default
+python-test: build
+	bash python/run-tests.sh
+
+# The viewer in the browser: the WebAssembly module and its page, as static
+# files in build/web/ (web/README.md).
+.PHONY: web
+web:
+	bash web/build.sh

@@ -142,7 +142,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     }
     convert::Job job;
     job.type = render::FindOutputType(options.type);
-    job.render.headerFooter = options.headerFooter;
+    job.render = RenderOptionsOf(options);
     job.input = InputLimitsOf(options);
     job.maxMemory = MaxMemoryOf(options);
     std::vector<std::filesystem::path> inputs;

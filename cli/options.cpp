@@ -7,6 +7,7 @@
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
 #include "records/report_format.h"
+#include "host/code_page.h"
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
@@ -98,6 +99,18 @@ void AddLimitOptions(CLI::App &app, Options &o)
                    "(odt, fodt; half of the machine's memory by default; 0: no limit)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
+}
+
+void AddPageOptions(CLI::App &app, Options &o)
+{
+    app.add_option("--codepage", o.codepage,
+                   "DOS code page of the documents' characters: " + host::CodePageList() +
+                       " (default 437)")
+        ->option_text("N");
+    app.add_flag("--drop-commands", o.dropCommands,
+                 "Leave embedded commands such as *NEW PAGE* out of the output");
+    app.add_flag("--layout", o.layout,
+                 "With -t text: the page as printed, columns from the paper's edge");
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -211,6 +224,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     AddBatchOptions(app, options);
     AddArchiveOptions(app, options);
     AddLimitOptions(app, options);
+    AddPageOptions(app, options);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
 
@@ -223,6 +237,10 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     }
     if (version) {
         return PrintVersion(std::cout, options.module);
+    }
+    if (host::FindCodePage(options.codepage) == nullptr) {
+        return UsageError("--codepage " + std::to_string(options.codepage) +
+                          " has no table; there are " + host::CodePageList());
     }
     if (options.inputs.empty()) {
         return UsageError("no FILE given");
@@ -237,7 +255,20 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);
     }
+    if (options.layout && options.type != "text") {
+        return UsageError("--layout goes with -t text");
+    }
     return std::nullopt;
+}
+
+render::RenderOptions RenderOptionsOf(const Options &options)
+{
+    render::RenderOptions r;
+    r.headerFooter = options.headerFooter;
+    r.codepage = options.codepage;
+    r.dropCommands = options.dropCommands;
+    r.layout = options.layout;
+    return r;
 }
 
 } // namespace pfs::cli

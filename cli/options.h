@@ -5,6 +5,7 @@
 #define PFS_CLI_OPTIONS_H
 
 #include "host/stream.h"
+#include "render/renderer.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,12 +49,21 @@ struct Options {
     // (0: no limit); unset: half of the machine's memory.
     std::optional<uint64_t> maxMemory;
 
+    // The page and the characters.
+    int codepage = 437;        // --codepage: the DOS code page of the documents
+    bool dropCommands = false; // --drop-commands: leave embedded commands out
+    bool layout = false;       // --layout: -t text laid out as the page
+
     std::vector<std::string> inputs; // FILE...; "-" is standard input
 };
 
 // The limits of the options, for the conversion core.
 host::InputLimits InputLimitsOf(const Options &options);
 uint64_t MaxMemoryOf(const Options &options);
+
+// The renderers' options of the command line (the title aside, which is
+// each input's own).
+render::RenderOptions RenderOptionsOf(const Options &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,

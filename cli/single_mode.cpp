@@ -102,7 +102,7 @@ class SingleRun {
         }
         convert::Job job;
         job.type = render::FindOutputType(options_.type);
-        job.render.headerFooter = options_.headerFooter;
+        job.render = RenderOptionsOf(options_);
         if (input != "-") {
             job.render.title = fs::path(input).filename().string();
         }

@@ -72,6 +72,31 @@ typedef struct InputBuffer InputBuffer;
 #define VW_SAVE_BLOCK_SIZE   332 /* bytes copied by VwGetData and VwSetData */
 #define VW_FILTER_STATE_SIZE 384 /* bytes cleared by VwStreamOpen */
 
+/* Fields of the save block that VwGetData copies out, by byte offset. The
+ * block is the filter's own record, which save and restore treat as opaque
+ * bytes; its first fields have a fixed layout, and a host may read them in a
+ * copy taken right after VwStreamOpen to learn the layout of the page, which
+ * no callback reports. 16-bit values are little-endian. Columns count from 0
+ * on the document's one ruler. */
+#define VW_SAVE_LEFT_MARGIN  0   /* 16-bit signed: left margin column */
+#define VW_SAVE_RIGHT_MARGIN 2   /* 16-bit signed: right margin column */
+#define VW_SAVE_HF_PENDING   6   /* 16-bit flags: VW_HF_* lines still to deliver */
+#define VW_SAVE_TAB_COUNT    8   /* 16-bit signed: stops in the tables below */
+#define VW_SAVE_TAB_POS      16  /* 100 x 16-bit signed: stop columns, ascending */
+#define VW_SAVE_TAB_KIND     216 /* 100 bytes: 0 ordinary, '.' decimal */
+#define VW_SAVE_TAB_ENTRIES  100
+
+/* Flags of the field at VW_SAVE_HF_PENDING. Right after opening, each line
+ * flag is set when that header or footer line has text; the header lines are
+ * delivered before the footer lines, each group in a sub-document of its own
+ * (a line 2 without its line 1 in one of its own). */
+#define VW_HF_OPEN_SUBDOC 0x0001u /* a sub-document left open at a stop */
+#define VW_HF_HEADER1     0x0002u
+#define VW_HF_HEADER2     0x0004u
+#define VW_HF_FOOTER1     0x0008u
+#define VW_HF_FOOTER2     0x0010u
+#define VW_HF_ALL         0x001Fu
+
 /* Number of slots of the host's entry table filled by VwGetRtns. */
 #define VW_RTN_TABLE_SIZE 36
 

@@ -61,7 +61,7 @@ void Decode(Script &in, render::OdfRenderer &r)
         switch (op % 16) {
         case 0:
             r.DocumentBegin({1015,
-                             std::string(family::FindFormat(1015)->name)});
+                             std::string(family::FindFormat(1015)->name), {}, {}});
             break;
         case 1: {
             std::vector<host::TabStop> stops(in.Byte() % 40);

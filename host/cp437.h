@@ -1,5 +1,5 @@
-// The one mapping of the filter's characters to Unicode, shared by every
-// renderer: code page 437 as the PC's screen showed it.
+// Code page 437, the default of the code-page tables (code_page.h), and the
+// UTF-8 encoder they share.
 #ifndef PFS_HOST_CP437_H
 #define PFS_HOST_CP437_H
 
@@ -18,7 +18,7 @@ char32_t Cp437ToUnicode(uint16_t ch);
 // Appends the UTF-8 encoding of a Unicode scalar value.
 void AppendUtf8(std::string &out, char32_t cp);
 
-// Cp437ToUnicode of a byte, already as UTF-8: the per-character path of the
+// A character of a code page, already as UTF-8: the per-character path of the
 // event collector takes it with one load and one 4-byte copy.
 // Eight bytes an entry, so that the lookup is one scaled load.
 struct alignas(8) Cp437Utf8 {

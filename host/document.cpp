@@ -242,6 +242,7 @@ Result Document::Start(Stream &stream, CallbackSink &sink, const std::optional<F
     damageOffset_.reset();
     furthest_ = 0;
     stalledReads_ = 0;
+    layout_.reset();
     if (entries_.allocProc == nullptr) {
         return {Status::NotOpen, "no module loaded"};
     }
@@ -273,6 +274,10 @@ Result Document::Start(Stream &stream, CallbackSink &sink, const std::optional<F
         Close();
         return {Status::NotPfsDocument};
     }
+    // The layout at opening, before any read changes the block.
+    std::array<uint8_t, VW_SAVE_BLOCK_SIZE> block{};
+    entries_.getData(block.data(), proc_);
+    layout_ = DecodeSaveBlock(block);
     return {};
 }
 
@@ -283,7 +288,7 @@ Result Document::Open(Stream &stream, CallbackSink &sink, const std::optional<Fo
         return r;
     }
     try {
-        sink.Begin(DocumentInfo{format_.id, std::string(format_.name)});
+        sink.Begin(DocumentInfo{format_.id, std::string(format_.name), layout_, stream.Length()});
     } catch (const std::exception &e) {
         Fail(e.what());
     } catch (...) {

@@ -12,6 +12,7 @@
 #include "host/callback_sink.h"
 #include "host/identify.h"
 #include "host/module.h"
+#include "host/page_layout.h"
 #include "host/status.h"
 #include "host/stream.h"
 
@@ -79,6 +80,8 @@ class Document {
     std::optional<uint64_t> DamageOffset() const { return damageOffset_; }
     bool Ended() const { return ended_; }
     const Format &DocumentFormat() const { return format_; }
+    // The layout read from the state block right after opening (page_layout.h).
+    const std::optional<PageLayout> &Layout() const { return layout_; }
 
     // Gives the module's instance back; also done by the destructor.
     void Close();
@@ -103,6 +106,7 @@ class Document {
     FilterProc *proc_ = nullptr;
     InputBuffer *handle_ = nullptr;
     Format format_;
+    std::optional<PageLayout> layout_;
     std::function<bool()> cancelCheck_;
 
     // What the callbacks of the current read saw.

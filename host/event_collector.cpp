@@ -1,6 +1,5 @@
 #include "host/event_collector.h"
 
-#include "host/cp437.h"
 
 #include <optional>
 
@@ -28,7 +27,10 @@ std::optional<Attribute> AttributeOfSubcode(int32_t subcode)
 
 } // namespace
 
-EventCollector::EventCollector(Sink &sink) : sink_(sink) {}
+EventCollector::EventCollector(Sink &sink, const CodePage &page)
+    : sink_(sink), page_(&page), utf8_(page.utf8.data())
+{
+}
 
 void EventCollector::Begin(const DocumentInfo &info)
 {
@@ -50,7 +52,7 @@ void EventCollector::OtherChar(uint16_t ch)
     if (ch == VW_END_OF_DATA) {
         return;
     }
-    char32_t cp = Cp437ToUnicode(ch);
+    char32_t cp = page_->ToUnicode(ch);
     if (cp == U'\t') {
         Flush();
         sink_.Tab();
@@ -83,7 +85,7 @@ void EventCollector::TabStop(const TabStopRec &stop)
     host::TabStop t;
     t.positionTwips = stop.position;
     t.decimal = stop.kind == VW_TAB_DECIMAL;
-    t.alignChar = t.decimal ? Cp437ToUnicode(uint16_t(stop.alignChar & 0xFF)) : 0;
+    t.alignChar = t.decimal ? page_->ToUnicode(uint16_t(stop.alignChar & 0xFF)) : 0;
     tabs_.push_back(t);
 }
 

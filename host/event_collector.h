@@ -5,7 +5,8 @@
 // document.
 //
 // What it adds to the raw callbacks, and nothing more:
-// - code page 437 to Unicode (cp437.h), 9 as Tab(), 0xFFFF dropped;
+// - the code page (437 unless told otherwise, code_page.h) to Unicode, 9 as
+//   Tab(), 0xFFFF dropped;
 // - attribute changes only when an attribute really changes;
 // - sub-documents balanced: a begin while one is open closes it first, an end
 //   without a begin is dropped, and the document's end closes an open one;
@@ -14,7 +15,7 @@
 #define PFS_HOST_EVENT_COLLECTOR_H
 
 #include "host/callback_sink.h"
-#include "host/cp437.h"
+#include "host/code_page.h"
 #include "host/events.h"
 
 #include <array>
@@ -33,7 +34,15 @@ class EventCollector final : public CallbackSink {
     // sends 30 at most.
     static constexpr size_t kMaxTabStops = 256;
 
-    explicit EventCollector(Sink &sink);
+    explicit EventCollector(Sink &sink, const CodePage &page = DefaultCodePage());
+
+    // The code page of the characters that follow.
+    void SetCodePage(const CodePage &page)
+    {
+        page_ = &page;
+        utf8_ = page.utf8.data();
+    }
+    const CodePage &Page() const { return *page_; }
 
     void Begin(const DocumentInfo &info) override;
     void Char(uint16_t ch) override
@@ -41,7 +50,7 @@ class EventCollector final : public CallbackSink {
         if (ended_) {
             return;
         }
-        if (ch < kCp437Utf8.size() && ch != '\t') {
+        if (ch < 256 && ch != '\t') {
             if (runLength_ >= kMaxRun) {
                 Flush();
             }
@@ -56,13 +65,13 @@ class EventCollector final : public CallbackSink {
     // must take it.
     bool Append(uint16_t ch) noexcept
     {
-        if (ch >= kCp437Utf8.size() || ch == '\t' || ended_ || runLength_ >= kMaxRun) {
+        if (ch >= 256 || ch == '\t' || ended_ || runLength_ >= kMaxRun) {
             return false;
         }
-        // Code page 437 to UTF-8: at most three bytes; the fourth of the
+        // The code page to UTF-8: at most three bytes; the fourth of the
         // copy is padding that the next character overwrites. The length
         // in a local: the copy into the run may alias it.
-        const Cp437Utf8 &u = kCp437Utf8[ch];
+        const Cp437Utf8 &u = utf8_[ch];
         const size_t length = runLength_;
         std::memcpy(run_.data() + length, u.bytes, sizeof u.bytes);
         runLength_ = length + u.length;
@@ -87,6 +96,8 @@ class EventCollector final : public CallbackSink {
     void Finish();
 
     Sink &sink_;
+    const CodePage *page_;
+    const Cp437Utf8 *utf8_; // page_->utf8, one load nearer
     // The text run being gathered: a fixed block, so that a character costs
     // a table load and a copy, never a string's growth test.
     std::array<char, kMaxRun + 4> run_{};

@@ -5,7 +5,10 @@
 #ifndef PFS_HOST_EVENTS_H
 #define PFS_HOST_EVENTS_H
 
+#include "host/page_layout.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,12 @@ struct TabStop {
 struct DocumentInfo {
     int formatId = 0;       // 1012..1017, 1058
     std::string formatName; // "Professional Write 2", ...
+    // The layout in force at opening; nothing when the state block could not
+    // be had or was implausible (renderers then use their own page).
+    std::optional<PageLayout> layout;
+    // The document's length in bytes, where the input knows it: where a
+    // damaged document's data ends.
+    std::optional<uint64_t> dataSize;
 };
 
 // Every renderer implements the events it cares about; the others do

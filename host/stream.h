@@ -33,6 +33,8 @@ class Stream {
     virtual uint64_t Tell() const = 0;
     // The document's length in bytes; 0 when the stream cannot tell.
     virtual uint64_t Size() const { return 0; }
+    // The number of bytes of the document, where the stream knows it.
+    virtual std::optional<uint64_t> Length() const { return std::nullopt; }
 
     // Reads up to size bytes from offset, leaving the position as it was;
     // the host's own look at the document (identification).
@@ -68,6 +70,7 @@ class MemoryStream : public Stream {
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
     uint64_t Size() const override { return bytes_.size(); }
+    std::optional<uint64_t> Length() const override { return bytes_.size(); }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
   private:
@@ -89,6 +92,7 @@ class FileStream : public Stream {
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
     uint64_t Size() const override;
+    std::optional<uint64_t> Length() const override { return Size(); }
 
   private:
     int fd_;

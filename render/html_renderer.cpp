@@ -1,7 +1,7 @@
 #include "html_renderer.h"
 
 #include "html_text.h"
-#include "tab_layout.h"
+#include "page/line_breaker.h"
 
 #include <string_view>
 
@@ -9,26 +9,72 @@ namespace pfs::render {
 namespace {
 
 // 12pt in a monospace face of 0.6em advance is ten characters to the inch:
-// one column of 144 twips. A line of 240 twips is 12pt.
-constexpr std::string_view kStyle = R"(@page { size: letter; margin: 1in; }
-html { background: #e8e8e8; }
+// one column of 144 twips, 1ch. A line of 240 twips is 12pt. Printed, the
+// page has no margin of its own: the running blocks are fixed to the top and
+// bottom of every page, and the empty head and foot of the page table (which
+// a browser repeats on every page) keep the body out of them.
+constexpr std::string_view kStyle = R"(html { background: #e8e8e8; }
 body { margin: 0; }
 article.document {
-  box-sizing: content-box; width: 6.5in; min-height: 9in; margin: 0.25in auto; padding: 1in;
+  box-sizing: content-box; margin: 0.25in auto; padding-top: 1in; padding-bottom: 1in;
   background: #fff; color: #000;
   font-family: "Courier New", "Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono", monospace;
   font-size: 12pt; line-height: 12pt;
 }
-article.document p { margin: 0; white-space: pre-wrap; overflow-wrap: break-word; }
-header.running { margin-bottom: 12pt; }
+article.document p { margin: 0; white-space: pre; }
+header.running { padding-bottom: 12pt; }
+footer.running { padding-top: 12pt; }
+table.page { border-collapse: collapse; border-spacing: 0; width: 100%; }
+table.page td { padding: 0; vertical-align: top; }
+table.page thead, table.page tfoot { display: none; }
 span.tab { display: inline-block; }
+span.command { color: #777; }
+p.damage-note { color: #a00; font-style: italic; }
 hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 6pt 0; }
 @media print {
   html { background: none; }
-  article.document { width: auto; min-height: 0; margin: 0; padding: 0; }
+  article.document { margin: 0; padding-top: 0; padding-bottom: 0; }
+  table.page thead, table.page tfoot { display: table-header-group; }
+  table.page tfoot { display: table-footer-group; }
+  table.page thead td, table.page tfoot td { height: 1in; }
+  .running { position: fixed; box-sizing: border-box; height: 1in; display: flex; flex-direction: column; }
+  header.running { top: 0; justify-content: flex-end; }
+  footer.running { bottom: 0; justify-content: flex-start; }
   hr.page-break { border: 0; margin: 0; }
 }
 )";
+
+std::string Inches(int64_t twips)
+{
+    return FormatDecimal(twips, 1440, 3) + "in";
+}
+
+// The rules that depend on the document's page.
+std::string PageStyle(const page::PageGeometry &g)
+{
+    const std::string left = Inches(g.LeftMarginTwips());
+    const std::string right = Inches(g.RightMarginTwips());
+    std::string s = "@page { size: " + Inches(g.paperWidthTwips) + " " +
+                    Inches(g.paperHeightTwips) + "; margin: 0; }\n";
+    s += "article.document { width: " + std::to_string(g.textColumns) + "ch; padding-left: " +
+         left + "; padding-right: " + right + "; }\n";
+    s += "@media print { .running { left: " + left + "; width: " +
+         std::to_string(g.textColumns) + "ch; } }\n";
+    return s;
+}
+
+std::string_view AlignmentCss(host::Alignment a)
+{
+    switch (a) {
+    case host::Alignment::Right:
+        return "right";
+    case host::Alignment::Center:
+        return "center";
+    case host::Alignment::Left:
+        break;
+    }
+    return "left";
+}
 
 std::string Points(int64_t twips)
 {
@@ -43,7 +89,7 @@ std::string ParagraphStyle(const Paragraph &p)
     std::string style;
     if (f.alignment != host::Alignment::Left) {
         style += "text-align:";
-        style += host::AlignmentName(f.alignment);
+        style += AlignmentCss(f.alignment);
         style += ';';
     }
     if (f.leftTwips != 0) {
@@ -60,6 +106,10 @@ std::string ParagraphStyle(const Paragraph &p)
     return style;
 }
 
+constexpr AttributeSet kUnnamed = AttributeBit(host::Attribute::Flag04) |
+                                  AttributeBit(host::Attribute::Flag08) |
+                                  AttributeBit(host::Attribute::Flag10);
+
 void AppendOpenTags(std::string &out, AttributeSet set)
 {
     if (Has(set, host::Attribute::Bold)) {
@@ -68,16 +118,14 @@ void AppendOpenTags(std::string &out, AttributeSet set)
     if (Has(set, host::Attribute::Underline)) {
         out += "<u>";
     }
-    const AttributeSet unnamed = AttributeBit(host::Attribute::Flag04) |
-                                 AttributeBit(host::Attribute::Flag08) |
-                                 AttributeBit(host::Attribute::Flag10);
-    if ((set & unnamed) != 0) {
+    if ((set & kUnnamed) != 0) {
         std::string classes;
-        for (host::Attribute a :
-             {host::Attribute::Flag04, host::Attribute::Flag08, host::Attribute::Flag10}) {
+        for (auto [a, name] : {std::pair{host::Attribute::Flag04, "flag04"},
+                               std::pair{host::Attribute::Flag08, "flag08"},
+                               std::pair{host::Attribute::Flag10, "flag10"}}) {
             if (Has(set, a)) {
                 classes += classes.empty() ? "" : " ";
-                classes += host::AttributeName(a);
+                classes += name;
             }
         }
         out += "<span class=\"" + classes + "\">";
@@ -86,10 +134,7 @@ void AppendOpenTags(std::string &out, AttributeSet set)
 
 void AppendCloseTags(std::string &out, AttributeSet set)
 {
-    const AttributeSet unnamed = AttributeBit(host::Attribute::Flag04) |
-                                 AttributeBit(host::Attribute::Flag08) |
-                                 AttributeBit(host::Attribute::Flag10);
-    if ((set & unnamed) != 0) {
+    if ((set & kUnnamed) != 0) {
         out += "</span>";
     }
     if (Has(set, host::Attribute::Underline)) {
@@ -97,6 +142,40 @@ void AppendCloseTags(std::string &out, AttributeSet set)
     }
     if (Has(set, host::Attribute::Bold)) {
         out += "</b>";
+    }
+}
+
+void AppendRun(std::string &s, const page::Run &run)
+{
+    if (run.command) {
+        s += "<span class=\"command\">";
+    }
+    AppendOpenTags(s, run.attributes);
+    if (run.tab) {
+        // Widths in ch, the face's own column, so that tabbed columns line
+        // up with the text whatever the face's exact advance.
+        s += "<span class=\"tab\" style=\"width:" + std::to_string(run.tabWidth) + "ch\">\t</span>";
+    } else {
+        AppendHtmlEscaped(s, run.text);
+    }
+    AppendCloseTags(s, run.attributes);
+    if (run.command) {
+        s += "</span>";
+    }
+}
+
+// A paragraph's lines, each ended by a <br> but the last; the space each
+// line broke at is kept at its end. The indentation and alignment are the
+// paragraph's CSS, so only the text goes out.
+void AppendLines(std::string &s, const std::vector<page::Line> &lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (const page::Run &run : lines[i].runs) {
+            AppendRun(s, run);
+        }
+        if (i + 1 < lines.size()) {
+            s += lines[i].brokenAtSpace ? " <br>" : "<br>";
+        }
     }
 }
 
@@ -109,6 +188,9 @@ HtmlRenderer::HtmlRenderer(std::ostream &out, HtmlOptions options)
 
 void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
 {
+    layout_ = info.layout;
+    dataSize_ = info.dataSize;
+    geometry_ = page::GeometryOf(layout_);
     std::string title = options_.title;
     if (title.empty()) {
         title = info.formatName.empty() ? "PFS document" : info.formatName;
@@ -119,6 +201,7 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     AppendHtmlEscaped(s, title);
     s += "</title>\n<style>\n";
     s += kStyle;
+    s += PageStyle(geometry_);
     s += "</style>\n</head>\n<body>\n<article class=\"document\"";
     if (info.formatId != 0) {
         s += " data-format-id=\"" + std::to_string(info.formatId) + "\"";
@@ -128,6 +211,9 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
         AppendHtmlEscaped(s, info.formatName);
         s += "\"";
     }
+    s += " data-text-columns=\"" + std::to_string(geometry_.textColumns) + "\"";
+    s += " data-left-margin=\"" + std::to_string(geometry_.fromDocument ? geometry_.leftColumns : 0) +
+         "\"";
     s += ">\n";
     out_ << s;
 }
@@ -139,31 +225,48 @@ void HtmlRenderer::EnterBody()
         inHeader_ = false;
     }
     if (!inBody_) {
-        out_ << "<main class=\"body\">\n";
+        out_ << "<table class=\"page\"><thead><tr><td></td></tr></thead>"
+                "<tfoot><tr><td></td></tr></tfoot><tbody><tr><td>\n<main class=\"body\">\n";
         inBody_ = true;
     }
 }
 
+std::string &HtmlRenderer::Sink()
+{
+    return inFooterSubdoc_ ? footer_ : text_;
+}
+
 void HtmlRenderer::OnSubdocBegin(uint32_t number)
 {
-    // Running lines delivered before the body go into the one <header> block
-    // before it; any delivered later stand where they come.
-    if (!inHeader_) {
+    // On the document's page the first sub-document is the header when a
+    // header line had text, every later one the footer; on the fallback
+    // page all stand at the head, as delivered.
+    inFooterSubdoc_ = geometry_.fromDocument && layout_ &&
+                      host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Footer;
+    ++subdocs_;
+    if (!inFooterSubdoc_ && !inHeader_) {
         out_ << "<header class=\"running\">\n";
         inHeader_ = true;
     }
-    out_ << "<div class=\"subdoc\" data-number=\"" << number << "\">\n";
-    inSubdoc_ = true;
+    Sink() += "<div class=\"subdoc\" data-number=\"" + std::to_string(number) + "\">\n";
+    if (!inFooterSubdoc_) {
+        out_ << text_;
+        text_.clear();
+    }
 }
 
 void HtmlRenderer::OnSubdocEnd()
 {
-    out_ << "</div>\n";
-    inSubdoc_ = false;
-    if (inBody_) {
-        out_ << "</header>\n";
-        inHeader_ = false;
+    Sink() += "</div>\n";
+    if (!inFooterSubdoc_) {
+        out_ << text_;
+        text_.clear();
+        if (inBody_) {
+            out_ << "</header>\n";
+            inHeader_ = false;
+        }
     }
+    inFooterSubdoc_ = false;
 }
 
 void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
@@ -171,42 +274,41 @@ void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
     if (!paragraph.inSubdoc) {
         EnterBody();
     }
-    std::string s = "<p";
+    const std::vector<page::Line> lines = page::BreakParagraph(
+        paragraph, geometry_,
+        {options_.dropCommands, !paragraph.inSubdoc && afterPageBreak_});
+    if (!paragraph.inSubdoc) {
+        afterPageBreak_ = false;
+    }
+    if (lines.empty()) {
+        return; // nothing but dropped commands
+    }
+    std::string &s = paragraph.inSubdoc ? Sink() : text_;
+    s += "<p";
     const std::string style = ParagraphStyle(paragraph);
     if (!style.empty()) {
         s += " style=\"" + style + "\"";
     }
     s += '>';
-    const int32_t start =
-        paragraph.continuation ? paragraph.format.leftTwips : paragraph.format.firstLineTwips;
-    const std::vector<int32_t> tabWidths = LayOutTabs(paragraph.pieces, paragraph.tabStops, start);
-    size_t tabIndex = 0;
-    for (const Piece &piece : paragraph.pieces) {
-        AppendOpenTags(s, piece.attributes);
-        if (piece.isTab) {
-            // Widths in ch, the face's own column, so that tabbed columns line
-            // up with the text whatever the face's exact advance.
-            const int32_t width = tabIndex < tabWidths.size() ? tabWidths[tabIndex] : 0;
-            ++tabIndex;
-            s += "<span class=\"tab\" style=\"width:" + FormatDecimal(width, kTwipsPerColumn, 3) +
-                 "ch\">\t</span>";
-        } else {
-            AppendHtmlEscaped(s, piece.text);
-        }
-        AppendCloseTags(s, piece.attributes);
-    }
+    AppendLines(s, lines);
     if (paragraph.pieces.empty()) {
         s += "<br>"; // an empty line keeps its height
     }
     s += "</p>\n";
-    out_ << s;
+    if (&s == &text_) {
+        out_ << text_;
+        text_.clear();
+    }
 }
 
 void HtmlRenderer::OnPageBreak(bool inSubdoc)
 {
-    if (!inSubdoc) {
-        EnterBody();
+    if (inSubdoc) {
+        Sink() += "<hr class=\"page-break\">\n";
+        return;
     }
+    EnterBody();
+    afterPageBreak_ = true;
     out_ << "<hr class=\"page-break\">\n";
 }
 
@@ -214,10 +316,16 @@ void HtmlRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     EnterBody();
     if (dataError) {
-        out_ << "<!-- The data ends before the end of the document (data error " << *dataError
-             << "). -->\n";
+        std::string s = "<p class=\"damage-note\">";
+        AppendHtmlEscaped(s, page::DamageNote(dataSize_));
+        s += "</p>\n";
+        out_ << s;
     }
-    out_ << "</main>\n</article>\n</body>\n</html>\n";
+    out_ << "</main>\n</td></tr></tbody></table>\n";
+    if (!footer_.empty()) {
+        out_ << "<footer class=\"running\">\n" << footer_ << "</footer>\n";
+    }
+    out_ << "</article>\n</body>\n</html>\n";
     out_.flush();
 }
 

@@ -1,5 +1,6 @@
 #include "json_renderer.h"
 
+#include "page/page_geometry.h"
 #include "render/generator.h"
 #include "utf8.h"
 
@@ -192,6 +193,18 @@ void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
                {"name", info.formatName},
                {"version", source.version},
                {"puid", source.puid.empty() ? json(nullptr) : json(source.puid)}};
+    layout_ = info.layout;
+    dataSize_ = info.dataSize;
+    const page::PageGeometry g = page::GeometryOf(layout_);
+    page_ = {{"fromDocument", g.fromDocument},
+             {"paperWidth", g.paperWidthTwips},
+             {"paperHeight", g.paperHeightTwips},
+             {"leftMargin", g.LeftMarginTwips()},
+             {"rightMargin", g.RightMarginTwips()},
+             {"topMargin", g.topMarginTwips},
+             {"bottomMargin", g.bottomMarginTwips},
+             {"textColumns", g.textColumns},
+             {"linesPerPage", g.bodyLines}};
 }
 
 void JsonRenderer::OnTabStops(const std::vector<host::TabStop> &stops)
@@ -211,8 +224,10 @@ void JsonRenderer::WriteLayout()
         return;
     }
     layoutWritten_ = true;
-    const json layout = {
-        {"unit", "twip"}, {"tabStops", TabStopsJson(layoutStops_)}, {"running", running_}};
+    const json layout = {{"unit", "twip"},
+                         {"page", page_},
+                         {"tabStops", TabStopsJson(layoutStops_)},
+                         {"running", running_}};
     out_ << "{\"version\":" << kSchemaVersion << ",\"generator\":\"" << kGeneratorName
          << "\",\"generatorVersion\":\"" << GeneratorVersion()
          << "\",\n\"format\":" << Dump(format_)
@@ -229,7 +244,14 @@ void JsonRenderer::WriteBodyEntry(const json &entry)
 
 void JsonRenderer::OnSubdocBegin(uint32_t number)
 {
-    subdoc_ = {{"number", number}, {"paragraphs", json::array()}};
+    subdoc_ = {{"number", number}};
+    if (layout_) {
+        subdoc_["kind"] = host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Header
+                              ? "header"
+                              : "footer";
+    }
+    subdoc_["paragraphs"] = json::array();
+    ++subdocs_;
     inSubdoc_ = true;
 }
 
@@ -273,9 +295,12 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
 void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     WriteLayout();
-    json end = {{"complete", !dataError.has_value()}};
+    json end = {{"complete", !dataError.has_value()}, {"damaged", dataError.has_value()}};
     if (dataError) {
         end["dataError"] = *dataError;
+        if (dataSize_) {
+            end["dataEnd"] = *dataSize_;
+        }
     }
     const DocumentCounts &n = counter_.Counts();
     end["counts"] = {{"paragraphs", n.paragraphs},

@@ -10,6 +10,7 @@
 #include "paragraph_collector.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -38,6 +39,10 @@ class JsonRenderer : public ParagraphCollector {
     std::ostream &out_;
     std::string entry_; // the body paragraph being written, reused
     nlohmann::ordered_json format_;
+    nlohmann::ordered_json page_;
+    std::optional<host::PageLayout> layout_;
+    std::optional<uint64_t> dataSize_;
+    uint32_t subdocs_ = 0;
     std::vector<host::TabStop> layoutStops_;
     nlohmann::ordered_json running_ = nlohmann::ordered_json::array();
     nlohmann::ordered_json subdoc_; // the running sub-document being gathered

@@ -8,6 +8,7 @@
 #define PFS_RENDER_RENDERER_H
 
 #include "host/callback_sink.h"
+#include "host/code_page.h"
 #include "host/event_collector.h"
 #include "host/events.h"
 #include "render/output.h"
@@ -23,6 +24,15 @@ struct RenderOptions {
     // The document's name (its file name), for formats that show one; empty
     // when there is none (standard input).
     std::string title;
+    // The DOS code page of the document's characters (host/code_page.h);
+    // a number without a table is taken as 437.
+    int codepage = 437;
+    // Embedded commands (*NEW PAGE*, ...) left out of the output; the paged
+    // outputs still count their columns for breaking the lines.
+    bool dropCommands = false;
+    // Text laid out as the page (page/layout_text_renderer.h) instead of one
+    // line per paragraph.
+    bool layout = false;
 };
 
 class Renderer {
@@ -34,6 +44,10 @@ class Renderer {
     // interruption): completes the output as far as it goes. Returns false
     // when the output could not be written.
     virtual bool Finish() = 0;
+    // Why Finish() returned false, when the renderer knows more than that
+    // the output could not be written (a font that is not installed);
+    // empty otherwise.
+    virtual std::string Problem() const { return {}; }
 };
 
 // A renderer of typed events: the host's event collector in front of it,
@@ -43,7 +57,8 @@ class EventRenderer : public Renderer, public host::Sink {
   public:
     explicit EventRenderer(const RenderOptions &options)
         : runningLinesFilter_(*this),
-          collector_(options.headerFooter ? static_cast<host::Sink &>(*this) : runningLinesFilter_)
+          collector_(options.headerFooter ? static_cast<host::Sink &>(*this) : runningLinesFilter_,
+                     PageOf(options.codepage))
     {
     }
     host::CallbackSink &Callbacks() override { return collector_; }
@@ -53,6 +68,12 @@ class EventRenderer : public Renderer, public host::Sink {
     void FlushEvents() { collector_.Flush(); }
 
   private:
+    static const host::CodePage &PageOf(int number)
+    {
+        const host::CodePage *page = host::FindCodePage(number);
+        return page != nullptr ? *page : host::DefaultCodePage();
+    }
+
     RunningLinesFilter runningLinesFilter_;
     host::EventCollector collector_;
 };

@@ -2,6 +2,7 @@
 
 #include "utf8.h"
 
+#include <algorithm>
 #include <string>
 
 namespace pfs::render {
@@ -10,6 +11,8 @@ namespace {
 // Character style numbers: 10 is the default font's, 11 to 17 the
 // combinations of the three unnamed flags.
 constexpr int kFirstFlagStyle = 10;
+// The character style of embedded commands.
+constexpr int kCommandStyle = 18;
 
 int UnnamedFlags(AttributeSet set)
 {
@@ -84,63 +87,93 @@ void AppendRtfEscaped(std::string &out, std::string_view utf8)
     out.append(utf8.data() + plain, pos - plain);
 }
 
-RtfRenderer::RtfRenderer(std::ostream &out) : out_(out) {}
+RtfRenderer::RtfRenderer(std::ostream &out, bool dropCommands)
+    : out_(out), dropCommands_(dropCommands)
+{
+}
 
 void RtfRenderer::OnDocumentBegin(const host::DocumentInfo &info)
 {
+    layout_ = info.layout;
+    dataSize_ = info.dataSize;
+    geometry_ = page::GeometryOf(layout_);
     // Courier New 12pt: ten characters to the inch, as the documents were
-    // written for. No \margl etc.: the default margins stay.
+    // written for.
     std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
                     "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
+                    "{\\colortbl;\\red119\\green119\\blue119;}\n"
                     "{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
                     "{\\*\\cs10\\additive Default Paragraph Font;}";
     for (int flags = 1; flags <= 7; ++flags) {
         s += "{\\*\\cs" + std::to_string(kFirstFlagStyle + flags) + "\\additive\\sbasedon10 " +
              FlagStyleName(flags) + ";}";
     }
+    s += "{\\*\\cs" + std::to_string(kCommandStyle) + "\\additive\\sbasedon10\\cf1 PFS command;}";
     s += "}\n{\\*\\generator pfsconv;}";
     if (!info.formatName.empty()) {
         s += "{\\info{\\doccomm ";
         AppendRtfEscaped(s, info.formatName);
         s += "}}";
     }
+    // Half a column more room on the right: see the header.
+    const page::PageGeometry &g = geometry_;
+    s += "\n\\paperw" + std::to_string(g.paperWidthTwips) + "\\paperh" +
+         std::to_string(g.paperHeightTwips) + "\\margl" + std::to_string(g.LeftMarginTwips()) +
+         "\\margr" + std::to_string(std::max(0, g.RightMarginTwips() - page::kTwipsPerColumn / 2)) +
+         "\\margt" + std::to_string(g.topMarginTwips) + "\\margb" +
+         std::to_string(g.bottomMarginTwips);
     s += "\n\\deftab720\\f0\\fs24\n";
     out_ << s;
 }
 
+// The section's running lines, once the body begins: the header ends one
+// blank line above the top margin, the footer begins one below the bottom
+// margin's start.
 void RtfRenderer::LeaveHeader()
 {
-    if (inHeader_) {
-        out_ << "}\n";
-        inHeader_ = false;
+    if (bodyStarted_) {
+        return;
     }
     bodyStarted_ = true;
+    running_ = nullptr;
+    const int32_t line = page::kTwipsPerLine;
+    const int32_t headerY = std::max(0, geometry_.topMarginTwips - line * (headerLines_ + 1));
+    const int32_t footerY = std::max(0, geometry_.bottomMarginTwips - line * (footerLines_ + 1));
+    std::string s = "\\sectd\\headery" + std::to_string(headerY) + "\\footery" +
+                    std::to_string(footerY) + "\n";
+    if (!header_.empty()) {
+        s += "{\\header " + header_ + "}\n";
+    }
+    if (!footer_.empty()) {
+        s += "{\\footer " + footer_ + "}\n";
+    }
+    out_ << s;
+    header_.clear();
+    footer_.clear();
 }
 
 void RtfRenderer::OnSubdocBegin(uint32_t /*number*/)
 {
-    // The header belongs to the section's formatting before its text; lines
-    // delivered after the body began stand as ordinary paragraphs.
-    if (!bodyStarted_ && !inHeader_) {
-        out_ << "{\\header ";
-        inHeader_ = true;
+    // The running lines belong to the section's formatting before its text;
+    // lines delivered after the body began stand as ordinary paragraphs.
+    const bool footer = geometry_.fromDocument && layout_ &&
+                        host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Footer;
+    ++subdocs_;
+    if (!bodyStarted_) {
+        running_ = footer ? &footer_ : &header_;
     }
 }
 
-void RtfRenderer::OnSubdocEnd() {}
-
-void RtfRenderer::OnParagraph(const Paragraph &paragraph)
+void RtfRenderer::OnSubdocEnd()
 {
-    if (!paragraph.inSubdoc || bodyStarted_) {
-        LeaveHeader();
-    }
+    running_ = nullptr;
+}
+
+std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
+                                       const std::vector<page::Line> &lines)
+{
     const ParagraphFormat &f = paragraph.format;
-    std::string s;
-    if (pageBreakPending_ && !inHeader_) {
-        s += "\\page\n";
-        pageBreakPending_ = false;
-    }
-    s += "\\pard\\plain\\s0\\f0\\fs24";
+    std::string s = "\\pard\\plain\\s0\\f0\\fs24";
     s += AlignmentWord(f.alignment);
     s += "\\li" + std::to_string(f.leftTwips);
     const int64_t firstOffset =
@@ -148,61 +181,107 @@ void RtfRenderer::OnParagraph(const Paragraph &paragraph)
     s += "\\fi" + std::to_string(firstOffset);
     // Exact spacing (a negative \sl): six lines to the inch, as printed.
     s += "\\sl-" + std::to_string(f.lineSpacingTwips) + "\\slmult0";
+    // Stops count from the left margin; one left of it is dropped.
+    const int32_t origin = geometry_.fromDocument ? geometry_.LeftMarginTwips() : 0;
     for (const host::TabStop &stop : paragraph.tabStops) {
-        if (stop.positionTwips <= 0) {
+        const int32_t at = stop.positionTwips - origin;
+        if (at <= 0) {
             continue; // a stop at the edge does nothing and some readers reject it
         }
         s += stop.decimal ? "\\tqdec\\tx" : "\\tx";
-        s += std::to_string(stop.positionTwips);
+        s += std::to_string(at);
     }
     s += '\n';
-    for (const Piece &piece : paragraph.pieces) {
-        // Each run in a group of its own, so that its attributes end with it.
-        std::string words;
-        if (const int flags = UnnamedFlags(piece.attributes); flags != 0) {
-            words += "\\cs" + std::to_string(kFirstFlagStyle + flags);
-        }
-        if (Has(piece.attributes, host::Attribute::Bold)) {
-            words += "\\b";
-        }
-        if (Has(piece.attributes, host::Attribute::Underline)) {
-            words += "\\ul";
-        }
-        if (piece.isTab) {
-            words += "\\tab";
-        }
-        s += '{' + words;
-        if (!piece.isTab) {
-            if (!words.empty()) {
-                s += ' '; // ends the last control word; not part of the text
+    for (size_t i = 0; i < lines.size(); ++i) {
+        for (const page::Run &run : lines[i].runs) {
+            // Each run in a group of its own, so that its attributes end with it.
+            std::string words;
+            if (run.command) {
+                words += "\\cs" + std::to_string(kCommandStyle) + "\\cf1";
             }
-            AppendRtfEscaped(s, piece.text);
+            if (const int flags = UnnamedFlags(run.attributes); flags != 0) {
+                words += "\\cs" + std::to_string(kFirstFlagStyle + flags);
+            }
+            if (Has(run.attributes, host::Attribute::Bold)) {
+                words += "\\b";
+            }
+            if (Has(run.attributes, host::Attribute::Underline)) {
+                words += "\\ul";
+            }
+            if (run.tab) {
+                words += "\\tab";
+            }
+            s += '{' + words;
+            if (!run.tab) {
+                if (!words.empty()) {
+                    s += ' '; // ends the last control word; not part of the text
+                }
+                AppendRtfEscaped(s, run.text);
+            }
+            s += '}';
         }
-        s += '}';
+        if (i + 1 < lines.size()) {
+            s += lines[i].brokenAtSpace ? " \\line " : "\\line ";
+        }
     }
     s += "\\par\n";
+    return s;
+}
+
+void RtfRenderer::OnParagraph(const Paragraph &paragraph)
+{
+    if (!paragraph.inSubdoc || bodyStarted_) {
+        LeaveHeader();
+    }
+    const bool body = !paragraph.inSubdoc;
+    const std::vector<page::Line> lines = page::BreakParagraph(
+        paragraph, geometry_, {dropCommands_, body && afterPageBreak_});
+    if (body) {
+        afterPageBreak_ = false;
+    }
+    if (lines.empty()) {
+        return; // nothing but dropped commands
+    }
+    if (running_ != nullptr) {
+        *running_ += ParagraphText(paragraph, lines);
+        (running_ == &footer_ ? footerLines_ : headerLines_) += int(lines.size());
+        return;
+    }
+    std::string s;
+    if (pageBreakPending_) {
+        s += "\\page\n";
+        pageBreakPending_ = false;
+    }
+    s += ParagraphText(paragraph, lines);
     out_ << s;
 }
 
 void RtfRenderer::OnPageBreak(bool inSubdoc)
 {
-    // A header has no pages of its own to break.
+    // A running line has no pages of its own to break.
     if (inSubdoc && !bodyStarted_) {
         return;
     }
     LeaveHeader();
+    afterPageBreak_ = true;
     if (pageBreakPending_) {
         out_ << "\\page\n"; // two breaks in a row leave an empty page
     }
     pageBreakPending_ = true;
 }
 
-void RtfRenderer::OnDocumentEnd(std::optional<int32_t> /*dataError*/)
+void RtfRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     LeaveHeader();
     if (pageBreakPending_) {
         out_ << "\\page\n\\pard\\plain\\s0\\f0\\fs24\\par\n";
         pageBreakPending_ = false;
+    }
+    if (dataError) {
+        std::string s = "\\pard\\plain\\s0\\f0\\fs24\\ql{\\i\\cf1 ";
+        AppendRtfEscaped(s, page::DamageNote(dataSize_));
+        s += "}\\par\n";
+        out_ << s;
     }
     out_ << "}\n";
     out_.flush();

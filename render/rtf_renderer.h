@@ -1,12 +1,24 @@
 // RTF renderer. RTF counts in twips as the interface does, so indentation,
 // tab stops, line spacing, page breaks, bold and underline map one to one.
-// The running header and footer lines all go into the page header
-// (\header), in the order delivered, since the interface does not say which
-// sub-document is the footer. The page keeps RTF's default size and margins.
+// The page is the document's (page/page_geometry.h): paper, left margin,
+// the text column (half a column wider, so that a face whose advance is a
+// hair over 0.1 inch still fits exactly that many characters), one-inch top
+// and bottom margins; the header's running lines go into \header and the
+// footer's into \footer, one blank line from the body. Lines break where the
+// page model breaks them (\line); embedded commands take the character
+// style "PFS command" (grey), or are left out with dropCommands. A damaged
+// document ends with a visible note where its data ended. On the fallback
+// page every running line group goes into \header, as delivered.
 #ifndef PFS_RENDER_RTF_RENDERER_H
 #define PFS_RENDER_RTF_RENDERER_H
 
+#include "page/line_breaker.h"
+#include "page/page_geometry.h"
 #include "paragraph_collector.h"
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <ostream>
 
@@ -17,7 +29,7 @@ namespace pfs::render {
 // OpenDocument output, so that they survive the trip.
 class RtfRenderer : public ParagraphCollector {
   public:
-    explicit RtfRenderer(std::ostream &out);
+    explicit RtfRenderer(std::ostream &out, bool dropCommands = false);
 
   protected:
     void OnDocumentBegin(const host::DocumentInfo &info) override;
@@ -29,11 +41,20 @@ class RtfRenderer : public ParagraphCollector {
 
   private:
     void LeaveHeader();
+    std::string ParagraphText(const Paragraph &paragraph, const std::vector<page::Line> &lines);
 
     std::ostream &out_;
-    bool inHeader_ = false;    // inside the {\header ...} group
-    bool bodyStarted_ = false; // the header can no longer be written
+    bool dropCommands_;
+    page::PageGeometry geometry_;
+    std::optional<host::PageLayout> layout_;
+    std::optional<uint64_t> dataSize_;
+    uint32_t subdocs_ = 0;
+    std::string *running_ = nullptr; // the group being gathered
+    std::string header_, footer_;
+    int headerLines_ = 0, footerLines_ = 0;
+    bool bodyStarted_ = false; // the running lines can no longer be written
     bool pageBreakPending_ = false;
+    bool afterPageBreak_ = false;
 };
 
 // Appends text as RTF: '\\', '{' and '}' escaped, every character beyond

@@ -1,5 +1,9 @@
 #include "render/text_renderer.h"
 
+#include "host/command_text.h"
+#include "render/page/layout_text_renderer.h"
+#include "render/utf8.h"
+
 namespace pfs::render {
 
 TextRenderer::TextRenderer(Output &out, const RenderOptions &options)
@@ -30,16 +34,54 @@ void TextRenderer::EndLine()
 
 void TextRenderer::Text(std::string_view utf8)
 {
+    if (options_.dropCommands) {
+        held_ += utf8;
+        return;
+    }
     Put(utf8);
 }
 
 void TextRenderer::Tab()
 {
+    if (options_.dropCommands) {
+        held_ += '\t';
+        return;
+    }
     Put("\t");
+}
+
+bool TextRenderer::FlushHeld()
+{
+    if (held_.empty()) {
+        afterPageBreak_ = false;
+        return false;
+    }
+    std::u32string text;
+    ForEachCodePoint(held_, [&](char32_t c) { text += c; });
+    std::string kept;
+    size_t at = 0;
+    for (const host::CommandSpan &c : host::FindCommands(text, afterPageBreak_)) {
+        for (; at < c.begin; ++at) {
+            AppendUtf8(kept, text[at]);
+        }
+        at = c.end;
+    }
+    for (; at < text.size(); ++at) {
+        AppendUtf8(kept, text[at]);
+    }
+    held_.clear();
+    afterPageBreak_ = false;
+    if (kept.empty()) {
+        return true;
+    }
+    Put(kept);
+    return false;
 }
 
 void TextRenderer::PageBreak()
 {
+    FlushHeld();
+    afterPageBreak_ = true;
     if (lineOpen_) {
         EndLine();
     }
@@ -49,6 +91,7 @@ void TextRenderer::PageBreak()
 
 void TextRenderer::SubdocBegin(uint32_t /*number*/)
 {
+    FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
@@ -57,6 +100,7 @@ void TextRenderer::SubdocBegin(uint32_t /*number*/)
 
 void TextRenderer::SubdocEnd()
 {
+    FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
@@ -65,11 +109,15 @@ void TextRenderer::SubdocEnd()
 
 void TextRenderer::ParagraphEnd()
 {
+    if (FlushHeld() && !lineOpen_) {
+        return; // nothing but commands
+    }
     EndLine();
 }
 
 void TextRenderer::DocumentEnd()
 {
+    FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
@@ -78,6 +126,7 @@ void TextRenderer::DocumentEnd()
 void TextRenderer::DataError(int32_t /*code*/)
 {
     // What was read stands as it is, its last line ended.
+    FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
@@ -86,6 +135,7 @@ void TextRenderer::DataError(int32_t /*code*/)
 bool TextRenderer::Finish()
 {
     FlushEvents();
+    FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
@@ -95,6 +145,9 @@ bool TextRenderer::Finish()
 
 std::unique_ptr<Renderer> MakeTextRenderer(Output &out, const RenderOptions &options)
 {
+    if (options.layout) {
+        return page::MakeLayoutTextRenderer(out, options);
+    }
     return std::make_unique<TextRenderer>(out, options);
 }
 

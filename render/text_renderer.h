@@ -1,7 +1,9 @@
 // Plain text, UTF-8: one line per paragraph, tabs kept; a page break ends
 // its paragraph and stands as a form feed on a line of its own. The running
 // header and footer lines come first, each on its line, and a blank line
-// parts them from the body (unless they are switched off). Attributes,
+// parts them from the body (unless they are switched off). With
+// dropCommands the embedded commands are left out, and a line that held
+// nothing else with them. -t text --layout is page/layout_text_renderer.h. Attributes,
 // alignment, indentation and spacing leave no trace in plain text.
 #ifndef PFS_RENDER_TEXT_RENDERER_H
 #define PFS_RENDER_TEXT_RENDERER_H
@@ -29,6 +31,9 @@ class TextRenderer : public EventRenderer {
   private:
     void Put(std::string_view bytes);
     void EndLine();
+    // With dropCommands: writes the held text without its commands; true
+    // when dropping them left nothing of it.
+    bool FlushHeld();
 
     Output &out_;
     RenderOptions options_;
@@ -36,6 +41,10 @@ class TextRenderer : public EventRenderer {
     bool lineOpen_ = false;    // the current paragraph has written something
     bool subdocShown_ = false; // a header/footer line was written
     bool bodyStarted_ = false;
+    // With dropCommands, the text since the last paragraph end or page break
+    // is held until it is complete, so that its commands can be found.
+    std::string held_;
+    bool afterPageBreak_ = false;
 };
 
 std::unique_ptr<Renderer> MakeTextRenderer(Output &out, const RenderOptions &options);

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 // Pending-work flags of hfPending.
-inline constexpr uint16_t kHfOpenSubdoc = 0x0001; // a sub-document left open at a stop
-inline constexpr uint16_t kHfHeader1 = 0x0002;
-inline constexpr uint16_t kHfHeader2 = 0x0004;
-inline constexpr uint16_t kHfFooter1 = 0x0008;
-inline constexpr uint16_t kHfFooter2 = 0x0010;
+inline constexpr uint16_t kHfOpenSubdoc = VW_HF_OPEN_SUBDOC; // a sub-document left open at a stop
+inline constexpr uint16_t kHfHeader1 = VW_HF_HEADER1;
+inline constexpr uint16_t kHfHeader2 = VW_HF_HEADER2;
+inline constexpr uint16_t kHfFooter1 = VW_HF_FOOTER1;
+inline constexpr uint16_t kHfFooter2 = VW_HF_FOOTER2;
 
 // Attribute flags as every body reader decodes them.
 inline constexpr uint8_t kAttrUnderline = 0x01;
@@ -88,5 +88,15 @@ static_assert(offsetof(FilterState, variant) == VW_SAVE_BLOCK_SIZE,
               "the save block must end where the fields set by opening begin");
 static_assert(offsetof(FilterState, subdocCount) + sizeof(uint32_t) <= VW_SAVE_BLOCK_SIZE);
 static_assert(offsetof(FilterState, input) % 8 == 0);
+// The save-block offsets that pfsfilter.h publishes to hosts.
+static_assert(offsetof(FilterState, leftMargin) == VW_SAVE_LEFT_MARGIN);
+static_assert(offsetof(FilterState, rightMargin) == VW_SAVE_RIGHT_MARGIN);
+static_assert(offsetof(FilterState, hfPending) == VW_SAVE_HF_PENDING);
+static_assert(offsetof(FilterState, tabCount) == VW_SAVE_TAB_COUNT);
+static_assert(offsetof(FilterState, tabPos) == VW_SAVE_TAB_POS);
+static_assert(offsetof(FilterState, tabKind) == VW_SAVE_TAB_KIND);
+static_assert(kTabTableSize == VW_SAVE_TAB_ENTRIES);
+static_assert(sizeof(FilterState::leftMargin) == 2 && sizeof(FilterState::rightMargin) == 2 &&
+              sizeof(FilterState::hfPending) == 2 && sizeof(FilterState::tabCount) == 2);
 
 #endif

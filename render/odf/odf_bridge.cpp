@@ -1,7 +1,10 @@
 #include "odf_bridge.h"
 
+#include "page/line_breaker.h"
 #include "render/utf8.h"
 #include "xml_stream.h"
+
+#include <algorithm>
 
 namespace pfs::render {
 namespace {
@@ -80,7 +83,8 @@ RVNGPropertyList SpanProps(uint8_t attributes)
 
 } // namespace
 
-OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out) : out_(out)
+OdfBridge::OdfBridge(librevenge::RVNGTextInterface &out, bool dropCommands)
+    : out_(out), dropCommands_(dropCommands)
 {
 }
 
@@ -91,21 +95,42 @@ bool OdfBridge::Accepting()
     }
     if (state_ == State::Idle) {
         out_.startDocument(RVNGPropertyList());
-        RVNGPropertyList page;
-        page.insert("fo:page-width", 8.5);
-        page.insert("fo:page-height", 11.0);
-        page.insert("fo:margin-left", 1.0);
-        page.insert("fo:margin-right", 1.0);
-        page.insert("fo:margin-top", 1.0);
-        page.insert("fo:margin-bottom", 1.0);
-        out_.openPageSpan(page);
         state_ = State::Open;
     }
     return true;
 }
 
-void OdfBridge::DocumentBegin(const host::DocumentInfo &)
+// The running lines are known when the body begins; the header and footer
+// stand in the top and bottom margins, so the page's own margins are what
+// is left of one inch above and below them and their gap of one line.
+void OdfBridge::OpenPageSpan()
 {
+    if (spanOpen_) {
+        return;
+    }
+    spanOpen_ = true;
+    const page::PageGeometry &g = geometry_;
+    const int64_t line = page::kTwipsPerLine;
+    const auto band = [&](const std::vector<Paragraph> &lines) {
+        return lines.empty() ? int64_t{0} : int64_t(lines.size()) * line + line;
+    };
+    RVNGPropertyList page;
+    page.insert("fo:page-width", Inches(g.paperWidthTwips));
+    page.insert("fo:page-height", Inches(g.paperHeightTwips));
+    page.insert("fo:margin-left", Inches(g.LeftMarginTwips()));
+    page.insert("fo:margin-right",
+                Inches(std::max<int64_t>(0, g.RightMarginTwips() - page::kTwipsPerColumn / 2)));
+    page.insert("fo:margin-top", Inches(std::max<int64_t>(0, g.topMarginTwips - band(header_))));
+    page.insert("fo:margin-bottom",
+                Inches(std::max<int64_t>(0, g.bottomMarginTwips - band(footer_))));
+    out_.openPageSpan(page);
+}
+
+void OdfBridge::DocumentBegin(const host::DocumentInfo &info)
+{
+    layout_ = info.layout;
+    dataSize_ = info.dataSize;
+    geometry_ = page::GeometryOf(layout_);
     Accepting();
 }
 
@@ -186,6 +211,7 @@ void OdfBridge::PageBreak()
     }
     if (!inSubdoc_) {
         breakPending_ = true;
+        afterPageBreak_ = true;
     }
 }
 
@@ -194,6 +220,10 @@ void OdfBridge::SubdocBegin(uint32_t)
     if (!Accepting()) {
         return;
     }
+    const bool footer = geometry_.fromDocument && layout_ &&
+                        host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Footer;
+    ++subdocs_;
+    running_ = footer ? &footer_ : &header_;
     // A running header or footer ends the line it interrupts, as in the
     // text output.
     if (!Pending().empty()) {
@@ -227,21 +257,27 @@ void OdfBridge::DocumentEnd()
 
 void OdfBridge::DataError(int32_t)
 {
+    if (!Accepting()) {
+        return;
+    }
+    damaged_ = true;
     Finish();
 }
 
 void OdfBridge::EndParagraph()
 {
     if (inSubdoc_) {
-        header_.push_back(Paragraph{props_, false, std::move(subdocPending_)});
+        running_->push_back(Paragraph{props_, false, std::move(subdocPending_), false, false});
         subdocPending_.clear();
         props_.leftTwips = 0;
         props_.firstLineTwips = 0;
         return;
     }
-    WriteParagraph(Paragraph{props_, breakPending_, std::move(bodyPending_)});
+    WriteParagraph(
+        Paragraph{props_, breakPending_, std::move(bodyPending_), afterPageBreak_, false});
     bodyPending_.clear();
     breakPending_ = false;
+    afterPageBreak_ = false;
     // Indentation is the ended paragraph's own (see host::Sink::Indent).
     props_.leftTwips = 0;
     props_.firstLineTwips = 0;
@@ -261,13 +297,36 @@ void OdfBridge::Finish()
     if (!bodyPending_.empty()) {
         EndParagraph();
     }
+    if (damaged_) {
+        Paragraph note{ParagraphProps{}, false, {}, false, true};
+        note.props.lineSpacingTwips = page::kTwipsPerLine;
+        note.pieces.push_back(Piece{0, page::DamageNote(dataSize_)});
+        WriteParagraph(note);
+    }
+    OpenPageSpan();
+    // The gap of one line between the running lines and the body is the
+    // room below the header's last line and above the footer's first.
     if (!header_.empty()) {
-        out_.openHeader(RVNGPropertyList());
+        header_.back().spaceAfter = page::kTwipsPerLine;
+        RVNGPropertyList h;
+        h.insert("librevenge:occurrence", "all");
+        out_.openHeader(h);
         for (const Paragraph &p : header_) {
             WriteParagraph(p);
         }
         out_.closeHeader();
         header_.clear();
+    }
+    if (!footer_.empty()) {
+        footer_.front().spaceBefore = page::kTwipsPerLine;
+        RVNGPropertyList f;
+        f.insert("librevenge:occurrence", "all");
+        out_.openFooter(f);
+        for (const Paragraph &p : footer_) {
+            WriteParagraph(p);
+        }
+        out_.closeFooter();
+        footer_.clear();
     }
     out_.closePageSpan();
     out_.endDocument();
@@ -276,6 +335,7 @@ void OdfBridge::Finish()
 
 void OdfBridge::WriteParagraph(const Paragraph &paragraph)
 {
+    OpenPageSpan();
     const ParagraphProps &pp = paragraph.props;
     RVNGPropertyList p;
     p.insert("fo:text-align", std::string(host::AlignmentName(pp.alignment)).c_str());
@@ -289,13 +349,24 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
     if (paragraph.breakBefore) {
         p.insert("fo:break-before", "page");
     }
+    if (paragraph.spaceBefore != 0) {
+        p.insert("fo:margin-top", Inches(paragraph.spaceBefore));
+    }
+    if (paragraph.spaceAfter != 0) {
+        p.insert("fo:margin-bottom", Inches(paragraph.spaceAfter));
+    }
     if (!pp.tabStops.empty()) {
         // Stops are measured from the left edge of the text, the document's
         // from the paragraph's left indent.
+        // Stops count from the left margin; one left of it is dropped.
+        const int64_t origin = geometry_.fromDocument ? geometry_.LeftMarginTwips() : 0;
         RVNGPropertyListVector stops;
         for (const host::TabStop &t : pp.tabStops) {
+            if (t.positionTwips < origin) {
+                continue;
+            }
             RVNGPropertyList s;
-            s.insert("style:position", Inches(int64_t{t.positionTwips} - pp.leftTwips));
+            s.insert("style:position", Inches(int64_t{t.positionTwips} - origin - pp.leftTwips));
             if (t.decimal) {
                 s.insert("style:type", "char");
                 s.insert("style:char", DecimalChar(t.alignChar).c_str());
@@ -307,12 +378,35 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
         p.insert("style:tab-stops", stops);
     }
     out_.openParagraph(p);
-    WritePieces(paragraph.pieces);
+    WriteLines(paragraph);
     out_.closeParagraph();
 }
 
-void OdfBridge::WritePieces(const std::vector<Piece> &pieces)
+void OdfBridge::WriteLines(const Paragraph &paragraph)
 {
+    // The page model's view of the paragraph: its pieces, tabs apart.
+    render::Paragraph model;
+    model.format.alignment = paragraph.props.alignment;
+    model.format.leftTwips = paragraph.props.leftTwips;
+    model.format.firstLineTwips = paragraph.props.firstLineTwips;
+    model.tabStops = paragraph.props.tabStops;
+    for (const Piece &piece : paragraph.pieces) {
+        size_t start = 0;
+        for (size_t i = 0; i <= piece.text.size(); ++i) {
+            if (i == piece.text.size() || piece.text[i] == '\t') {
+                if (i > start) {
+                    model.pieces.push_back(
+                        render::Piece{false, piece.attributes, piece.text.substr(start, i - start)});
+                }
+                if (i < piece.text.size()) {
+                    model.pieces.push_back(render::Piece{true, piece.attributes, {}});
+                }
+                start = i + 1;
+            }
+        }
+    }
+    const std::vector<page::Line> lines =
+        page::BreakParagraph(model, geometry_, {dropCommands_, paragraph.afterPageBreak});
     // A document collapses runs of spaces and drops those at a paragraph's
     // start, so every space that follows a space, a tab or the start goes as
     // an explicit space. Inside one stretch of text that is libodfgen's
@@ -322,29 +416,55 @@ void OdfBridge::WritePieces(const std::vector<Piece> &pieces)
     // objects per space, so only a space that starts a stretch (after the
     // paragraph's start, a tab or a space in the span before) is one.
     bool afterSpace = true;
-    for (const Piece &piece : pieces) {
-        out_.openSpan(SpanProps(piece.attributes));
-        std::string chunk;
-        const auto flush = [&] {
-            if (!chunk.empty()) {
-                out_.insertText(chunk.c_str());
-                chunk.clear();
+    for (size_t l = 0; l < lines.size(); ++l) {
+        for (const page::Run &run : lines[l].runs) {
+            RVNGPropertyList props = SpanProps(run.attributes);
+            if (run.command) {
+                props.insert("style:display-name", "PFS command");
+                props.insert("fo:color", "#777777");
             }
-        };
-        for (char c : piece.text) {
-            if (c == '\t') {
-                flush();
+            if (paragraph.damageNote) {
+                props.insert("fo:font-style", "italic");
+                props.insert("fo:color", "#aa0000");
+            }
+            out_.openSpan(props);
+            if (run.tab) {
                 out_.insertTab();
                 afterSpace = true;
-            } else if (c == ' ' && afterSpace && chunk.empty()) {
-                out_.insertSpace();
-            } else {
-                chunk += c;
-                afterSpace = c == ' ';
+                out_.closeSpan();
+                continue;
             }
+            std::string chunk;
+            const auto flush = [&] {
+                if (!chunk.empty()) {
+                    out_.insertText(chunk.c_str());
+                    chunk.clear();
+                }
+            };
+            // Each insertSpace() is an element kept until the document's end,
+            // two objects per space: only a space that starts a stretch is
+            // one; libodfgen writes the later spaces of a run within the
+            // stretch's text as <text:s/>.
+            for (char c : run.text) {
+                if (c == ' ' && afterSpace && chunk.empty()) {
+                    out_.insertSpace();
+                } else {
+                    chunk += c;
+                    afterSpace = c == ' ';
+                }
+            }
+            flush();
+            out_.closeSpan();
         }
-        flush();
-        out_.closeSpan();
+        if (l + 1 < lines.size()) {
+            if (lines[l].brokenAtSpace) {
+                out_.openSpan(SpanProps(0));
+                out_.insertSpace();
+                out_.closeSpan();
+            }
+            out_.insertLineBreak();
+            afterSpace = true;
+        }
     }
 }
 

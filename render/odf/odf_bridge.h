@@ -8,16 +8,25 @@
 // - paragraph properties (indentation above all) may come at a paragraph's
 //   end and hold for the whole paragraph, so each paragraph is held until it
 //   ends and opened with the properties in force then;
-// - the running header and footer lines come as sub-documents that do not
-//   say which is which, so all of them go, in the order delivered, into the
-//   one page header, written when the page span closes;
-// - the interface carries no page margins, so the document is one standard
-//   page span (US Letter, one inch all round), and a page break is a break
-//   before the next paragraph.
+// - the running header and footer lines come as sub-documents; on the
+//   document's page (page/page_geometry.h) the first is the header when a
+//   header line had text and every later one the footer, which go into the
+//   page header and footer, written when the page span closes (on the
+//   fallback page all go into the header, as delivered);
+// - the page is one page span, opened when the body begins, once the
+//   running lines are known: the document's paper, left margin and text
+//   column (half a column wider, so that a face a hair over 0.1 inch still
+//   fits the column's characters), the body one inch from the top and the
+//   bottom, the header and footer in those margins one blank line from it;
+//   a page break is a break before the next paragraph.
+// Lines break where the page model breaks them (a line break each);
+// embedded commands take the character style "PFS command"; a damaged
+// document ends with a visible note where its data ended.
 #ifndef PFS_RENDER_ODF_ODF_BRIDGE_H
 #define PFS_RENDER_ODF_ODF_BRIDGE_H
 
 #include "host/events.h"
+#include "page/page_geometry.h"
 
 #include <cstdint>
 #include <librevenge/librevenge.h>
@@ -39,7 +48,7 @@ inline constexpr double kFontPoints = 12.0;
 
 class OdfBridge : public host::Sink {
   public:
-    explicit OdfBridge(librevenge::RVNGTextInterface &out);
+    explicit OdfBridge(librevenge::RVNGTextInterface &out, bool dropCommands = false);
 
     void DocumentBegin(const host::DocumentInfo &) override;
     void TabStops(const std::vector<host::TabStop> &stops) override;
@@ -83,16 +92,23 @@ class OdfBridge : public host::Sink {
         ParagraphProps props;
         bool breakBefore = false;
         std::vector<Piece> pieces;
+        bool afterPageBreak = false; // a page-break command may open it
+        bool damageNote = false;
+        // Room above and below, in twips: the gap between the running lines
+        // and the body.
+        int32_t spaceBefore = 0;
+        int32_t spaceAfter = 0;
     };
 
     // Starts the document and its page span at the first event; false once
     // the document is finished, so that later events are dropped.
     bool Accepting();
+    void OpenPageSpan();
     std::vector<Piece> &Pending() { return inSubdoc_ ? subdocPending_ : bodyPending_; }
     void Append(std::string_view text);
     void EndParagraph();
     void WriteParagraph(const Paragraph &paragraph);
-    void WritePieces(const std::vector<Piece> &pieces);
+    void WriteLines(const Paragraph &paragraph);
 
     librevenge::RVNGTextInterface &out_;
     State state_ = State::Idle;
@@ -103,6 +119,16 @@ class OdfBridge : public host::Sink {
     std::vector<Piece> bodyPending_;
     std::vector<Piece> subdocPending_;
     std::vector<Paragraph> header_;
+    std::vector<Paragraph> footer_;
+    std::vector<Paragraph> *running_ = &header_;
+    bool dropCommands_;
+    bool spanOpen_ = false;
+    bool afterPageBreak_ = false;
+    page::PageGeometry geometry_;
+    std::optional<host::PageLayout> layout_;
+    std::optional<uint64_t> dataSize_;
+    uint32_t subdocs_ = 0;
+    bool damaged_ = false;
 };
 
 } // namespace pfs::render

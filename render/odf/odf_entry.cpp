@@ -10,8 +10,9 @@ namespace {
 class OdfEntry final : public Renderer {
   public:
     OdfEntry(Output &out, OdfFlavour flavour, const RenderOptions &options)
-        : odf_(out.Stream(), flavour), runningLinesFilter_(odf_),
-          collector_(options.headerFooter ? static_cast<host::Sink &>(odf_) : runningLinesFilter_)
+        : odf_(out.Stream(), flavour, options.dropCommands), runningLinesFilter_(odf_),
+          collector_(options.headerFooter ? static_cast<host::Sink &>(odf_) : runningLinesFilter_,
+                     PageOf(options.codepage))
     {
     }
 
@@ -24,6 +25,12 @@ class OdfEntry final : public Renderer {
     }
 
   private:
+    static const host::CodePage &PageOf(int number)
+    {
+        const host::CodePage *page = host::FindCodePage(number);
+        return page != nullptr ? *page : host::DefaultCodePage();
+    }
+
     OdfRenderer odf_;
     RunningLinesFilter runningLinesFilter_;
     host::EventCollector collector_;

@@ -17,8 +17,8 @@ detail::OdfStreams::OdfStreams(OdfFlavour flavour)
     generator.addDocumentHandler(&manifest, ODF_MANIFEST_XML);
 }
 
-OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour)
-    : OdfStreams(flavour), OdfBridge(generator), out_(out), flavour_(flavour)
+OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands)
+    : OdfStreams(flavour), OdfBridge(generator, dropCommands), out_(out), flavour_(flavour)
 {
 }
 
@@ -128,8 +128,9 @@ void OdfRenderer::DocumentEnd()
     Finish();
 }
 
-void OdfRenderer::DataError(int32_t)
+void OdfRenderer::DataError(int32_t code)
 {
+    OdfBridge::DataError(code); // the note where the data ended
     Finish();
 }
 

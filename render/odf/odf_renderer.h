@@ -33,7 +33,7 @@ struct OdfStreams {
 
 class OdfRenderer : private detail::OdfStreams, public OdfBridge {
   public:
-    OdfRenderer(std::ostream &out, OdfFlavour flavour);
+    OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands = false);
 
     // The events pass through to the bridge; the source's format and the
     // body's counts are kept on the way for meta.xml.

@@ -133,7 +133,9 @@ TEST_F(PfsconvOdt, ATruncatedDocumentIsWrittenUpToTheDamage)
     EXPECT_EQ(r.err, "cut.doc: the data ends before the end of the document\n");
     Texts body, header;
     ReadPackage(Read("cut.odt"), body, header);
-    EXPECT_EQ(body, (Texts{"Complete", "Cut sh"}));
+    const std::string note = "[The rest of this document is missing: the file ends at byte " +
+                             std::to_string(fs::file_size(dir / "cut.doc")) + ".]";
+    EXPECT_EQ(body, (Texts{"Complete", "Cut sh", note}));
 }
 
 TEST_F(PfsconvOdt, FlatXmlGoesToStandardOutput)

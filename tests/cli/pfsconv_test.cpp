@@ -212,6 +212,9 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{"-j", "0", "-o", "out", "a.doc", "b.doc"}, 2},
         {{"-j", "257", "-o", "out", "a.doc", "b.doc"}, 2}, // a slot each for Ctrl-C
         {{"-j", "four", "-o", "out", "a.doc", "b.doc"}, 2},
+        {{"--codepage", "1252", "a.doc"}, 2}, // no table for it
+        {{"--codepage", "x", "a.doc"}, 2},
+        {{"-t", "html", "--layout", "a.doc"}, 2}, // --layout is text's
         {{"--help"}, 0},
         {{"--version"}, 0},
     };
@@ -239,6 +242,28 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
                                   "  1016  IBM Writing Assistant\n  1017  PFS: First Choice 2.0\n"
                                   "  1058  PFS: First Choice 3.0\n"))
         << version;
+    EXPECT_NE(RunPfsconv({"--codepage", "1252", "a.doc"}, fake).err.find("437, 850, 852"),
+              std::string::npos);
+}
+
+TEST_F(Pfsconv, DroppedCommandsAndTheLaidOutPage)
+{
+    // The bundled letter: its *NEW PAGE* command, and its page.
+    RunOptions builtModule;
+    builtModule.cwd = dir;
+    const std::string letter = std::string(PFS_EXAMPLES_DIR) + "/write_b.doc";
+    const RunResult plain = RunPfsconv({letter}, builtModule);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const RunResult dropped = RunPfsconv({"--drop-commands", letter}, builtModule);
+    ASSERT_EQ(dropped.status, 0) << dropped.err;
+    EXPECT_NE(plain.out.find("*NEW PAGE*"), std::string::npos);
+    EXPECT_EQ(dropped.out.find("*NEW PAGE*"), std::string::npos);
+    EXPECT_LT(dropped.out.size(), plain.out.size());
+
+    const RunResult page = RunPfsconv({"--layout", letter}, builtModule);
+    ASSERT_EQ(page.status, 0) << page.err;
+    EXPECT_EQ(page.out.back(), '\f');
+    EXPECT_NE(page.out.find("\n    "), std::string::npos); // columns from the paper's edge
 }
 
 TEST_F(Pfsconv, IdentifyNamesTheFormatsLikeFile)

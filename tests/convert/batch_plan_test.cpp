@@ -37,6 +37,21 @@ TEST(OutputName, ReplacesTheExtensionOrAddsOne)
     EXPECT_EQ(OutputName("dir/LETTER.DOC", ".html"), "LETTER.html");
     EXPECT_EQ(OutputName("memo", ".rtf"), "memo.rtf");
     EXPECT_EQ(OutputName("a.b.fc", ".json"), "a.b.json");
+    EXPECT_EQ(OutputName("dir/LETTER.DOC", ".html", true), "LETTER.DOC.html");
+    EXPECT_EQ(OutputName("memo", ".rtf", true), "memo.rtf");
+}
+
+TEST_F(ScratchTree, KeptExtensionsGiveOneOutputPerInput)
+{
+    File("docs/LETTER.DOC");
+    File("docs/LETTER.PW");
+    PlanOptions options{root_ / "out", ".txt", true};
+    options.keepExtension = true;
+    const auto items = PlanBatch({root_ / "docs"}, options);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].output, root_ / "out/LETTER.DOC.txt");
+    EXPECT_EQ(items[1].output, root_ / "out/LETTER.PW.txt");
+    EXPECT_TRUE(items[0].planError.empty() && items[1].planError.empty());
 }
 
 TEST_F(ScratchTree, FolderKeepsItsLayoutUnderTheOutputFolder)

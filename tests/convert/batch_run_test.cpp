@@ -202,6 +202,22 @@ TEST_F(BatchRun, ExistingOutputIsRefusedWithoutForce)
     EXPECT_EQ(Outputs(), (Names{"a.html"}));
 }
 
+TEST_F(BatchRun, SkippingExistingOutputsLeavesThemAndConvertsTheRest)
+{
+    File("in/a.doc", "doc");
+    File("in/b.doc", "doc");
+    File("out/a.html", "mine");
+    const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
+    BatchOptions options{2, true, root_ / "out"};
+    options.skipExisting = true; // even with force
+    const BatchSummary s = RunBatch(items, options, FakeConvert, observer_, stop_);
+    EXPECT_EQ(s.skipped, 1u);
+    EXPECT_EQ(s.converted, 1u);
+    EXPECT_EQ(Read(root_ / "out/a.html"), "mine");
+    EXPECT_EQ(Read(root_ / "out/b.html"), "converted b.doc");
+    EXPECT_EQ(Outputs(), (Names{"a.html", "b.html"}));
+}
+
 TEST_F(BatchRun, AnOutputThatAppearsDuringItsConversionIsReplacedOnlyWithForce)
 {
     File("in/a.doc", "doc");

@@ -15,7 +15,7 @@ TEST(Trace, OneLinePerCallbackInTheRecordersNotation)
     Output output(out);
     TraceRenderer r(output);
     host::CallbackSink &c = r.Callbacks();
-    c.Begin({1015, "Professional Write 2"}); // not a callback: no line
+    c.Begin({1015, "Professional Write 2", {}, {}}); // not a callback: no line
     c.Section(0, 0, 0);
     c.Property(VW_PROP_TABS_BEGIN, 0, 0, 0);
     c.TabStop({VW_TAB_DECIMAL, '.', 0, 1440});

@@ -4,6 +4,7 @@
 #include "render/running_lines_filter.h"
 #include "odt_package.h"
 #include "odt_reader.h"
+#include "pfsfilter.h"
 
 #include <cmath>
 #include <functional>
@@ -29,11 +30,12 @@ std::string BodyStyle(int n)
 // Renders the events into a package and opens it again.
 class OdtRoundTrip : public ::testing::Test {
   protected:
-    void Render(const std::function<void(OdfRenderer &)> &events)
+    void Render(const std::function<void(OdfRenderer &)> &events,
+                std::optional<host::PageLayout> layout = {})
     {
         std::ostringstream out;
         OdfRenderer renderer(out, OdfFlavour::Package);
-        renderer.DocumentBegin({1015, "Professional Write 2"});
+        renderer.DocumentBegin({1015, "Professional Write 2", layout, 1300});
         events(renderer);
         ASSERT_TRUE(renderer.Finish()) << renderer.Error();
         archive_ = out.str();
@@ -362,7 +364,8 @@ TEST_F(OdtRoundTrip, ADataErrorKeepsWhatWasRead)
         r.DataError(9);
         Line(r, "nothing after the error");
     });
-    EXPECT_EQ(Body(), (Texts{"Complete line.", "Cut sh"}));
+    EXPECT_EQ(Body(), (Texts{"Complete line.", "Cut sh",
+                             "[The rest of this document is missing: the file ends at byte 1300.]"}));
 }
 
 TEST_F(OdtRoundTrip, TextThatXmlCannotHoldIsMendedNotPassedOn)
@@ -376,7 +379,38 @@ TEST_F(OdtRoundTrip, TextThatXmlCannotHoldIsMendedNotPassedOn)
                              "\u263a\u2302 from the screen"}));
 }
 
-TEST_F(OdtRoundTrip, AStandardPage)
+TEST_F(OdtRoundTrip, TheDocumentsPageWithTheFooterAtTheFoot)
+{
+    Render(
+        [](OdfRenderer &r) {
+            r.SubdocBegin(0);
+            Line(r, "Head one");
+            Line(r, "Head two");
+            r.SubdocEnd();
+            r.SubdocBegin(1);
+            Line(r, "Foot");
+            r.SubdocEnd();
+            Line(r, "aaaa bbbb cccc");
+        },
+        host::PageLayout{4, 12, VW_HF_HEADER1 | VW_HF_HEADER2 | VW_HF_FOOTER1});
+    const OdfXml s = Styles();
+    EXPECT_EQ(s.Texts("//style:master-page/style:header/text:p"), (Texts{"Head one", "Head two"}));
+    EXPECT_EQ(s.Texts("//style:master-page/style:footer/text:p"), (Texts{"Foot"}));
+    // The body one inch from the top and the bottom: the running lines and
+    // their gap of one line stand in the inch.
+    const std::string props = "//style:page-layout[@style:name=//style:master-page[style:header]"
+                              "/@style:page-layout-name]/style:page-layout-properties/@";
+    EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-left"), 0.4);
+    EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-top"), 0.5);
+    EXPECT_NEAR(s.Inches(props + "fo:margin-bottom"), 1.0 - 2.0 / 6, 1e-4);
+    EXPECT_NEAR(s.Inches("//office:automatic-styles/style:style[@style:name=(//style:header/"
+                         "text:p)[2]/@text:style-name]/style:paragraph-properties/@fo:margin-bottom"),
+                1.0 / 6, 1e-4);
+    // Nine columns: the page model's line break.
+    EXPECT_EQ(Content().String("count(//office:body//text:line-break)"), "1");
+}
+
+TEST_F(OdtRoundTrip, AStandardPageIsTheFallback)
 {
     Render([](OdfRenderer &r) { Line(r, "x"); });
     // The layout of the master page that the first paragraph starts.
@@ -389,10 +423,11 @@ TEST_F(OdtRoundTrip, AStandardPage)
     const OdfXml s = Styles();
     EXPECT_DOUBLE_EQ(s.Inches(props + "fo:page-width"), 8.5);
     EXPECT_DOUBLE_EQ(s.Inches(props + "fo:page-height"), 11.0);
-    for (const char *margin :
-         {"fo:margin-left", "fo:margin-right", "fo:margin-top", "fo:margin-bottom"}) {
+    for (const char *margin : {"fo:margin-left", "fo:margin-top", "fo:margin-bottom"}) {
         EXPECT_DOUBLE_EQ(s.Inches(props + margin), 1.0) << margin;
     }
+    // Half a column more room than 6.5 in, so that 65 characters surely fit.
+    EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-right"), 0.95);
 }
 
 TEST(OdfFlat, OneWellFormedDocument)

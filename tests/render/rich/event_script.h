@@ -29,7 +29,7 @@ inline void Play(Sink &sink, const Script &script)
 
 inline Step Begin(int id = 1015, std::string name = "Professional Write 2")
 {
-    return [=](Sink &s) { s.DocumentBegin(host::DocumentInfo{id, name}); };
+    return [=](Sink &s) { s.DocumentBegin(host::DocumentInfo{id, name, {}, {}}); };
 }
 inline Step Stops(std::vector<TabStop> stops)
 {

@@ -1,6 +1,7 @@
 #include "event_script.h"
 #include "html_renderer.h"
 #include "html_text.h"
+#include "pfsfilter.h"
 #include "tidy_check.h"
 
 #include <cstdio>
@@ -47,11 +48,11 @@ TEST(HtmlRenderer, LetterMapsAttributesIndentationTabsAndPages)
               "<p><span class=\"tab\" style=\"width:10ch\">\t</span>Hammer"
               "<span class=\"tab\" style=\"width:13ch\">\t</span>1.75</p>\n"
               "<hr class=\"page-break\">\n"
-              "<p>*NEW PAGE*</p>\n"
+              "<p><span class=\"command\">*NEW PAGE*</span></p>\n"
               "<p style=\"margin-left:144pt;\">Yours truly</p>\n");
 }
 
-TEST(HtmlRenderer, RunningLinesStandInAHeaderBeforeTheBodyInTheirOrder)
+TEST(HtmlRenderer, WithoutALayoutTheRunningLinesAllStandAtTheHead)
 {
     const std::string html = Render(Letter());
     const size_t header = html.find("<header class=\"running\">\n"
@@ -60,9 +61,43 @@ TEST(HtmlRenderer, RunningLinesStandInAHeaderBeforeTheBodyInTheirOrder)
                                     "</p>\n</div>\n"
                                     "<div class=\"subdoc\" data-number=\"1\">\n"
                                     "<p style=\"text-align:right;\">Page 1</p>\n</div>\n"
-                                    "</header>\n<main");
+                                    "</header>\n<table class=\"page\">");
     ASSERT_NE(header, std::string::npos) << html;
     EXPECT_LT(header, html.find("Dear"));
+    EXPECT_EQ(html.find("<footer"), std::string::npos);
+}
+
+TEST(HtmlRenderer, TheHeaderStandsAtTheHeadAndTheFooterAtTheFoot)
+{
+    Script letter = Letter();
+    letter[0] = [](Sink &s) {
+        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
+                                           host::PageLayout{4, 74, VW_HF_HEADER1 | VW_HF_FOOTER1},
+                                           {}});
+    };
+    const std::string html = Render(letter);
+    const size_t header = html.find("<header class=\"running\">\n<div class=\"subdoc\" "
+                                    "data-number=\"0\">");
+    const size_t footer = html.find("</table>\n<footer class=\"running\">\n"
+                                    "<div class=\"subdoc\" data-number=\"1\">\n"
+                                    "<p style=\"text-align:right;\">Page 1</p>\n</div>\n"
+                                    "</footer>\n</article>");
+    ASSERT_NE(header, std::string::npos) << html;
+    ASSERT_NE(footer, std::string::npos) << html;
+    EXPECT_LT(html.find("Dear"), footer);
+    // The page: 71 columns from 0.4 in, on letter paper without margins of
+    // its own (the running blocks and the page table's ends stand for them).
+    EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
+    EXPECT_NE(html.find("width: 71ch; padding-left: 0.4in; padding-right: 1in;"),
+              std::string::npos);
+}
+
+TEST(HtmlRenderer, LinesBreakWhereThePageModelBreaksThem)
+{
+    const std::string body = Body(Render(
+        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, {}}); },
+         Text("aaaa bbbb cccc"), Para(), End()}));
+    EXPECT_EQ(body, "<p>aaaa bbbb <br>cccc</p>\n");
 }
 
 TEST(HtmlRenderer, PageIsStandaloneUtf8WithTheFormatsName)
@@ -71,9 +106,10 @@ TEST(HtmlRenderer, PageIsStandaloneUtf8WithTheFormatsName)
     EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">", 0), 0u);
     EXPECT_NE(html.find("<title>Professional Write 2</title>"), std::string::npos);
     EXPECT_NE(html.find("data-format-id=\"1015\""), std::string::npos);
-    EXPECT_NE(html.find("@page { size: letter; margin: 1in; }"), std::string::npos);
+    EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
+    EXPECT_NE(html.find("width: 65ch; padding-left: 1in; padding-right: 1in;"), std::string::npos);
     EXPECT_NE(html.find("monospace"), std::string::npos);
-    EXPECT_TRUE(html.ends_with("</main>\n</article>\n</body>\n</html>\n"));
+    EXPECT_TRUE(html.ends_with("</main>\n</td></tr></tbody></table>\n</article>\n</body>\n</html>\n"));
     EXPECT_NE(Render(Letter(), {"letter <1>.doc"}).find("<title>letter &lt;1&gt;.doc</title>"),
               std::string::npos);
 }
@@ -134,8 +170,8 @@ TEST(HtmlRenderer, TextIsEscapedAndNeverHoldsForbiddenCharacters)
 TEST(HtmlRenderer, DataErrorKeepsWhatWasReadAndClosesThePage)
 {
     const std::string html = Render({Begin(), Text("cut sh"), Damage(31)});
-    EXPECT_EQ(Body(html), "<p>cut sh</p>\n<!-- The data ends before the end of the document "
-                          "(data error 31). -->\n");
+    EXPECT_EQ(Body(html), "<p>cut sh</p>\n<p class=\"damage-note\">[The rest of this document is "
+                          "missing: the file ends before the document does.]</p>\n");
     EXPECT_TRUE(html.ends_with("</html>\n"));
 }
 

@@ -57,8 +57,28 @@ TEST(JsonRenderer, LetterFollowsTheSchema)
     EXPECT_EQ(body[5]["indent"], json::parse(R"({"left":2880,"firstLine":2880})"));
     // The body's counts: the running lines are not counted, a tab is a
     // character, words run across attribute changes ("Customer,").
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true,
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true,"damaged":false,
         "counts":{"paragraphs":5,"words":14,"characters":80,"pages":2}})"));
+    // Without a layout from the filter's block: the fallback page.
+    EXPECT_EQ(doc["layout"]["page"], json::parse(R"({"fromDocument":false,"paperWidth":12240,
+        "paperHeight":15840,"leftMargin":1440,"rightMargin":1440,"topMargin":1440,
+        "bottomMargin":1440,"textColumns":65,"linesPerPage":54})"));
+    EXPECT_FALSE(doc["layout"]["running"][0].contains("kind"));
+}
+
+TEST(JsonRenderer, TheDocumentsPageAndWhichRunningLinesAreTheFooter)
+{
+    Script letter = Letter();
+    letter[0] = [](Sink &s) {
+        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
+                                           host::PageLayout{4, 74, 0x000A}, {}});
+    };
+    const json doc = Parse(letter);
+    EXPECT_EQ(doc["layout"]["page"]["fromDocument"], true);
+    EXPECT_EQ(doc["layout"]["page"]["leftMargin"], 576);
+    EXPECT_EQ(doc["layout"]["page"]["textColumns"], 71);
+    EXPECT_EQ(doc["layout"]["running"][0]["kind"], "header");
+    EXPECT_EQ(doc["layout"]["running"][1]["kind"], "footer");
 }
 
 TEST(JsonRenderer, TabStopsThatChangeAreBodyEntriesRepeatsAreNot)
@@ -76,8 +96,14 @@ TEST(JsonRenderer, DataErrorIsTheEndAfterWhatWasRead)
 {
     const json doc = Parse({Begin(), Text("cut"), Damage(31)});
     EXPECT_EQ(doc["body"].size(), 1u);
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"dataError":31,
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"damaged":true,"dataError":31,
         "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
+    const json known = Parse(
+        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", std::nullopt, 1300}); },
+         Text("cut"), Damage(9)});
+    EXPECT_EQ(known["end"],
+              json::parse(R"({"complete":false,"damaged":true,"dataError":9,"dataEnd":1300,
+                  "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
 }
 
 TEST(JsonRenderer, ContinuationAndAttributesInTheirOrder)

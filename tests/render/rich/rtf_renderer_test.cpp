@@ -1,4 +1,5 @@
 #include "event_script.h"
+#include "pfsfilter.h"
 #include "rtf_renderer.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(RtfRenderer, LetterMapsOneToOne)
     const std::string pard = "\\pard\\plain\\s0\\f0\\fs24";
     EXPECT_EQ(
         Content(rtf),
-        "{\\header " + pard +
+        "\\sectd\\headery720\\footery1200\n{\\header " + pard +
             "\\qc\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
             "{\\b ACME Supply & Co.}\\par\n" +
             pard + "\\qr\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{Page 1}\\par\n}\n" +
@@ -77,19 +78,54 @@ TEST(RtfRenderer, LetterMapsOneToOne)
             "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
             "{\\tab}{Hammer}{\\tab}{1.75}\\par\n"
             "\\page\n" +
-            pard + "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{*NEW PAGE*}\\par\n" +
+            pard +
+            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{\\cs18\\cf1 *NEW PAGE*}\\par\n" +
             pard +
             "\\ql\\li2880\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
             "{Yours truly}\\par\n}\n");
 }
 
-TEST(RtfRenderer, HeaderHasNoDefaultMarginsOrPaperOverridden)
+TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
 {
-    const std::string rtf = Render(Letter());
-    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u);
-    for (const char *word : {"\\margl", "\\margr", "\\margt", "\\margb", "\\paperw", "\\paperh"}) {
-        EXPECT_EQ(rtf.find(word), std::string::npos) << word;
-    }
+    // The fallback page: one inch all round, every running line at the head.
+    const std::string fallback = Render(Letter());
+    EXPECT_EQ(fallback.rfind("{\\rtf1\\ansi", 0), 0u);
+    EXPECT_NE(fallback.find("\\paperw12240\\paperh15840\\margl1440\\margr1368\\margt1440"
+                            "\\margb1440"),
+              std::string::npos);
+    EXPECT_EQ(fallback.find("{\\footer"), std::string::npos);
+
+    Script letter = Letter();
+    letter[0] = [](Sink &s) {
+        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
+                                           host::PageLayout{4, 74, VW_HF_HEADER1 | VW_HF_FOOTER1},
+                                           {}});
+    };
+    const std::string rtf = Render(letter);
+    EXPECT_TRUE(WellFormed(rtf));
+    // 71 columns from 0.4 in; half a column more room on the right.
+    EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl576\\margr1368"), std::string::npos);
+    const size_t header = rtf.find("\\sectd\\headery960\\footery960\n{\\header ");
+    const size_t footer = rtf.find("{\\footer \\pard\\plain\\s0\\f0\\fs24\\qr");
+    ASSERT_NE(header, std::string::npos) << rtf;
+    ASSERT_NE(footer, std::string::npos) << rtf;
+    EXPECT_LT(header, footer);
+    EXPECT_LT(footer, rtf.find("Dear"));
+    EXPECT_EQ(rtf.find("\\tx1440\\tqdec\\tx4320"), std::string::npos); // stops from the margin
+    EXPECT_NE(rtf.find("\\tx864\\tqdec\\tx3744"), std::string::npos);
+}
+
+TEST(RtfRenderer, LinesBreakWhereThePageModelBreaksThemAndDamageIsShown)
+{
+    const std::string rtf = Render(
+        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, 1300}); },
+         Text("aaaa bbbb cccc"), Para(), Text("cut"), Damage(9)});
+    EXPECT_TRUE(WellFormed(rtf));
+    EXPECT_NE(rtf.find("{aaaa bbbb} \\line {cccc}\\par"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\i\\cf1 [The rest of this document is missing: the file ends at "
+                       "byte 1300.]}\\par\n}\n"),
+              std::string::npos)
+        << rtf;
 }
 
 TEST(RtfRenderer, NonAsciiAndSpecialCharactersAreEscaped)

@@ -1,0 +1,91 @@
+// What pfsfilter.read() gives: the document as paragraphs of runs, its
+// running lines and its text, gathered in one read. ModelRenderer is a
+// renderer of the converter: it hands every event to the text renderer (so
+// that Document.text is byte for byte pfsconv's -t text) and to a paragraph
+// collector that builds the model.
+#ifndef PFS_PYTHON_DOCUMENT_MODEL_H
+#define PFS_PYTHON_DOCUMENT_MODEL_H
+
+#include "render/paragraph_collector.h"
+#include "render/renderer.h"
+#include "render/text_renderer.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pfs::python {
+
+struct RunData {
+    std::string text; // a tab is "\t"
+    render::AttributeSet attributes = 0;
+    bool command = false;
+};
+
+struct ParagraphData {
+    std::vector<RunData> runs;
+    host::Alignment alignment = host::Alignment::Left;
+    int32_t leftTwips = 0;
+    int32_t firstLineTwips = 0;
+    int32_t lineSpacingTwips = 240;
+    bool pageBreakBefore = false;
+};
+
+struct RunningLineData {
+    std::optional<std::string> kind; // "header", "footer"; none when not known
+    std::string text;
+    host::Alignment alignment = host::Alignment::Left;
+    bool bold = false;      // all of its text
+    bool underline = false; // all of its text
+};
+
+struct DocumentModel {
+    std::vector<ParagraphData> paragraphs;
+    std::vector<RunningLineData> runningLines;
+};
+
+class ModelCollector final : public render::ParagraphCollector {
+  public:
+    explicit ModelCollector(DocumentModel &model) : model_(model) {}
+
+  protected:
+    void OnDocumentBegin(const host::DocumentInfo &) override {}
+    void OnParagraph(const render::Paragraph &paragraph) override;
+    void OnPageBreak(bool inSubdoc) override;
+    void OnSubdocBegin(uint32_t) override {}
+    void OnSubdocEnd() override {}
+    void OnDocumentEnd(std::optional<int32_t>) override {}
+
+  private:
+    DocumentModel &model_;
+    bool breakPending_ = false;
+};
+
+class ModelRenderer final : public render::EventRenderer {
+  public:
+    ModelRenderer(render::Output &out, const render::RenderOptions &options, DocumentModel &model);
+
+    void DocumentBegin(const host::DocumentInfo &info) override;
+    void TabStops(const std::vector<host::TabStop> &stops) override;
+    void AttributeChange(host::Attribute a, bool on) override;
+    void ParagraphAlignment(host::Alignment a) override;
+    void Indent(int32_t leftTwips, int32_t firstLineTwips) override;
+    void LineSpacing(int32_t twips) override;
+    void Text(std::string_view utf8) override;
+    void Tab() override;
+    void PageBreak() override;
+    void SubdocBegin(uint32_t number) override;
+    void SubdocEnd() override;
+    void ParagraphEnd() override;
+    void DocumentEnd() override;
+    void DataError(int32_t code) override;
+    bool Finish() override;
+
+  private:
+    render::TextRenderer text_;
+    ModelCollector model_;
+};
+
+} // namespace pfs::python
+
+#endif

@@ -1,0 +1,30 @@
+// The Python classes of pfsfilter.read(): Document, Paragraph, Run,
+// RunningLine. Each object is built once, when the document is read, and
+// holds plain values.
+#ifndef PFS_PYTHON_DOCUMENT_TYPES_H
+#define PFS_PYTHON_DOCUMENT_TYPES_H
+
+#include "python/src/document_model.h"
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pfs::python {
+
+void RegisterDocumentTypes(pybind11::module_ &m);
+
+struct ReadFacts {
+    pybind11::object format;
+    bool complete = true;
+    std::optional<uint64_t> damageOffset;
+};
+
+// Builds the Document of a model (the GIL held).
+pybind11::object MakeDocument(const DocumentModel &model, std::string text, const ReadFacts &facts);
+
+} // namespace pfs::python
+
+#endif

@@ -1,0 +1,49 @@
+#include "python/src/errors.h"
+
+namespace py = pybind11;
+
+namespace pfs::python {
+
+namespace {
+
+// The classes live as long as the interpreter: the module holds them too.
+PyObject *g_classes[4] = {};
+
+PyObject *Make(py::module_ &m, const char *name, PyObject *base, const char *doc)
+{
+    std::string qualified = std::string("pfsfilter.") + name;
+    PyObject *cls = PyErr_NewExceptionWithDoc(qualified.c_str(), doc, base, nullptr);
+    if (cls == nullptr) {
+        throw py::error_already_set();
+    }
+    m.add_object(name, py::handle(cls));
+    return cls;
+}
+
+} // namespace
+
+void RegisterErrors(py::module_ &m)
+{
+    PyObject *error = Make(m, "Error", PyExc_Exception,
+                           "Base class of the errors of pfsfilter. The message is the one "
+                           "pfsconv prints: 'PATH: reason'.");
+    g_classes[int(ErrorKind::Error)] = error;
+    g_classes[int(ErrorKind::NotPfsDocument)] =
+        Make(m, "NotPfsDocument", error,
+             "The input is not a document of the PFS family (raised by read, events and "
+             "convert; identify returns None instead).");
+    g_classes[int(ErrorKind::ModuleError)] =
+        Make(m, "ModuleError", error,
+             "The filter module could not be found, loaded or accepted.");
+    g_classes[int(ErrorKind::OutputExists)] =
+        Make(m, "OutputExists", error,
+             "The output file exists and force was not given; nothing was written.");
+}
+
+void Raise(ErrorKind kind, const std::string &message)
+{
+    PyErr_SetString(g_classes[int(kind)], message.c_str());
+    throw py::error_already_set();
+}
+
+} // namespace pfs::python

@@ -1,0 +1,23 @@
+// The package's exceptions: pfsfilter.Error and, under it, NotPfsDocument,
+// ModuleError and OutputExists. Each carries the message pfsconv prints for
+// the same case ("PATH: reason").
+#ifndef PFS_PYTHON_ERRORS_H
+#define PFS_PYTHON_ERRORS_H
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace pfs::python {
+
+enum class ErrorKind { Error, NotPfsDocument, ModuleError, OutputExists };
+
+// Creates the exception classes in the extension module.
+void RegisterErrors(pybind11::module_ &m);
+
+// Raises one of them (the GIL must be held).
+[[noreturn]] void Raise(ErrorKind kind, const std::string &message);
+
+} // namespace pfs::python
+
+#endif

@@ -1,0 +1,81 @@
+// The extension module pfsfilter._pfsfilter: the functions and classes that
+// the package pfsfilter re-exports (pfsfilter/__init__.py). Each function
+// takes the GIL off while the module reads.
+#include "host/identify.h"
+#include "python/src/conversions.h"
+#include "python/src/errors.h"
+#include "python/src/event_reader.h"
+#include "python/src/format_info.h"
+#include "python/src/loaded_module.h"
+#include "python/src/options.h"
+#include "python/src/sources.h"
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+namespace py = pybind11;
+using namespace pfs::python;
+
+namespace {
+
+py::object Identify(py::handle src)
+{
+    Source source = OpenSource(src, pfs::host::InputLimits{}.maxBytes);
+    std::optional<pfs::host::Format> format;
+    {
+        py::gil_scoped_release released;
+        format = pfs::host::Identify(*source.stream);
+    }
+    if (!format) {
+        return py::none();
+    }
+    return MakeFormat(format->id);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_pfsfilter, m)
+{
+    m.doc() = "The compiled part of pfsfilter; use the package pfsfilter.";
+    RegisterErrors(m);
+    RegisterFormat(m);
+    RegisterConversions(m);
+
+    m.def("identify", &Identify, py::arg("src"),
+          "identify(src) -> Format | None\n\n"
+          "The format of the document src, or None when it is not a document of the PFS\n"
+          "family. src is a path (str or os.PathLike), the document's bytes (bytes,\n"
+          "bytearray, memoryview) or a binary file object.");
+
+    // The event classes, in EventKind order, then TabStop: set by the package.
+    m.attr("_event_classes") = py::none();
+    py::class_<EventReader>(m, "EventIterator",
+                            "The events of one document, in the order the filter gives them "
+                            "(see pfsfilter.events).")
+        .def("__iter__", [](EventReader &r) -> EventReader & { return r; })
+        .def("__next__", &EventReader::Next)
+        .def("close", &EventReader::Close,
+             "Stops reading; the iterator gives nothing more.")
+        .def("__enter__", [](EventReader &r) -> EventReader & { return r; })
+        .def("__exit__", [](EventReader &r, py::args) { r.Close(); });
+    m.def(
+        "events",
+        [m](py::handle src, py::kwargs kwargs) {
+            Options options = ParseOptions(kwargs, "events");
+            py::object classes = m.attr("_event_classes");
+            return std::make_unique<EventReader>(src, options, classes.cast<py::tuple>());
+        },
+        py::arg("src"),
+        "events(src, **options) -> Iterator[Event]\n\n"
+        "The host library's events of the document src, one object per event (the classes\n"
+        "DocumentBegin, TabStops, AttributeChange, ..., DocumentEnd, DataError), read a\n"
+        "paragraph at a time: the memory held does not grow with the document. Raises\n"
+        "NotPfsDocument for a file that is not a PFS document; a damaged document ends\n"
+        "with a DataError event.");
+
+    m.def("option_names", &OptionNames, "The names of the converter's options (keywords).");
+    m.def("module_path", [] { return LoadedModule().Path().string(); },
+          "module_path() -> str\n\n"
+          "The path of the filter module in use, loading it first when needed (ModuleError\n"
+          "when it cannot be found).");
+}

@@ -1,0 +1,98 @@
+#include "python/src/options.h"
+
+#include <array>
+#include <string_view>
+
+namespace py = pybind11;
+
+namespace pfs::python {
+
+namespace {
+
+std::string Repr(py::handle value)
+{
+    return py::repr(value).cast<std::string>();
+}
+
+bool TakeBool(std::string_view name, py::handle value)
+{
+    // Exactly True or False: 0, 1 or "no" are likelier mistakes than intent.
+    if (!PyBool_Check(value.ptr())) {
+        throw py::value_error(std::string(name) + " must be True or False, not " + Repr(value));
+    }
+    return value.ptr() == Py_True;
+}
+
+uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
+{
+    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+        throw py::value_error(std::string(name) + " must be a number of bytes (int), not " +
+                              Repr(value));
+    }
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || n < (long long)least) {
+        throw py::value_error(std::string(name) + " must be at least " + std::to_string(least) +
+                              ", not " + Repr(value));
+    }
+    return uint64_t(n);
+}
+
+struct OptionSpec {
+    std::string_view name;
+    void (*apply)(std::string_view name, py::handle value, Options &options);
+};
+
+// One entry per option of the converter.
+constexpr std::array kOptions = {
+    OptionSpec{"header_footer",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.render.headerFooter = TakeBool(name, value);
+               }},
+    OptionSpec{"max_input",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.maxInput = TakeSize(name, value, 1);
+               }},
+    OptionSpec{"max_memory",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.maxMemory = TakeSize(name, value, 0);
+               }},
+};
+
+} // namespace
+
+Options ParseOptions(const py::dict &kwargs, const char *function)
+{
+    Options options;
+    for (auto [key, value] : kwargs) {
+        std::string name = py::str(key).cast<std::string>();
+        const OptionSpec *spec = nullptr;
+        for (const OptionSpec &s : kOptions) {
+            if (s.name == name) {
+                spec = &s;
+            }
+        }
+        if (spec == nullptr) {
+            std::string known;
+            for (const OptionSpec &s : kOptions) {
+                known += known.empty() ? "" : ", ";
+                known += s.name;
+            }
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
+                                 name + "' (the options are: " + known + ")");
+        }
+        spec->apply(spec->name, value, options);
+    }
+    return options;
+}
+
+std::vector<std::string> OptionNames()
+{
+    std::vector<std::string> names;
+    for (const OptionSpec &s : kOptions) {
+        names.emplace_back(s.name);
+    }
+    return names;
+}
+
+} // namespace pfs::python

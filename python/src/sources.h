@@ -1,0 +1,46 @@
+// What a document can be given as: a path (str or os.PathLike), the
+// document's bytes (bytes, bytearray, memoryview or any buffer), or a binary
+// file object. A path is opened as pfsconv opens it (a pipe or a device is
+// copied within the input limit); a file object that can seek is read where
+// it lies, through its own seek and readinto; one that cannot is read whole
+// first, within the same limit.
+#ifndef PFS_PYTHON_SOURCES_H
+#define PFS_PYTHON_SOURCES_H
+
+#include "host/stream.h"
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pfs::python {
+
+struct Source {
+    std::unique_ptr<host::Stream> stream;
+    // How messages name the input: the path, or "<bytes>", or the file
+    // object's name.
+    std::string name;
+    // The file system path when the source is one (for the title of the
+    // formats that show one, and for the publishing rules).
+    std::optional<std::string> path;
+};
+
+// The most that is read from a file object that cannot seek.
+using InputLimit = uint64_t;
+
+// Opens src (the GIL held). A wrong type is a TypeError, a closed or text
+// file object a ValueError or TypeError; a path that cannot be opened is
+// pfsfilter.Error with pfsconv's message.
+Source OpenSource(pybind11::handle src, InputLimit limit);
+
+// Whether src is given as a file system path.
+bool IsPathLike(pybind11::handle src);
+// A path argument as the file system's bytes (str, bytes or os.PathLike).
+std::string FsPath(pybind11::handle path);
+
+} // namespace pfs::python
+
+#endif

@@ -1,0 +1,85 @@
+"""convert(): every output type byte for byte as pfsconv writes it, in memory
+and to a file under pfsconv's publishing rules."""
+import os
+
+import pytest
+
+import pfsfilter
+from conftest import DOCUMENTS, pfsconv
+
+EPOCH = "499132800"  # 1985-10-26, for the types that record a date
+TYPES = pfsfilter.output_types()
+
+
+@pytest.fixture(autouse=True)
+def source_date_epoch(monkeypatch):
+    monkeypatch.setenv("SOURCE_DATE_EPOCH", EPOCH)
+
+
+def test_the_types_are_pfsconvs():
+    assert {"text", "trace", "html", "rtf", "json", "odt", "fodt"} <= set(TYPES)
+
+
+@pytest.mark.parametrize("to", TYPES)
+@pytest.mark.parametrize("doc", DOCUMENTS, ids=os.path.basename)
+def test_bytes_equal_pfsconvs(to, doc, tmp_path):
+    target = tmp_path / ("out." + to)
+    expected = pfsconv("-t", to, "-o", str(target), doc, env=dict(os.environ))
+    assert expected == b""
+    expected = target.read_bytes()
+    r = pfsfilter.convert(doc, to)
+    assert r.outcome == "converted" and r.output_path is None
+    data = r.data if isinstance(r.data, bytes) else r.data.encode()
+    assert isinstance(r.data, bytes) == (to == "odt")
+    assert data == expected
+    mine = tmp_path / ("mine." + to)
+    r = pfsfilter.convert(doc, to, out=mine)
+    assert r.data is None and r.output_path == str(mine)
+    assert mine.read_bytes() == expected
+
+
+def test_options_reach_the_renderer(write_b):
+    with_lines = pfsfilter.convert(write_b, "text").data
+    without = pfsfilter.convert(write_b, "text", header_footer=False).data
+    assert with_lines.startswith("HARTLEY & SONS, BUILDERS\n")
+    assert with_lines.endswith(without) and not without.startswith("HARTLEY")
+
+
+def test_no_overwrite_without_force(write_b, tmp_path):
+    target = tmp_path / "letter.txt"
+    target.write_text("keep me")
+    with pytest.raises(pfsfilter.OutputExists) as e:
+        pfsfilter.convert(write_b, "text", out=target)
+    assert str(e.value).startswith(str(target) + ": exists")
+    assert target.read_text() == "keep me"
+    pfsfilter.convert(write_b, "text", out=target, force=True)
+    assert target.read_text().startswith("HARTLEY")
+    assert sorted(os.listdir(tmp_path)) == ["letter.txt"]
+
+
+def test_never_over_the_input(write_b, tmp_path):
+    doc = tmp_path / "letter.doc"
+    doc.write_bytes(open(write_b, "rb").read())
+    with pytest.raises(pfsfilter.Error):
+        pfsfilter.convert(doc, "text", out=doc, force=True)
+    assert doc.read_bytes() == open(write_b, "rb").read()
+
+
+def test_nothing_left_after_a_failure(tmp_path):
+    with pytest.raises(pfsfilter.NotPfsDocument):
+        pfsfilter.convert(b"no document" * 100, "text", out=tmp_path / "x.txt")
+    assert os.listdir(tmp_path) == []
+
+
+def test_damaged_output_is_written_and_said(write_b, tmp_path):
+    data = open(write_b, "rb").read()[:1500]
+    r = pfsfilter.convert(data, "text", out=tmp_path / "d.txt")
+    assert r.outcome == "damaged" and r.damage_offset is not None
+    assert (tmp_path / "d.txt").read_text() == pfsfilter.read(data).text
+
+
+def test_an_output_folder_that_does_not_exist(write_b, tmp_path):
+    target = tmp_path / "no" / "such" / "letter.txt"
+    with pytest.raises(pfsfilter.Error, match="^" + str(target)):
+        pfsfilter.convert(write_b, "text", out=target)
+    assert os.listdir(tmp_path) == []

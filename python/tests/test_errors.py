@@ -1,0 +1,118 @@
+"""Errors: the package's exceptions with pfsconv's messages, and TypeError or
+ValueError for what a caller got wrong."""
+import io
+import os
+
+import pytest
+
+import pfsfilter
+
+
+def test_hierarchy():
+    for cls in (pfsfilter.NotPfsDocument, pfsfilter.ModuleError, pfsfilter.OutputExists):
+        assert issubclass(cls, pfsfilter.Error) and cls.__doc__
+    assert issubclass(pfsfilter.Error, Exception)
+
+
+@pytest.mark.parametrize("call", [
+    lambda src: pfsfilter.read(src),
+    lambda src: pfsfilter.events(src),
+    lambda src: pfsfilter.convert(src, "text"),
+])
+def test_not_pfs_names_the_file(call, tmp_path):
+    p = tmp_path / "notes.txt"
+    p.write_bytes(b"plain text, no document of the family\n" * 40)
+    with pytest.raises(pfsfilter.NotPfsDocument) as e:
+        call(str(p))
+    assert str(e.value) == "%s: not a PFS document" % p
+    with pytest.raises(pfsfilter.NotPfsDocument, match="^<bytes>: "):
+        call(p.read_bytes())
+
+
+@pytest.mark.parametrize("call", [pfsfilter.identify, pfsfilter.read])
+def test_unreadable_paths_are_errors_with_the_path(call, tmp_path):
+    for path in (tmp_path / "missing.doc", tmp_path):
+        with pytest.raises(pfsfilter.Error, match="^" + str(path) + ": "):
+            call(path)
+
+
+@pytest.mark.parametrize("src,exc", [
+    (12, TypeError),
+    (None, TypeError),
+    (["a.doc"], TypeError),
+    (io.StringIO("text"), TypeError),
+    ("", ValueError),
+    ("a\0b", ValueError),
+])
+def test_wrong_sources(src, exc):
+    with pytest.raises(exc):
+        pfsfilter.read(src)
+
+
+def test_a_closed_file_is_value_error(write_b):
+    f = open(write_b, "rb")
+    f.close()
+    with pytest.raises(ValueError, match="closed"):
+        pfsfilter.identify(f)
+
+
+def test_a_text_mode_file_is_type_error(write_b):
+    with open(write_b, "r", encoding="latin-1") as f, pytest.raises(TypeError, match="binary"):
+        pfsfilter.read(f)
+
+
+@pytest.mark.parametrize("call", [
+    lambda **kw: pfsfilter.read(os.devnull, **kw),
+    lambda **kw: pfsfilter.events(os.devnull, **kw),
+    lambda **kw: pfsfilter.convert(os.devnull, "text", **kw),
+])
+def test_options(call):
+    with pytest.raises(TypeError, match="no_such_option"):
+        call(no_such_option=True)
+    with pytest.raises(ValueError, match="header_footer"):
+        call(header_footer="no")
+
+
+@pytest.mark.parametrize("to,exc", [("pdf-of-nothing", ValueError), (None, TypeError),
+                                    (3, TypeError)])
+def test_unknown_output_type(to, exc, write_b):
+    with pytest.raises(exc):
+        pfsfilter.convert(write_b, to)
+
+
+def test_a_damaged_document_is_no_exception(write_b):
+    data = open(write_b, "rb").read()
+    doc = pfsfilter.read(data[:1500])
+    assert not doc.complete and doc.damage_offset is not None
+    r = pfsfilter.convert(data[:1500], "text")
+    assert r.outcome == "damaged" and r.damage_offset == doc.damage_offset
+
+
+class _Pipe(io.RawIOBase):
+    """An unseekable source of the given bytes."""
+
+    def __init__(self, data):
+        self._data = memoryview(data)
+
+    def readable(self):
+        return True
+
+    def readinto(self, b):
+        n = min(len(b), len(self._data))
+        b[:n] = self._data[:n]
+        self._data = self._data[n:]
+        return n
+
+
+def test_input_and_memory_limits(write_b):
+    data = open(write_b, "rb").read()
+    assert pfsfilter.read(_Pipe(data), max_input=len(data)).complete
+    with pytest.raises(pfsfilter.Error, match="max_input"):
+        pfsfilter.read(_Pipe(data), max_input=len(data) - 1)
+    for bad in (0, -5, "1M", 1.5, True):
+        with pytest.raises(ValueError, match="max_input"):
+            pfsfilter.read(data, max_input=bad)
+    with pytest.raises(pfsfilter.Error):
+        pfsfilter.convert(write_b, "odt", max_memory=1)
+    assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
+    assert {"header_footer", "max_input", "max_memory"} <= set(pfsfilter.option_names())

@@ -1,0 +1,78 @@
+"""convert_tree(): pfsconv -r through the same core, one record per input;
+and the batch in pieces (plan_tree, convert_files) for callers that spread
+the work themselves."""
+import os
+import shutil
+import subprocess
+
+import pytest
+
+import pfsfilter
+from conftest import EXAMPLES, pfsconv
+
+
+@pytest.fixture
+def tree(tmp_path):
+    src = tmp_path / "disks"
+    (src / "a" / "b").mkdir(parents=True)
+    for i, doc in enumerate(EXAMPLES):
+        shutil.copy(doc, src / ("a" if i % 2 else "a/b"))
+    (src / "README.TXT").write_text("not a document\n")
+    data = open(EXAMPLES[0], "rb").read()
+    (src / "a" / "CUT.DOC").write_bytes(data[: len(data) * 2 // 3])
+    return src
+
+
+def _files(root):
+    found = {}
+    for dirpath, _, names in os.walk(root):
+        for n in names:
+            p = os.path.join(dirpath, n)
+            found[os.path.relpath(p, root)] = open(p, "rb").read()
+    return found
+
+
+def test_outputs_equal_pfsconv_r(tree, tmp_path):
+    pfsconv("-t", "html", "-r", "-o", str(tmp_path / "theirs"), str(tree))
+    records = pfsfilter.convert_tree(tree, tmp_path / "mine", "html", jobs=3)
+    assert _files(tmp_path / "mine") == _files(tmp_path / "theirs")
+    outcomes = sorted(r["outcome"] for r in records)
+    assert outcomes == sorted(["converted"] * len(EXAMPLES) + ["damaged", "not-pfs"])
+    for r in records:
+        assert r["path"].startswith(str(tree))
+        if r["outcome"] in ("converted", "damaged"):
+            assert os.path.isfile(r["output"])
+
+
+def test_existing_outputs(tree, tmp_path):
+    out = tmp_path / "out"
+    first = pfsfilter.convert_tree(tree, out, "text")
+    again = pfsfilter.convert_tree(tree, out, "text")
+    assert {r["outcome"] for r in again if r["outcome"] != "not-pfs"} == {"failed"}
+    skipped = pfsfilter.convert_tree(tree, out, "text", skip_existing=True)
+    assert {r["outcome"] for r in skipped if r["outcome"] != "not-pfs"} == {"skipped"}
+    forced = pfsfilter.convert_tree(tree, out, "text", force=True)
+    assert [r["outcome"] for r in forced] == [r["outcome"] for r in first]
+
+
+def test_the_batch_in_pieces(tree, tmp_path):
+    pairs = pfsfilter.plan_tree(tree, tmp_path / "out", "json")
+    assert all(out.endswith(".json") for _, out in pairs)
+    job = tmp_path / "job"
+    job.mkdir()
+    records = pfsfilter.convert_files(pairs[:3], "json", job_folder=job)
+    assert [r["path"] for r in records] == [i for i, _ in pairs[:3]]
+    assert all(os.path.isfile(o) for _, o in pairs[:3])
+    assert os.listdir(job) == []
+
+
+def test_a_script_outside_the_tree(tree, tmp_path):
+    script = tmp_path / "convert_disks.py"
+    script.write_text(
+        "import sys, pfsfilter\n"
+        "records = pfsfilter.convert_tree(sys.argv[1], sys.argv[2], 'text')\n"
+        "print(sum(r['outcome'] == 'converted' for r in records))\n")
+    import sys
+    done = subprocess.run([sys.executable, str(script), str(tree), str(tmp_path / "o")],
+                          cwd=tmp_path, check=True, stdout=subprocess.PIPE, text=True)
+    assert int(done.stdout) == len(EXAMPLES)

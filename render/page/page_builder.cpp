@@ -1,0 +1,99 @@
+#include "page/page_builder.h"
+
+namespace pfs::render::page {
+
+void PageBuilder::OnDocumentBegin(const host::DocumentInfo &info)
+{
+    layout_ = info.layout;
+    if (!dataEnd_) {
+        dataEnd_ = info.dataSize;
+    }
+    geometry_ = GeometryOf(layout_);
+    OnBegin(info, geometry_);
+}
+
+void PageBuilder::OnSubdocBegin(uint32_t /*number*/)
+{
+    const bool footer = geometry_.fromDocument && layout_ &&
+                        host::KindOfRunning(*layout_, subdocs_) == host::RunningKind::Footer;
+    ++subdocs_;
+    running_ = footer ? &footer_ : &header_;
+}
+
+void PageBuilder::OnSubdocEnd()
+{
+    running_ = nullptr;
+}
+
+void PageBuilder::OnParagraph(const Paragraph &paragraph)
+{
+    if (paragraph.inSubdoc) {
+        if (running_ != nullptr && options_.headerFooter) {
+            for (Line &l : BreakParagraph(paragraph, geometry_, {options_.dropCommands, false})) {
+                running_->push_back(std::move(l));
+            }
+        }
+        return;
+    }
+    const BreakOptions o{options_.dropCommands, afterPageBreak_};
+    afterPageBreak_ = false;
+    for (Line &l : BreakParagraph(paragraph, geometry_, o)) {
+        AddBodyLine(std::move(l));
+    }
+}
+
+void PageBuilder::AddBodyLine(Line line)
+{
+    // A line taller than what is left begins a new page, unless the page is
+    // still empty (a line taller than a page has a page of its own).
+    if (used_ + line.height > geometry_.bodyLines && !page_.body.empty()) {
+        EndPage();
+    }
+    used_ += line.height;
+    page_.body.push_back(std::move(line));
+}
+
+void PageBuilder::OnPageBreak(bool inSubdoc)
+{
+    if (inSubdoc) {
+        return;
+    }
+    // A page break begins a new page, but not a second one right after the
+    // page rule has begun one.
+    if (!page_.body.empty() || pageOpenedByBreak_ || !pageEmitted_) {
+        EndPage();
+        pageOpenedByBreak_ = true;
+    }
+    afterPageBreak_ = true;
+}
+
+void PageBuilder::EndPage()
+{
+    page_.header = header_;
+    page_.footer = footer_;
+    OnPage(page_);
+    pageEmitted_ = true;
+    pageOpenedByBreak_ = false;
+    const int32_t next = page_.number + 1;
+    page_ = Page{};
+    page_.number = next;
+    used_ = 0;
+}
+
+void PageBuilder::OnDocumentEnd(std::optional<int32_t> dataError)
+{
+    if (dataError) {
+        Paragraph note;
+        note.pieces.push_back(Piece{false, 0, DamageNote(dataEnd_)});
+        for (Line &l : BreakParagraph(note, geometry_)) {
+            l.damageNote = true;
+            AddBodyLine(std::move(l));
+        }
+    }
+    if (!page_.body.empty() || !pageEmitted_ || pageOpenedByBreak_) {
+        EndPage();
+    }
+    OnEnd(dataError.has_value());
+}
+
+} // namespace pfs::render::page
