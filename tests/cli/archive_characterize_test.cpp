@@ -72,14 +72,15 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
               "  <format id=\"1058\" puid=\"fmt/1283\" version=\"3.0\" "
               "mime=\"application/x-pfs-first-choice\">PFS: First Choice 3.0</format>\n"
               "  <pageLayout>\n"
+              "    <margins top=\"1440\" bottom=\"1440\" left=\"1296\" right=\"2160\"/>\n"
               "    <tabStops>\n"
               "      <tabStop position=\"1152\" kind=\"left\"/>\n"
               "      <tabStop position=\"6336\" kind=\"left\"/>\n"
               "    </tabStops>\n"
               "    <runningLines>\n"
-              "      <runningLine number=\"0\" alignment=\"center\">HARTLEY &amp; SONS, "
+              "      <runningLine number=\"0\" kind=\"header\" alignment=\"center\">HARTLEY &amp; SONS, "
               "BUILDERS&#10;14 Mill Lane, Ashford, Kent</runningLine>\n"
-              "      <runningLine number=\"1\" alignment=\"right\">Registered in England No. "
+              "      <runningLine number=\"1\" kind=\"footer\" alignment=\"right\">Registered in England No. "
               "1234567</runningLine>\n"
               "    </runningLines>\n"
               "  </pageLayout>\n"
@@ -140,6 +141,24 @@ TEST_F(Characterize, JsonAndTheOdtsMetaCarryTheSameSourceFacts)
         EXPECT_EQ(std::to_string(doc["format"]["id"].get<int>()), id);
         EXPECT_EQ(doc["format"]["name"], format);
         EXPECT_EQ(doc["format"]["puid"], puid.empty() ? nlohmann::json(nullptr) : nlohmann::json(puid));
+        // The page and the running lines' kinds are the layout's, as the
+        // paged outputs use it.
+        const nlohmann::json &page = doc["layout"]["page"];
+        if (page["fromDocument"] == true) {
+            EXPECT_EQ(Find(xml, "<margins top=\"(\\d+)\""), std::to_string(page["topMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, "bottom=\"(\\d+)\""), std::to_string(page["bottomMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, " left=\"(\\d+)\""), std::to_string(page["leftMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, " right=\"(\\d+)\""), std::to_string(page["rightMargin"].get<int>()));
+            for (const nlohmann::json &running : doc["layout"]["running"]) {
+                EXPECT_NE(xml.find("<runningLine number=\"" +
+                                   std::to_string(running["number"].get<int>()) + "\" kind=\"" +
+                                   running["kind"].get<std::string>() + "\""),
+                          std::string::npos)
+                    << xml;
+            }
+        } else {
+            EXPECT_EQ(xml.find("<margins"), std::string::npos) << xml;
+        }
         const nlohmann::json &n = doc["end"]["counts"];
         EXPECT_EQ(std::to_string(n["paragraphs"].get<uint64_t>()), counts[0]);
         EXPECT_EQ(std::to_string(n["words"].get<uint64_t>()), counts[1]);
