@@ -14,7 +14,8 @@ and `-t json`). For each document:
      text, indented lines starting where they should, decimal points of one
      stop in one column, centred and right-aligned lines where their boxes
      are, the running lines above the body, the page rules;
-  3. the page printed to PDF starts a new page at every page break.
+  3. the page printed to PDF starts a new page at every page break, and
+     every page starts with the header's lines and ends with the footer's.
 Exit status 0 when every check passed.
 """
 import html
@@ -122,8 +123,11 @@ def check_screenshot(workdir, name, report):
             failures.append("screenshot: a rule under plain %r" % e["text"])
     for e in s["indent"]:
         b, want = e["box"], e["expectedX"]
+        # A glyph's box is a little taller than the line: its last rows are
+        # the next line's, which starts elsewhere (a paragraph of several lines).
+        rows = range(int(b["y"]) + 2, int(b["y"] + b["h"]) - 3)
         columns = [x for x in range(int(want - 10), int(want + 10))
-                   if any(img.getpixel((x, y)) < 128 for y in range(int(b["y"]), int(b["y"] + b["h"])))]
+                   if any(img.getpixel((x, y)) < 128 for y in rows)]
         if not columns or not (want - 1.5 <= columns[0] <= want + 3):
             failures.append("screenshot: a line meant to start at x=%.1f starts at %s"
                             % (want, columns[0] if columns else "no ink"))
@@ -177,6 +181,21 @@ def check_print(workdir, name, doc):
                           timeout=TIMEOUT).stdout
     pages = [words(p) for p in text.split("\f")]
     failures = []
+    # Every printed page holds the header's lines at its head and the
+    # footer's at its foot; the body's text lies between them.
+    def running_words(kind):
+        return [words("".join(r.get("text", " ") for r in p["runs"]))
+                for sub in doc["layout"]["running"] if sub.get("kind", "header") == kind
+                for p in sub["paragraphs"] if p["type"] == "paragraph"]
+    head = " ".join(w for w in running_words("header") if w)
+    foot = " ".join(w for w in running_words("footer") if w)
+    printed = [p for p in pages if p]
+    for n, p in enumerate(printed, 1):
+        if head and not p.startswith(head):
+            failures.append("print: page %d does not start with the header %r" % (n, head[:30]))
+        if foot and not p.endswith(foot):
+            failures.append("print: page %d does not end with the footer %r" % (n, foot[:30]))
+    pages = [p[len(head):].strip() if head and p.startswith(head) else p for p in pages]
     body = doc["body"]
     breaks = [i for i, e in enumerate(body) if e["type"] == "pageBreak"]
     if len([p for p in pages if p]) < len(breaks) + 1:

@@ -1,6 +1,6 @@
 // Checks, in the browser, that an HTML page made by `pfsconv -t html` shows
 // what the JSON form of the same document says: the running lines before
-// the body and in their order, each paragraph's text, bold and underline,
+// the body (the footer's after it) and in their order, each paragraph's text, bold and underline,
 // alignment, indentation, line spacing, where its tabs land, and the page
 // breaks. The JSON form is given as window.PFS_EXPECT. The findings go into
 // <pre id="pfs-check-result"> as JSON (for --dump-dom), with the boxes of
@@ -244,24 +244,44 @@
         const textLeft = article.getBoundingClientRect().left + parseFloat(articleStyle.paddingLeft);
         same("page", "face is monospace", /mono|courier/i.test(articleStyle.fontFamily), true);
         same("page", "format id", article.dataset.formatId || "0", String(doc.format.id));
-        let stops = doc.layout.tabStops;
+
+        // Tab stops are columns of the ruler; on the document's page they
+        // count from its left margin, and one left of it is dropped.
+        const page = doc.layout.page || { fromDocument: false, leftMargin: 0 };
+        const origin = page.fromDocument ? page.leftMargin : 0;
+        const fromMargin = list => list.map(t => Object.assign({}, t, { position: t.position - origin }))
+                                       .filter(t => t.position >= 0);
+        let stops = fromMargin(doc.layout.tabStops);
+        same("page", "text columns", Number(article.dataset.textColumns), page.textColumns || 65);
 
         const main = article.querySelector("main.body");
-        const headers = Array.from(article.querySelectorAll("header.running"));
         const running = doc.layout.running;
-        same("running", "header block present", headers.length > 0, running.length > 0);
-        if (running.length > 0 && headers.length > 0) {
-            const header = headers[0];
-            ++checks;
-            if (!main || (header.compareDocumentPosition(main) & Node.DOCUMENT_POSITION_FOLLOWING) === 0 ||
-                header.getBoundingClientRect().bottom > main.getBoundingClientRect().top + 0.5) {
-                fail("running", "the header block does not stand before the body");
+        // The header's sub-documents stand in header.running before the
+        // body, the footer's in footer.running after it.
+        const blocks = Array.from(article.querySelectorAll("header.running, footer.running"));
+        same("running", "running blocks present", blocks.length > 0, running.length > 0);
+        if (running.length > 0 && blocks.length > 0) {
+            for (const block of blocks) {
+                const before = block.tagName === "HEADER";
+                ++checks;
+                const follows = main && (block.compareDocumentPosition(main) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+                const r = block.getBoundingClientRect(), m = main ? main.getBoundingClientRect() : null;
+                if (!main || follows !== before ||
+                    (before ? r.bottom > m.top + 0.5 : r.top < m.bottom - 0.5)) {
+                    fail("running", "the " + block.tagName.toLowerCase() + " block does not stand " +
+                         (before ? "before" : "after") + " the body");
+                }
+                if (before) samples.header = box(r);
             }
-            samples.header = box(header.getBoundingClientRect());
-            const subdocs = Array.from(header.querySelectorAll("div.subdoc"));
+            const subdocs = Array.from(article.querySelectorAll(".running div.subdoc"));
             same("running", "sub-documents in order", subdocs.map(d => Number(d.dataset.number)),
                  running.map(r => r.number));
             running.forEach((sub, i) => {
+                if (sub.kind) {
+                    const block = subdocs[i] ? subdocs[i].closest(".running") : null;
+                    same("running " + i, "block", block ? block.tagName.toLowerCase() : null,
+                         sub.kind === "footer" ? "footer" : "header");
+                }
                 const ps = subdocs[i] ? Array.from(subdocs[i].querySelectorAll("p")) : [];
                 const paras = sub.paragraphs.filter(e => e.type === "paragraph");
                 same("running " + i, "line count", ps.length, paras.length);
@@ -275,7 +295,7 @@
         let k = 0, pageBreaks = 0;
         doc.body.forEach((entry, i) => {
             const where = "body entry " + i;
-            if (entry.type === "tabStops") { stops = entry.stops; return; }
+            if (entry.type === "tabStops") { stops = fromMargin(entry.stops); return; }
             if (entry.type === "running") return;
             const e = elements[k++];
             if (entry.type === "pageBreak") {
