@@ -2,10 +2,12 @@
 # The OpenDocument route, checked end to end on every example document:
 # pfsconv -t odt converts it; the package is a valid zip with the stored
 # mimetype first, and its content.xml and styles.xml parse; LibreOffice
-# (headless) converts each .odt to PDF and to plain text, and that text is
-# the text output (pfsconv -t text --no-header-footer) once lines holding
-# only a form feed are dropped, apart from whitespace at line ends. The PDF
-# has a page at least for every stretch of text between page breaks.
+# (headless) converts each .odt to PDF and to plain text, and that text has
+# the lines of the laid-out text (pfsconv -t text --layout
+# --no-header-footer), line for line once blank lines and form feeds are
+# dropped and runs of spaces and tabs taken as one space. The PDF has a page
+# at least for every stretch of text between page breaks, and every page
+# ends with the document's footer line, where it has one.
 # Needs the default build (make test); installs LibreOffice, poppler-utils,
 # unzip and xmllint when they are missing.
 set -euo pipefail
@@ -51,6 +53,10 @@ for doc in "${examples[@]}"; do
     done
     timeout 60 "$pfsconv" -t text --no-header-footer "$doc" >"$work/text/$name.txt" ||
         problem "$doc: pfsconv -t text failed"
+    timeout 60 "$pfsconv" -t text --layout --no-header-footer "$doc" >"$work/text/$name.lines" ||
+        problem "$doc: pfsconv -t text --layout failed"
+    timeout 60 "$pfsconv" -t json "$doc" >"$work/text/$name.json" ||
+        problem "$doc: pfsconv -t json failed"
 done
 
 # One LibreOffice run per target format for all packages; a private profile
@@ -66,10 +72,24 @@ if [ ${#odts[@]} -gt 0 ]; then
     lo 'txt:Text (encoded):UTF8'
 fi
 
-# The text of a document apart from what the comparison ignores: a byte-order
-# mark, whitespace at line ends, lines that hold only a form feed.
+# The lines of a document apart from what the comparison ignores: a
+# byte-order mark, form feeds, blank lines, how wide a run of spaces or tabs
+# is (the laid-out text expands tabs, LibreOffice keeps them).
 normal() {
-    sed -e '1s/^\xEF\xBB\xBF//' "$1" | { grep -v -x $'\f' || true; } | sed -e 's/[[:space:]]*$//'
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\f//g' -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' "$1" |
+        { grep -v -x '' || true; }
+}
+# The document's footer line, as its JSON form gives it; empty without one.
+footer_line() {
+    /usr/bin/python3 - "$1" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+lines = [" ".join("".join(r.get("text", " ") for r in p["runs"]).split())
+         for sub in doc["layout"]["running"] if sub.get("kind") == "footer"
+         for p in sub["paragraphs"] if p["type"] == "paragraph"]
+lines = [l for l in lines if l]
+print(lines[-1] if lines else "")
+PY
 }
 
 for odt in "${odts[@]}"; do
@@ -85,12 +105,21 @@ for odt in "${odts[@]}"; do
                          END { print n + seen }' "$work/text/$name.txt")
         [ "$pages" -ge "$stretches" ] ||
             problem "$odt: $pages pages in the PDF for $stretches stretches between page breaks"
+        footer=$(footer_line "$work/text/$name.json")
+        if [ -n "$footer" ]; then
+            for ((page = 1; page <= pages; ++page)); do
+                last=$(pdftotext -f "$page" -l "$page" "$pdf" - | sed -e 's/\f//g' -e 's/[[:space:]]\+/ /g' \
+                       -e 's/^ //' -e 's/ $//' | { grep -v -x '' || true; } | tail -n 1)
+                [ "$last" = "$footer" ] ||
+                    problem "$odt: page $page ends with '$last', not the footer '$footer'"
+            done
+        fi
     fi
     if [ ! -f "$txt" ]; then
         problem "$odt: LibreOffice made no text"
-    elif ! diff -u --label "pfsconv -t text $name" --label "LibreOffice text of $name.odt" \
-            <(normal "$work/text/$name.txt") <(normal "$txt") >"$work/diff"; then
-        problem "$name: the text of the .odt differs from the text output:"
+    elif ! diff -u --label "pfsconv -t text --layout $name" --label "LibreOffice text of $name.odt" \
+            <(normal "$work/text/$name.lines") <(normal "$txt") >"$work/diff"; then
+        problem "$name: the lines of the .odt differ from the laid-out text:"
         head -n 40 "$work/diff" >&2
     fi
 done

@@ -221,7 +221,10 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
             s += '}';
         }
         if (i + 1 < lines.size()) {
-            s += lines[i].brokenAtSpace ? " \\line " : "\\line ";
+            // The space the line broke at is left out: an office suite does
+            // not let a space hang before a line break, and a full line would
+            // not fit with it.
+            s += "\\line ";
         }
     }
     s += "\\par\n";

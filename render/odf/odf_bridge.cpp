@@ -5,6 +5,7 @@
 #include "xml_stream.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pfs::render {
 namespace {
@@ -111,6 +112,7 @@ void OdfBridge::OpenPageSpan()
     spanOpen_ = true;
     const page::PageGeometry &g = geometry_;
     const int64_t line = page::kTwipsPerLine;
+    // The running lines and their blank line of gap.
     const auto band = [&](const std::vector<Paragraph> &lines) {
         return lines.empty() ? int64_t{0} : int64_t(lines.size()) * line + line;
     };
@@ -304,10 +306,13 @@ void OdfBridge::Finish()
         WriteParagraph(note);
     }
     OpenPageSpan();
-    // The gap of one line between the running lines and the body is the
-    // room below the header's last line and above the footer's first.
+    // The gap of one line between the running lines and the body is a blank
+    // line of their own (an office suite drops the room below a header's
+    // last paragraph).
+    Paragraph gap{ParagraphProps{}, false, {}, false, false};
+    gap.props.lineSpacingTwips = page::kTwipsPerLine;
     if (!header_.empty()) {
-        header_.back().spaceAfter = page::kTwipsPerLine;
+        header_.push_back(gap);
         RVNGPropertyList h;
         h.insert("librevenge:occurrence", "all");
         out_.openHeader(h);
@@ -318,7 +323,7 @@ void OdfBridge::Finish()
         header_.clear();
     }
     if (!footer_.empty()) {
-        footer_.front().spaceBefore = page::kTwipsPerLine;
+        footer_.insert(footer_.begin(), gap);
         RVNGPropertyList f;
         f.insert("librevenge:occurrence", "all");
         out_.openFooter(f);
@@ -348,12 +353,6 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
     }
     if (paragraph.breakBefore) {
         p.insert("fo:break-before", "page");
-    }
-    if (paragraph.spaceBefore != 0) {
-        p.insert("fo:margin-top", Inches(paragraph.spaceBefore));
-    }
-    if (paragraph.spaceAfter != 0) {
-        p.insert("fo:margin-bottom", Inches(paragraph.spaceAfter));
     }
     if (!pp.tabStops.empty()) {
         // Stops are measured from the left edge of the text, the document's
@@ -405,8 +404,14 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
             }
         }
     }
+    // The damage note is this program's text, not the document's: the office
+    // suite breaks it.
+    page::PageGeometry geometry = geometry_;
+    if (paragraph.damageNote) {
+        geometry.textColumns = std::numeric_limits<int32_t>::max() / 2;
+    }
     const std::vector<page::Line> lines =
-        page::BreakParagraph(model, geometry_, {dropCommands_, paragraph.afterPageBreak});
+        page::BreakParagraph(model, geometry, {dropCommands_, paragraph.afterPageBreak});
     // A document collapses runs of spaces and drops those at a paragraph's
     // start, so every space that follows a space, a tab or the start goes as
     // an explicit space. Inside one stretch of text that is libodfgen's
@@ -457,11 +462,9 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
             out_.closeSpan();
         }
         if (l + 1 < lines.size()) {
-            if (lines[l].brokenAtSpace) {
-                out_.openSpan(SpanProps(0));
-                out_.insertSpace();
-                out_.closeSpan();
-            }
+            // The space the line broke at is left out: an office suite does
+            // not let a space hang before a line break, and a full line would
+            // not fit with it.
             out_.insertLineBreak();
             afterSpace = true;
         }

@@ -94,10 +94,6 @@ class OdfBridge : public host::Sink {
         std::vector<Piece> pieces;
         bool afterPageBreak = false; // a page-break command may open it
         bool damageNote = false;
-        // Room above and below, in twips: the gap between the running lines
-        // and the body.
-        int32_t spaceBefore = 0;
-        int32_t spaceAfter = 0;
     };
 
     // Starts the document and its page span at the first event; false once

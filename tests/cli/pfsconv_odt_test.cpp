@@ -92,7 +92,7 @@ TEST_F(PfsconvOdt, WritesThePackageNamedByDashO)
     Texts body, header;
     ReadPackage(Read("letter.odt"), body, header);
     EXPECT_EQ(body, (Texts{"Dear Sir,", "Yours", "truly"}));
-    EXPECT_EQ(header, Texts{"ACME Ltd"});
+    EXPECT_EQ(header, (Texts{"ACME Ltd", ""}));
 
     r = RunPfsconv({"-t", "odt", "--no-header-footer", "-o", "plain.odt", "letter.doc"}, fake);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -149,7 +149,7 @@ TEST_F(PfsconvOdt, FlatXmlGoesToStandardOutput)
     OdfXml x(doc.get());
     EXPECT_EQ(x.String("/office:document/@office:mimetype"), render::kOdtMediaType);
     EXPECT_EQ(x.Texts("//office:body//text:p"), Texts{"Dear Sir,"});
-    EXPECT_EQ(x.Texts("//style:header/text:p"), Texts{"Head"});
+    EXPECT_EQ(x.Texts("//style:header/text:p"), (Texts{"Head", ""}));
 }
 
 } // namespace

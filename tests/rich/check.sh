@@ -3,7 +3,8 @@
 # built pfsconv: the HTML is valid under tidy, LibreOffice opens the RTF and
 # makes a PDF of it, a JSON parser accepts the JSON, and headless Chromium
 # shows the HTML as the document says (browser_check.py). Installs the
-# Debian packages it needs when missing. Every step is bounded in time.
+# Debian packages it needs when missing. Every step is bounded in time. The
+# RTF's PDF has the footer line at the foot of every page.
 #
 #   tests/rich/check.sh [PFSCONV]      (default: build/default/cli/pfsconv)
 set -euo pipefail
@@ -73,6 +74,27 @@ PY
 )
     if [ -n "$first" ] && ! timeout 60 pdftotext "$pdf" - | grep -qF -- "$first"; then
         fail "$name.rtf: the PDF lacks the word '$first'"
+    fi
+    # Every page ends with the document's footer line, where it has one.
+    footer=$(/usr/bin/python3 - "$work/$name.json" <<'PY'
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+lines = [" ".join("".join(r.get("text", " ") for r in p["runs"]).split())
+         for sub in doc["layout"]["running"] if sub.get("kind") == "footer"
+         for p in sub["paragraphs"] if p["type"] == "paragraph"]
+lines = [l for l in lines if l]
+print(lines[-1] if lines else "")
+PY
+)
+    if [ -n "$footer" ]; then
+        pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+        for ((page = 1; page <= pages; ++page)); do
+            last=$(timeout 60 pdftotext -f "$page" -l "$page" "$pdf" - |
+                   sed -e 's/\f//g' -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' |
+                   { grep -v -x '' || true; } | tail -n 1)
+            [ "$last" = "$footer" ] ||
+                fail "$name.rtf: page $page ends with '$last', not the footer '$footer'"
+        done
     fi
 done
 

@@ -314,7 +314,7 @@ TEST_F(OdtRoundTrip, HeaderAndFooterLinesFormThePageHeaderInTheOrderDelivered)
     EXPECT_EQ(Body(), Texts{"Dear Sir,"});
     const OdfXml s = Styles();
     EXPECT_EQ(s.Texts("//style:master-page/style:header/text:p"),
-              (Texts{"ACME Widgets", "Springfield", "Page *"}));
+              (Texts{"ACME Widgets", "Springfield", "Page *", ""})); // and the gap
     EXPECT_EQ(s.String("count(//style:master-page/style:footer)"), "0");
     const auto headerStyle = [&](int n) {
         return "//office:automatic-styles/style:style[@style:name=(//style:header/text:p)[" +
@@ -353,7 +353,7 @@ TEST_F(OdtRoundTrip, ALateHeaderEndsTheLineItInterrupts)
         Line(r, "after");
     });
     EXPECT_EQ(Body(), (Texts{"before", "after"}));
-    EXPECT_EQ(Styles().Texts("//style:header/text:p"), Texts{"Header"});
+    EXPECT_EQ(Styles().Texts("//style:header/text:p"), (Texts{"Header", ""}));
 }
 
 TEST_F(OdtRoundTrip, ADataErrorKeepsWhatWasRead)
@@ -394,8 +394,10 @@ TEST_F(OdtRoundTrip, TheDocumentsPageWithTheFooterAtTheFoot)
         },
         host::PageLayout{4, 12, VW_HF_HEADER1 | VW_HF_HEADER2 | VW_HF_FOOTER1});
     const OdfXml s = Styles();
-    EXPECT_EQ(s.Texts("//style:master-page/style:header/text:p"), (Texts{"Head one", "Head two"}));
-    EXPECT_EQ(s.Texts("//style:master-page/style:footer/text:p"), (Texts{"Foot"}));
+    // Each with its blank line of gap towards the body.
+    EXPECT_EQ(s.Texts("//style:master-page/style:header/text:p"),
+              (Texts{"Head one", "Head two", ""}));
+    EXPECT_EQ(s.Texts("//style:master-page/style:footer/text:p"), (Texts{"", "Foot"}));
     // The body one inch from the top and the bottom: the running lines and
     // their gap of one line stand in the inch.
     const std::string props = "//style:page-layout[@style:name=//style:master-page[style:header]"
@@ -403,9 +405,6 @@ TEST_F(OdtRoundTrip, TheDocumentsPageWithTheFooterAtTheFoot)
     EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-left"), 0.4);
     EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-top"), 0.5);
     EXPECT_NEAR(s.Inches(props + "fo:margin-bottom"), 1.0 - 2.0 / 6, 1e-4);
-    EXPECT_NEAR(s.Inches("//office:automatic-styles/style:style[@style:name=(//style:header/"
-                         "text:p)[2]/@text:style-name]/style:paragraph-properties/@fo:margin-bottom"),
-                1.0 / 6, 1e-4);
     // Nine columns: the page model's line break.
     EXPECT_EQ(Content().String("count(//office:body//text:line-break)"), "1");
 }
@@ -446,7 +445,7 @@ TEST(OdfFlat, OneWellFormedDocument)
     OdfXml x(doc.get());
     EXPECT_EQ(x.String("/office:document/@office:mimetype"), kOdtMediaType);
     EXPECT_EQ(x.Texts("//office:body//text:p"), Texts{"Body"});
-    EXPECT_EQ(x.Texts("//style:header/text:p"), Texts{"Header"});
+    EXPECT_EQ(x.Texts("//style:header/text:p"), (Texts{"Header", ""}));
 }
 
 TEST(OdfRendererOutput, AFailingOutputIsReported)

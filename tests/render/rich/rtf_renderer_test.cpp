@@ -121,7 +121,7 @@ TEST(RtfRenderer, LinesBreakWhereThePageModelBreaksThemAndDamageIsShown)
         {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, 1300}); },
          Text("aaaa bbbb cccc"), Para(), Text("cut"), Damage(9)});
     EXPECT_TRUE(WellFormed(rtf));
-    EXPECT_NE(rtf.find("{aaaa bbbb} \\line {cccc}\\par"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{aaaa bbbb}\\line {cccc}\\par"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\i\\cf1 [The rest of this document is missing: the file ends at "
                        "byte 1300.]}\\par\n}\n"),
               std::string::npos)
