@@ -1,5 +1,6 @@
 #include "json_renderer.h"
 
+#include "page/command_filter.h"
 #include "page/page_geometry.h"
 #include "render/generator.h"
 #include "utf8.h"
@@ -181,7 +182,8 @@ json ParagraphJson(const Paragraph &paragraph)
     return p;
 }
 
-JsonRenderer::JsonRenderer(std::ostream &out) : out_(out)
+JsonRenderer::JsonRenderer(std::ostream &out, bool dropCommands)
+    : out_(out), dropCommands_(dropCommands)
 {
     CountInto(&counter_);
 }
@@ -269,8 +271,20 @@ void JsonRenderer::OnSubdocEnd()
     subdoc_ = json();
 }
 
-void JsonRenderer::OnParagraph(const Paragraph &paragraph)
+void JsonRenderer::OnParagraph(const Paragraph &delivered)
 {
+    const bool afterPageBreak = afterPageBreak_ && !delivered.inSubdoc;
+    if (!delivered.inSubdoc) {
+        afterPageBreak_ = false;
+    }
+    Paragraph withoutCommands;
+    if (dropCommands_) {
+        withoutCommands = delivered;
+        if (!page::DropCommandText(withoutCommands, afterPageBreak)) {
+            return; // nothing but commands
+        }
+    }
+    const Paragraph &paragraph = dropCommands_ ? withoutCommands : delivered;
     if (inSubdoc_) {
         subdoc_["paragraphs"].push_back(ParagraphJson(paragraph));
         return;
@@ -284,6 +298,9 @@ void JsonRenderer::OnParagraph(const Paragraph &paragraph)
 
 void JsonRenderer::OnPageBreak(bool inSubdoc)
 {
+    if (!inSubdoc) {
+        afterPageBreak_ = true;
+    }
     const json entry = {{"type", "pageBreak"}};
     if (inSubdoc && inSubdoc_) {
         subdoc_["paragraphs"].push_back(entry);

@@ -18,7 +18,7 @@ namespace pfs::render {
 
 class JsonRenderer : public ParagraphCollector {
   public:
-    explicit JsonRenderer(std::ostream &out);
+    explicit JsonRenderer(std::ostream &out, bool dropCommands = false);
 
     static constexpr int kSchemaVersion = 1;
 
@@ -37,6 +37,8 @@ class JsonRenderer : public ParagraphCollector {
     void WriteBodyEntry(const nlohmann::ordered_json &entry);
 
     std::ostream &out_;
+    bool dropCommands_;
+    bool afterPageBreak_ = false;
     std::string entry_; // the body paragraph being written, reused
     nlohmann::ordered_json format_;
     nlohmann::ordered_json page_;

@@ -58,7 +58,7 @@ std::unique_ptr<Renderer> MakeRtfRenderer(Output &out, const RenderOptions &opti
 
 std::unique_ptr<Renderer> MakeJsonRenderer(Output &out, const RenderOptions &options)
 {
-    return std::make_unique<RichRenderer<JsonRenderer>>(out, options);
+    return std::make_unique<RichRenderer<JsonRenderer>>(out, options, options.dropCommands);
 }
 
 } // namespace pfs::render

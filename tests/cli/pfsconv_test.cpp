@@ -259,6 +259,19 @@ TEST_F(Pfsconv, DroppedCommandsAndTheLaidOutPage)
     EXPECT_NE(plain.out.find("*NEW PAGE*"), std::string::npos);
     EXPECT_EQ(dropped.out.find("*NEW PAGE*"), std::string::npos);
     EXPECT_LT(dropped.out.size(), plain.out.size());
+    // Every output type but the trace leaves them out.
+    for (const char *type : {"html", "rtf", "json", "fodt", "trace"}) {
+        const RunResult kept = RunPfsconv({"-t", type, letter}, builtModule);
+        const RunResult left = RunPfsconv({"-t", type, "--drop-commands", letter}, builtModule);
+        ASSERT_EQ(kept.status, 0) << type << kept.err;
+        ASSERT_EQ(left.status, 0) << type << left.err;
+        if (std::string_view(type) == "trace") {
+            EXPECT_EQ(left.out, kept.out); // every callback, as ever
+            continue;
+        }
+        EXPECT_NE(kept.out.find("*NEW PAGE*"), std::string::npos) << type;
+        EXPECT_EQ(left.out.find("*NEW PAGE*"), std::string::npos) << type;
+    }
 
     const RunResult page = RunPfsconv({"--layout", letter}, builtModule);
     ASSERT_EQ(page.status, 0) << page.err;
