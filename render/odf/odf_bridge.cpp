@@ -334,6 +334,16 @@ void OdfBridge::Finish()
         footer_.clear();
     }
     out_.closePageSpan();
+    if (damaged_) {
+        // The metadata say it too, for a reader that looks there: the
+        // keyword "damaged" and the note, with the byte where the data ends,
+        // as the description. (The generator writes each key as an element
+        // of its own, so only the standard ones will do.)
+        RVNGPropertyList meta;
+        meta.insert("meta:keyword", "damaged");
+        meta.insert("dc:description", page::DamageNote(dataSize_).c_str());
+        out_.setDocumentMetaData(meta);
+    }
     out_.endDocument();
     state_ = State::Finished;
 }

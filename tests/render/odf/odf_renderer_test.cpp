@@ -364,8 +364,14 @@ TEST_F(OdtRoundTrip, ADataErrorKeepsWhatWasRead)
         r.DataError(9);
         Line(r, "nothing after the error");
     });
-    EXPECT_EQ(Body(), (Texts{"Complete line.", "Cut sh",
-                             "[The rest of this document is missing: the file ends at byte 1300.]"}));
+    const std::string note = "[The rest of this document is missing: the file ends at byte 1300.]";
+    EXPECT_EQ(Body(), (Texts{"Complete line.", "Cut sh", note}));
+    // The metadata say it too.
+    const test::XmlDocPtr meta = Parse("meta.xml");
+    ASSERT_TRUE(meta);
+    const OdfXml m(meta.get());
+    EXPECT_EQ(m.String("//meta:keyword"), "damaged");
+    EXPECT_EQ(m.String("//dc:description"), note);
 }
 
 TEST_F(OdtRoundTrip, TextThatXmlCannotHoldIsMendedNotPassedOn)

@@ -20,6 +20,8 @@ constexpr struct {
     {"text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
     {"fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
     {"manifest", "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
+    {"meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+    {"dc", "http://purl.org/dc/elements/1.1/"},
 };
 
 struct XPathResult {
