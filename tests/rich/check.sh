@@ -51,6 +51,22 @@ for doc in "${examples[@]}"; do
         "$work/$name.json" || fail "$doc: the JSON does not parse"
 done
 
+# A truncated copy of the letter: its HTML, RTF and ODT end with the visible
+# note (checked below in the PDFs that Chromium and LibreOffice make), and
+# with --drop-commands no output shows its *NEW PAGE*.
+head -c 1300 examples/write_b.doc > "$work/cut.doc"
+for format in html rtf odt; do
+    status=0
+    timeout 60 "$pfsconv" -t "$format" -o "$work/cut-$format.$format" "$work/cut.doc" 2>/dev/null ||
+        status=$?
+    [ $status -eq 1 ] || fail "cut.doc: pfsconv -t $format exited with $status, not 1 (damaged)"
+done
+for format in text html rtf json; do
+    if timeout 60 "$pfsconv" -t "$format" --drop-commands examples/write_b.doc | grep -qF '*NEW PAGE*'; then
+        fail "write_b: -t $format --drop-commands still shows *NEW PAGE*"
+    fi
+done
+
 # LibreOffice: one process converts every RTF, with a profile of its own.
 mkdir -p "$work/pdf"
 timeout 300 soffice --headless --norestore "-env:UserInstallation=file://$work/lo-profile" \
@@ -95,6 +111,23 @@ PY
             [ "$last" = "$footer" ] ||
                 fail "$name.rtf: page $page ends with '$last', not the footer '$footer'"
         done
+    fi
+done
+
+# The truncated copy's pages end with the note, in every paged output.
+timeout 300 soffice --headless --norestore "-env:UserInstallation=file://$work/lo-profile" \
+    --convert-to pdf --outdir "$work/pdf" "$work/cut-rtf.rtf" "$work/cut-odt.odt" \
+    >> "$work/soffice.log" 2>&1 || fail "LibreOffice exited with $?: $(tail -5 "$work/soffice.log")"
+sandbox=()
+[ "$(id -u)" -eq 0 ] && sandbox=(--no-sandbox)
+timeout 120 chromium --headless --disable-gpu "${sandbox[@]}" --no-pdf-header-footer \
+    "--print-to-pdf=$work/pdf/cut-html.pdf" "file://$work/cut-html.html" > /dev/null 2>&1 || true
+for pdf in "$work"/pdf/cut-html.pdf "$work"/pdf/cut-rtf.pdf "$work"/pdf/cut-odt.pdf; do
+    if [ ! -s "$pdf" ]; then
+        fail "$(basename "$pdf"): no PDF was made"
+    elif ! timeout 60 pdftotext "$pdf" - | tr -s '[:space:]' ' ' |
+            grep -qF '[The rest of this document is missing: the file ends at byte 1300.]'; then
+        fail "$(basename "$pdf"): the truncated letter does not end with the note"
     fi
 done
 

@@ -309,6 +309,14 @@
         });
         same("body", "element count", elements.length, k);
         same("body", "page breaks", main.querySelectorAll("hr.page-break").length, pageBreaks);
+        // Embedded commands stand in a style of their own, grey.
+        for (const c of article.querySelectorAll("span.command")) {
+            ++checks;
+            const rgb = getComputedStyle(c).color.match(/\d+/g).map(Number);
+            if (!(rgb[0] > 60 && Math.abs(rgb[0] - rgb[1]) < 8 && Math.abs(rgb[1] - rgb[2]) < 8)) {
+                fail("command", "'" + c.textContent + "' is not grey but " + getComputedStyle(c).color);
+            }
+        }
     }
 
     try {
