@@ -60,8 +60,7 @@ void Decode(Script &in, render::OdfRenderer &r)
         const uint8_t op = in.Byte();
         switch (op % 16) {
         case 0:
-            r.DocumentBegin({1015,
-                             std::string(family::FindFormat(1015)->name), {}, {}});
+            r.DocumentBegin({1015, std::string(family::FindFormat(1015)->name), {}, {}});
             break;
         case 1: {
             std::vector<host::TabStop> stops(in.Byte() % 40);

@@ -64,7 +64,7 @@ Kind Classify(std::u32string_view text, size_t pos)
     case kJy: {
         const int answer = ReadKeyword(text, pos);
         return answer == kN || answer == kYes || answer == kY || answer == kNo ? Kind::Text
-                                                                                : Kind::None;
+                                                                               : Kind::None;
     }
     default:
         return Kind::Text;
@@ -84,7 +84,8 @@ std::vector<CommandSpan> FindCommands(std::u32string_view text, bool afterPageBr
         }
         const Kind kind = Classify(text, i + 1);
         // A page-break command is one only where the module said so.
-        const bool known = kind == Kind::Text || (kind == Kind::PageBreak && afterPageBreak && i == 0);
+        const bool known =
+            kind == Kind::Text || (kind == Kind::PageBreak && afterPageBreak && i == 0);
         const size_t close = known ? text.find(U'*', i + 1) : std::u32string_view::npos;
         if (close == std::u32string_view::npos) {
             ++i; // the '*' is text; a later one starts a new attempt

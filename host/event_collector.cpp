@@ -1,6 +1,5 @@
 #include "host/event_collector.h"
 
-
 #include <optional>
 
 namespace pfs::host {

@@ -80,7 +80,8 @@ struct DocumentInfo {
 
 // Every renderer implements the events it cares about; the others do
 // nothing. Text never holds a tab (that is Tab()) nor a control character:
-// the event layer maps code page 437 to Unicode and gives UTF-8.
+// the event layer maps the code page (437 unless told otherwise) to Unicode
+// and gives UTF-8.
 class Sink {
 public:
     virtual ~Sink() = default;

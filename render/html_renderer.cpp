@@ -56,10 +56,10 @@ std::string PageStyle(const page::PageGeometry &g)
     const std::string right = Inches(g.RightMarginTwips());
     std::string s = "@page { size: " + Inches(g.paperWidthTwips) + " " +
                     Inches(g.paperHeightTwips) + "; margin: 0; }\n";
-    s += "article.document { width: " + std::to_string(g.textColumns) + "ch; padding-left: " +
-         left + "; padding-right: " + right + "; }\n";
-    s += "@media print { .running { left: " + left + "; width: " +
-         std::to_string(g.textColumns) + "ch; } }\n";
+    s += "article.document { width: " + std::to_string(g.textColumns) +
+         "ch; padding-left: " + left + "; padding-right: " + right + "; }\n";
+    s += "@media print { .running { left: " + left + "; width: " + std::to_string(g.textColumns) +
+         "ch; } }\n";
     return s;
 }
 
@@ -212,8 +212,8 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
         s += "\"";
     }
     s += " data-text-columns=\"" + std::to_string(geometry_.textColumns) + "\"";
-    s += " data-left-margin=\"" + std::to_string(geometry_.fromDocument ? geometry_.leftColumns : 0) +
-         "\"";
+    s += " data-left-margin=\"" +
+         std::to_string(geometry_.fromDocument ? geometry_.leftColumns : 0) + "\"";
     s += ">\n";
     out_ << s;
 }
@@ -275,8 +275,7 @@ void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
         EnterBody();
     }
     const std::vector<page::Line> lines = page::BreakParagraph(
-        paragraph, geometry_,
-        {options_.dropCommands, !paragraph.inSubdoc && afterPageBreak_});
+        paragraph, geometry_, {options_.dropCommands, !paragraph.inSubdoc && afterPageBreak_});
     if (!paragraph.inSubdoc) {
         afterPageBreak_ = false;
     }

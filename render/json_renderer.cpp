@@ -198,14 +198,10 @@ void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     layout_ = info.layout;
     dataSize_ = info.dataSize;
     const page::PageGeometry g = page::GeometryOf(layout_);
-    page_ = {{"fromDocument", g.fromDocument},
-             {"paperWidth", g.paperWidthTwips},
-             {"paperHeight", g.paperHeightTwips},
-             {"leftMargin", g.LeftMarginTwips()},
-             {"rightMargin", g.RightMarginTwips()},
-             {"topMargin", g.topMarginTwips},
-             {"bottomMargin", g.bottomMarginTwips},
-             {"textColumns", g.textColumns},
+    page_ = {{"fromDocument", g.fromDocument},      {"paperWidth", g.paperWidthTwips},
+             {"paperHeight", g.paperHeightTwips},   {"leftMargin", g.LeftMarginTwips()},
+             {"rightMargin", g.RightMarginTwips()}, {"topMargin", g.topMarginTwips},
+             {"bottomMargin", g.bottomMarginTwips}, {"textColumns", g.textColumns},
              {"linesPerPage", g.bodyLines}};
 }
 

@@ -48,7 +48,8 @@ template <typename Inner> class RichRenderer final : public EventRenderer {
 
 std::unique_ptr<Renderer> MakeHtmlRenderer(Output &out, const RenderOptions &options)
 {
-    return std::make_unique<RichRenderer<HtmlRenderer>>(out, options, HtmlOptions{options.title, options.dropCommands});
+    return std::make_unique<RichRenderer<HtmlRenderer>>(
+        out, options, HtmlOptions{options.title, options.dropCommands});
 }
 
 std::unique_ptr<Renderer> MakeRtfRenderer(Output &out, const RenderOptions &options)

@@ -139,8 +139,8 @@ void RtfRenderer::LeaveHeader()
     const int32_t line = page::kTwipsPerLine;
     const int32_t headerY = std::max(0, geometry_.topMarginTwips - line * (headerLines_ + 1));
     const int32_t footerY = std::max(0, geometry_.bottomMarginTwips - line * (footerLines_ + 1));
-    std::string s = "\\sectd\\headery" + std::to_string(headerY) + "\\footery" +
-                    std::to_string(footerY) + "\n";
+    std::string s =
+        "\\sectd\\headery" + std::to_string(headerY) + "\\footery" + std::to_string(footerY) + "\n";
     if (!header_.empty()) {
         s += "{\\header " + header_ + "}\n";
     }
@@ -237,8 +237,8 @@ void RtfRenderer::OnParagraph(const Paragraph &paragraph)
         LeaveHeader();
     }
     const bool body = !paragraph.inSubdoc;
-    const std::vector<page::Line> lines = page::BreakParagraph(
-        paragraph, geometry_, {dropCommands_, body && afterPageBreak_});
+    const std::vector<page::Line> lines =
+        page::BreakParagraph(paragraph, geometry_, {dropCommands_, body && afterPageBreak_});
     if (body) {
         afterPageBreak_ = false;
     }

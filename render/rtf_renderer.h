@@ -17,10 +17,9 @@
 #include "paragraph_collector.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
-
-#include <ostream>
 
 namespace pfs::render {
 

@@ -404,8 +404,8 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
         for (size_t i = 0; i <= piece.text.size(); ++i) {
             if (i == piece.text.size() || piece.text[i] == '\t') {
                 if (i > start) {
-                    model.pieces.push_back(
-                        render::Piece{false, piece.attributes, piece.text.substr(start, i - start)});
+                    model.pieces.push_back(render::Piece{false, piece.attributes,
+                                                         piece.text.substr(start, i - start)});
                 }
                 if (i < piece.text.size()) {
                     model.pieces.push_back(render::Piece{true, piece.attributes, {}});

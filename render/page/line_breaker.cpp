@@ -55,8 +55,8 @@ struct Span {
     int32_t indent = 0;
 };
 
-std::vector<Span> Break(const std::vector<Cell> &cells, int32_t firstIndent, int32_t restIndent,
-                        int32_t width)
+std::vector<Span>
+Break(const std::vector<Cell> &cells, int32_t firstIndent, int32_t restIndent, int32_t width)
 {
     std::vector<Span> spans;
     size_t start = 0;
@@ -130,8 +130,12 @@ void AddCell(std::vector<Run> &runs, const Placed &p)
     AppendUtf8(runs.back().text, cell.ch);
 }
 
-Line Place(const std::vector<Cell> &cells, const Span &span, const std::vector<TabColumn> &tabs,
-           const Paragraph &p, int32_t width, bool dropCommands)
+Line Place(const std::vector<Cell> &cells,
+           const Span &span,
+           const std::vector<TabColumn> &tabs,
+           const Paragraph &p,
+           int32_t width,
+           bool dropCommands)
 {
     std::vector<Placed> placed;
     int32_t column = span.indent;
@@ -160,9 +164,8 @@ Line Place(const std::vector<Cell> &cells, const Span &span, const std::vector<T
     const auto isSpace = [](const Placed &pc) { return pc.cell->ch == U' '; };
     if (std::all_of(placed.begin(), placed.end(), isSpace) &&
         std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
-                    cells.begin() + std::ptrdiff_t(span.end), [&](const Cell &c) {
-                        return dropCommands && c.command;
-                    })) {
+                    cells.begin() + std::ptrdiff_t(span.end),
+                    [&](const Cell &c) { return dropCommands && c.command; })) {
         return line; // emptied by dropped commands
     }
     int32_t shift = 0;
@@ -193,7 +196,8 @@ Line Place(const std::vector<Cell> &cells, const Span &span, const std::vector<T
 
 } // namespace
 
-std::vector<Line> BreakParagraph(const Paragraph &paragraph, const PageGeometry &geometry,
+std::vector<Line> BreakParagraph(const Paragraph &paragraph,
+                                 const PageGeometry &geometry,
                                  const BreakOptions &options)
 {
     const std::vector<Cell> cells = CellsOf(paragraph, options.afterPageBreak);
@@ -204,11 +208,10 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph, const PageGeometry 
     std::vector<Line> lines;
     for (const Span &span : Break(cells, firstIndent, restIndent, geometry.textColumns)) {
         Line line = Place(cells, span, tabs, paragraph, geometry.textColumns, options.dropCommands);
-        const bool onlyDropped =
-            options.dropCommands && line.runs.empty() &&
-            std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
-                        cells.begin() + std::ptrdiff_t(span.end),
-                        [](const Cell &c) { return c.command; });
+        const bool onlyDropped = options.dropCommands && line.runs.empty() &&
+                                 std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
+                                             cells.begin() + std::ptrdiff_t(span.end),
+                                             [](const Cell &c) { return c.command; });
         // A line's break space is not part of it; an output that keeps the
         // text whole (HTML) puts it back at the line's end.
         line.brokenAtSpace = span.end < cells.size();

@@ -35,7 +35,8 @@ struct BreakOptions {
 
 // The paragraph's lines; one blank line for an empty paragraph, none for a
 // paragraph that dropped commands leave empty.
-std::vector<Line> BreakParagraph(const Paragraph &paragraph, const PageGeometry &geometry,
+std::vector<Line> BreakParagraph(const Paragraph &paragraph,
+                                 const PageGeometry &geometry,
                                  const BreakOptions &options = {});
 
 } // namespace pfs::render::page

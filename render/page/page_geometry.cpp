@@ -17,8 +17,8 @@ PageGeometry GeometryOf(const std::optional<host::PageLayout> &layout)
     if (rightEdge > kLetterWidthTwips) {
         g.paperWidthTwips = rightEdge + g.LeftMarginTwips();
     }
-    g.bodyLines = std::max(1, (g.paperHeightTwips - g.topMarginTwips - g.bottomMarginTwips) /
-                                  kTwipsPerLine);
+    g.bodyLines =
+        std::max(1, (g.paperHeightTwips - g.topMarginTwips - g.bottomMarginTwips) / kTwipsPerLine);
     return g;
 }
 

@@ -30,8 +30,8 @@ namespace pfs::render::page {
 inline constexpr int32_t kTwipsPerColumn = 144; // 0.1 inch
 inline constexpr int32_t kTwipsPerLine = 240;   // 1/6 inch
 inline constexpr int32_t kTwipsPerInch = 1440;
-inline constexpr int32_t kLetterWidthTwips = 12240;  // 8.5 inches
-inline constexpr int32_t kLetterHeightTwips = 15840; // 11 inches
+inline constexpr int32_t kLetterWidthTwips = 12240;   // 8.5 inches
+inline constexpr int32_t kLetterHeightTwips = 15840;  // 11 inches
 inline constexpr int32_t kFallbackMarginColumns = 10; // one inch
 
 struct PageGeometry {

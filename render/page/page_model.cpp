@@ -10,7 +10,8 @@ int32_t Line::EndColumn() const
         return 0;
     }
     const Run &last = runs.back();
-    return last.column + (last.tab ? last.tabWidth : static_cast<int32_t>(CodePointCount(last.text)));
+    return last.column +
+           (last.tab ? last.tabWidth : static_cast<int32_t>(CodePointCount(last.text)));
 }
 
 std::string DamageNote(std::optional<uint64_t> endOffset)

@@ -23,9 +23,8 @@ std::vector<TabColumn> TabColumnsOf(const std::vector<host::TabStop> &stops,
 
 TabTarget NextTab(const std::vector<TabColumn> &tabs, int32_t column)
 {
-    const auto it = std::upper_bound(
-        tabs.begin(), tabs.end(), column,
-        [](int32_t c, const TabColumn &t) { return c < t.column; });
+    const auto it = std::upper_bound(tabs.begin(), tabs.end(), column,
+                                     [](int32_t c, const TabColumn &t) { return c < t.column; });
     if (it == tabs.end()) {
         return TabTarget{(column / kDefaultTabColumns + 1) * kDefaultTabColumns, false, 0};
     }

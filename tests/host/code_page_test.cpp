@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
-
 #include <string>
 
 namespace pfs::host {

@@ -2,15 +2,13 @@
 // delivers it: for every body the commands it finds are those the module's
 // grammar makes of the bytes, and the page-break commands exactly those the
 // module marked with a page break.
+#include "docgen/docgen.h"
+#include "docgen/write_body.h"
 #include "host/command_text.h"
 #include "host/document.h"
 #include "host/event_collector.h"
 
-#include "docgen/docgen.h"
-#include "docgen/write_body.h"
-
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -79,8 +77,9 @@ class CommandText : public ::testing::Test {
         Strings found;
         for (const Parts::Part &p : parts.parts) {
             for (const CommandSpan &s : FindCommands(p.text, p.afterPageBreak)) {
-                found.push_back((s.pageBreak ? "!" : "") +
-                                Encode(std::u32string_view(p.text).substr(s.begin, s.end - s.begin)));
+                found.push_back(
+                    (s.pageBreak ? "!" : "") +
+                    Encode(std::u32string_view(p.text).substr(s.begin, s.end - s.begin)));
             }
         }
         return found;
@@ -125,7 +124,7 @@ TEST(FindCommands, PageBreakCommandsNeedTheModulesPageBreak)
     const std::u32string text = U"*NEW PAGE* and *N*";
     EXPECT_EQ(FindCommands(text, true), (std::vector<CommandSpan>{{0, 10, true}}));
     EXPECT_TRUE(FindCommands(text, false).empty());
-    EXPECT_TRUE(FindCommands(U"*PRINTER 27", false).empty()); // no closing '*'
+    EXPECT_TRUE(FindCommands(U"*PRINTER 27", false).empty());    // no closing '*'
     EXPECT_TRUE(FindCommands(U"*CENT\u263AER*", false).empty()); // a stop byte
     EXPECT_TRUE(FindCommands(U"", true).empty());
 }

@@ -1,15 +1,13 @@
 // The page layout read from the filter's state block: the decoding and its
 // plausibility rules, the header/footer rule, and what the built module's
 // block gives for documents whose margins and running lines are known.
+#include "docgen/docgen.h"
 #include "host/document.h"
 #include "host/page_layout.h"
 
-#include "docgen/docgen.h"
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace pfs::host {
 namespace {
@@ -51,14 +49,12 @@ TEST(PageLayout, ImplausibleBlocksGiveNothing)
         int16_t left, right;
         uint16_t hf;
     } cases[] = {
-        {10, 10, 0},  // a text column of one column less than nothing
-        {20, 10, 0},  // left past right
-        {-1, 60, 0},  // outside 0 to 255
-        {0, 256, 0},  // outside 0 to 255
-        {0, -32768, 0},
-        {0, 0, 0},    // what a zeroed block holds
-        {9, 69, 0x0020},
-        {9, 69, 0x8002},
+        {10, 10, 0},                // a text column of one column less than nothing
+        {20, 10, 0},                // left past right
+        {-1, 60, 0},                // outside 0 to 255
+        {0, 256, 0},                // outside 0 to 255
+        {0, -32768, 0},  {0, 0, 0}, // what a zeroed block holds
+        {9, 69, 0x0020}, {9, 69, 0x8002},
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(DecodeSaveBlock(MakeBlock(c.left, c.right, c.hf)))
@@ -119,8 +115,7 @@ TEST_F(ModuleLayout, WriteFamilyMarginsAndRunningLines)
     w.rightMargin = 78;
     w.header2 = "page header";
     w.footer1 = " "; // a line of spaces counts
-    EXPECT_EQ(LayoutOf(w.Build("Text\r\x0e")),
-              (PageLayout{5, 77, VW_HF_HEADER2 | VW_HF_FOOTER1}));
+    EXPECT_EQ(LayoutOf(w.Build("Text\r\x0e")), (PageLayout{5, 77, VW_HF_HEADER2 | VW_HF_FOOTER1}));
 
     // The margins record at the body start is the layout of the page.
     w.records = {docgen::MarginsRecord(5, 75)};

@@ -1,10 +1,10 @@
 // The OpenDocument renderer, fed synthetic event sequences: what a consumer
 // reads back from the package is what the events said.
 #include "odf_renderer.h"
-#include "render/running_lines_filter.h"
 #include "odt_package.h"
 #include "odt_reader.h"
 #include "pfsfilter.h"
+#include "render/running_lines_filter.h"
 
 #include <cmath>
 #include <functional>

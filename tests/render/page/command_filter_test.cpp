@@ -10,8 +10,8 @@ TEST(CommandFilter, LeavesTheCommandsOutAndKeepsTheRest)
 {
     const AttributeSet bold = AttributeBit(host::Attribute::Bold);
     Paragraph p;
-    p.pieces = {Piece{false, 0, "go *JUSTIFY "}, Piece{false, bold, "YES*"},
-                Piece{true, bold, ""}, Piece{false, bold, "on"}};
+    p.pieces = {Piece{false, 0, "go *JUSTIFY "}, Piece{false, bold, "YES*"}, Piece{true, bold, ""},
+                Piece{false, bold, "on"}};
     ASSERT_TRUE(DropCommandText(p, false));
     ASSERT_EQ(p.pieces.size(), 3u);
     EXPECT_EQ(p.pieces[0].text, "go ");

@@ -6,7 +6,6 @@
 #include "page/paged_renderer.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace pfs::render::page {
@@ -16,7 +15,9 @@ using namespace render::test;
 
 Step BeginWith(std::optional<host::PageLayout> layout)
 {
-    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}}); };
+    return [=](host::Sink &s) {
+        s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}});
+    };
 }
 
 std::string Render(const Script &script, PageOptions options = {})
@@ -60,8 +61,15 @@ TEST(LayoutText, LinesStandAtTheirColumnsFromThePapersEdge)
 
 TEST(LayoutText, TheFooterStandsAtTheFootOfEveryPage)
 {
-    Script s = {BeginWith(host::PageLayout{0, 9, VW_HF_HEADER1 | VW_HF_FOOTER1}), Subdoc(0),
-                Text("H"), Para(), SubdocEnd(), Subdoc(1), Text("F"), Para(), SubdocEnd()};
+    Script s = {BeginWith(host::PageLayout{0, 9, VW_HF_HEADER1 | VW_HF_FOOTER1}),
+                Subdoc(0),
+                Text("H"),
+                Para(),
+                SubdocEnd(),
+                Subdoc(1),
+                Text("F"),
+                Para(),
+                SubdocEnd()};
     for (int i = 0; i < 60; ++i) {
         s.push_back(Text("b"));
         s.push_back(Para());
@@ -85,8 +93,8 @@ TEST(LayoutText, DroppedCommandsAndNoRunningLines)
 {
     const std::string text =
         Render({BeginWith(host::PageLayout{2, 40, VW_HF_HEADER1}), Subdoc(0), Text("H"), Para(),
-                SubdocEnd(), Text("a *PRINTER 27* b"), Para(), Break(), Text("*NEW PAGE*"),
-                Para(), Text("c"), Para(), End()},
+                SubdocEnd(), Text("a *PRINTER 27* b"), Para(), Break(), Text("*NEW PAGE*"), Para(),
+                Text("c"), Para(), End()},
                PageOptions{false, true});
     EXPECT_EQ(text, "  a  b\n\f  c\n\f");
 }

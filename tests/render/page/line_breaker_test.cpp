@@ -44,8 +44,7 @@ TEST(LineBreaker, BreaksAtTheLastSpaceWithinTheWidth)
         {"", 10, 4, 4, {""}},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(LinesText(BreakParagraph(Para(c.text, c.left, c.first), Width(c.width))),
-                  c.lines)
+        EXPECT_EQ(LinesText(BreakParagraph(Para(c.text, c.left, c.first), Width(c.width))), c.lines)
             << c.text << " in " << c.width;
     }
 }
@@ -66,13 +65,11 @@ TEST(LineBreaker, TabsCountOneColumnThenGoToTheStops)
                   host::TabStop{20 * kTwipsPerColumn, true, U'.'}};
     // "ab" tab "cd" tab "12.50" is 11 columns for the breaking; " x" passes
     // 12 and breaks.
-    EXPECT_EQ(LinesText(BreakParagraph(p, Width(12))),
-              (Strings{"ab        cd      12.50", "x"}));
+    EXPECT_EQ(LinesText(BreakParagraph(p, Width(12))), (Strings{"ab        cd      12.50", "x"}));
     // Past the last stop, the next multiple of five.
     p.pieces = {Piece{false, 0, "abcdefghijklmnopqrstuv"}, Piece{true, 0, ""},
                 Piece{false, 0, "w"}};
-    EXPECT_EQ(LinesText(BreakParagraph(p, Width(60))),
-              (Strings{"abcdefghijklmnopqrstuv   w"}));
+    EXPECT_EQ(LinesText(BreakParagraph(p, Width(60))), (Strings{"abcdefghijklmnopqrstuv   w"}));
 }
 
 TEST(LineBreaker, StopsCountFromTheLeftMarginAndLeftOfItAreDropped)
@@ -109,8 +106,8 @@ TEST(LineBreaker, RunsKeepAttributesAndLinesTheirSpacing)
     EXPECT_TRUE(lines[0].lastOfParagraph);
     EXPECT_EQ(lines[0].runs,
               (std::vector<page::Run>{{0, "a ", 0, false},
-                                {2, "bold", AttributeBit(host::Attribute::Bold), false},
-                                {6, " c", 0, false}}));
+                                      {2, "bold", AttributeBit(host::Attribute::Bold), false},
+                                      {6, " c", 0, false}}));
 }
 
 TEST(LineBreaker, CommandsAreMarkedOrDroppedButStillTakeTheirColumns)

@@ -1,12 +1,11 @@
 // Where the page model's lines and the original's cannot agree: each case a
 // document made to show it, read by the built module, with the lines the
 // page model gives written out by hand. The README lists the same cases.
-#include "page_capture.h"
-
 #include "docgen/docgen.h"
 #include "docgen/fc2_body.h"
 #include "docgen/prowrite_body.h"
 #include "docgen/write_body.h"
+#include "page_capture.h"
 
 namespace pfs::render::page {
 namespace {
@@ -52,7 +51,9 @@ TEST(LineCases, AByte12InsideAWord)
 {
     // The reader drops the 12 but its look-ahead counts it: "ab\x0c" "cd" is
     // five columns to the test, four on the page.
-    EXPECT_EQ(WriteLines(Body({"xxxxx", "ab\x0c" "cd"})), (Strings{"xxxxx abcd"}));
+    EXPECT_EQ(WriteLines(Body({"xxxxx", "ab\x0c"
+                                        "cd"})),
+              (Strings{"xxxxx abcd"}));
 }
 
 TEST(LineCases, TheFirstBodyLineEndIsDropped)

@@ -1,11 +1,10 @@
 // Lines break where the original broke them: documents wrapped by a greedy
 // fill at their margins, read by the built module and laid out again, give
 // back the same lines; and the real document's one soft line end.
-#include "page_capture.h"
-
 #include "docgen/docgen.h"
 #include "docgen/fc2_body.h"
 #include "docgen/write_body.h"
+#include "page_capture.h"
 
 #include <filesystem>
 #include <random>

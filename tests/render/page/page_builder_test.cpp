@@ -1,12 +1,11 @@
 // The page rule and the running lines: 54 line units a page, a page break
 // begins a page, the header at the head and the footer at the foot of every
 // page (all at the head on the fallback page), the damage note at the end.
-#include "event_script.h"
-#include "page_capture.h"
-
 #include "docgen/docgen.h"
 #include "docgen/prowrite_body.h"
 #include "docgen/write_body.h"
+#include "event_script.h"
+#include "page_capture.h"
 
 namespace pfs::render::page {
 namespace {
@@ -18,7 +17,9 @@ using Strings = std::vector<std::string>;
 
 Step BeginWith(std::optional<host::PageLayout> layout)
 {
-    return [=](host::Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}}); };
+    return [=](host::Sink &s) {
+        s.DocumentBegin(host::DocumentInfo{1013, "PFS: WRITE B", layout, {}});
+    };
 }
 
 Script Lines(int count, int spacing = 240)
@@ -37,12 +38,15 @@ TEST(PageBuilder, APageHoldsFiftyFourLineUnits)
         int lines, spacing;
         std::vector<size_t> perPage;
     } cases[] = {
-        {54, 240, {54}}, {55, 240, {54, 1}}, {109, 240, {54, 54, 1}}, {28, 480, {27, 1}},
+        {54, 240, {54}},
+        {55, 240, {54, 1}},
+        {109, 240, {54, 54, 1}},
+        {28, 480, {27, 1}},
     };
     for (const Case &c : cases) {
         PageCapture pages;
-        Play(pages, Concat({{BeginWith(host::PageLayout{9, 69, 0})}, Lines(c.lines, c.spacing),
-                            {End()}}));
+        Play(pages,
+             Concat({{BeginWith(host::PageLayout{9, 69, 0})}, Lines(c.lines, c.spacing), {End()}}));
         std::vector<size_t> perPage;
         for (const Page &p : pages.pages) {
             perPage.push_back(p.body.size());
@@ -71,9 +75,19 @@ TEST(PageBuilder, APageBreakBeginsAPageButNotASecondOne)
 // A header of two lines and a footer of one, as the filter delivers them.
 Script Running()
 {
-    return {Subdoc(0), Align(Alignment::Center), Text("Head one"), Para(), Text("Head two"),
-            Para(),    SubdocEnd(),              Subdoc(1),        Align(Alignment::Right),
-            Text("Foot"), Para(),                SubdocEnd(),      Align(Alignment::Left)};
+    return {Subdoc(0),
+            Align(Alignment::Center),
+            Text("Head one"),
+            Para(),
+            Text("Head two"),
+            Para(),
+            SubdocEnd(),
+            Subdoc(1),
+            Align(Alignment::Right),
+            Text("Foot"),
+            Para(),
+            SubdocEnd(),
+            Align(Alignment::Left)};
 }
 
 TEST(PageBuilder, HeaderAtTheHeadFooterAtTheFootOfEveryPage)
@@ -83,8 +97,8 @@ TEST(PageBuilder, HeaderAtTheHeadFooterAtTheFootOfEveryPage)
     Play(pages, Concat({{BeginWith(host::PageLayout{9, 69, hf})}, Running(), Lines(60), {End()}}));
     ASSERT_EQ(pages.pages.size(), 2u);
     for (const Page &p : pages.pages) {
-        EXPECT_EQ(LinesText(p.header), (Strings{std::string(26, ' ') + "Head one",
-                                                std::string(26, ' ') + "Head two"}));
+        EXPECT_EQ(LinesText(p.header),
+                  (Strings{std::string(26, ' ') + "Head one", std::string(26, ' ') + "Head two"}));
         EXPECT_EQ(LinesText(p.footer), (Strings{std::string(57, ' ') + "Foot"}));
     }
 }
@@ -93,8 +107,9 @@ TEST(PageBuilder, AFooterAloneIsTheFooterAndTheFallbackPutsEverythingAtTheHead)
 {
     const Script footerOnly = {Subdoc(0), Text("Foot"), Para(), SubdocEnd()};
     PageCapture doc;
-    Play(doc, Concat({{BeginWith(host::PageLayout{9, 69, VW_HF_FOOTER2})}, footerOnly, Lines(1),
-                      {End()}}));
+    Play(doc,
+         Concat(
+             {{BeginWith(host::PageLayout{9, 69, VW_HF_FOOTER2})}, footerOnly, Lines(1), {End()}}));
     EXPECT_TRUE(doc.pages[0].header.empty());
     EXPECT_EQ(LinesText(doc.pages[0].footer), (Strings{"Foot"}));
 
@@ -107,7 +122,9 @@ TEST(PageBuilder, AFooterAloneIsTheFooterAndTheFallbackPutsEverythingAtTheHead)
 
     PageCapture off(PageOptions{false, false});
     Play(off, Concat({{BeginWith(host::PageLayout{9, 69, VW_HF_HEADER1 | VW_HF_FOOTER1})},
-                      Running(), Lines(1), {End()}}));
+                      Running(),
+                      Lines(1),
+                      {End()}}));
     EXPECT_TRUE(off.pages[0].header.empty());
     EXPECT_TRUE(off.pages[0].footer.empty());
     EXPECT_EQ(LinesText(off.pages[0].body), (Strings{"line 1"}));
@@ -117,8 +134,9 @@ TEST(PageBuilder, ADamagedDocumentEndsWithTheNote)
 {
     PageCapture pages;
     pages.SetDataEnd(1666);
-    Play(pages, Concat({{BeginWith(host::PageLayout{9, 69, 0})}, Lines(1), {Text("cut"),
-                        Damage(VW_DATA_ERROR_TEXT_LINE)}}));
+    Play(pages, Concat({{BeginWith(host::PageLayout{9, 69, 0})},
+                        Lines(1),
+                        {Text("cut"), Damage(VW_DATA_ERROR_TEXT_LINE)}}));
     ASSERT_EQ(pages.pages.size(), 1u);
     const std::vector<Line> &body = pages.pages[0].body;
     ASSERT_GE(body.size(), 3u);

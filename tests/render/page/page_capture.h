@@ -67,8 +67,8 @@ inline void ReadInto(host::Stream &stream, PageCapture &capture, bool stopAtEver
     capture.Finish();
 }
 
-inline void ReadInto(std::vector<uint8_t> bytes, PageCapture &capture,
-                     bool stopAtEveryParagraph = false)
+inline void
+ReadInto(std::vector<uint8_t> bytes, PageCapture &capture, bool stopAtEveryParagraph = false)
 {
     host::MemoryStream stream(std::move(bytes));
     ReadInto(stream, capture, stopAtEveryParagraph);

@@ -71,7 +71,8 @@ TEST(HtmlRenderer, TheHeaderStandsAtTheHeadAndTheFooterAtTheFoot)
 {
     Script letter = Letter();
     letter[0] = [](Sink &s) {
-        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
+        s.DocumentBegin(host::DocumentInfo{1015,
+                                           "Professional Write 2",
                                            host::PageLayout{4, 74, VW_HF_HEADER1 | VW_HF_FOOTER1},
                                            {}});
     };
@@ -94,9 +95,11 @@ TEST(HtmlRenderer, TheHeaderStandsAtTheHeadAndTheFooterAtTheFoot)
 
 TEST(HtmlRenderer, LinesBreakWhereThePageModelBreaksThem)
 {
-    const std::string body = Body(Render(
-        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, {}}); },
-         Text("aaaa bbbb cccc"), Para(), End()}));
+    const std::string body = Body(
+        Render({[](Sink &s) {
+                    s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, {}});
+                },
+                Text("aaaa bbbb cccc"), Para(), End()}));
     EXPECT_EQ(body, "<p>aaaa bbbb <br>cccc</p>\n");
 }
 
@@ -109,7 +112,8 @@ TEST(HtmlRenderer, PageIsStandaloneUtf8WithTheFormatsName)
     EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
     EXPECT_NE(html.find("width: 65ch; padding-left: 1in; padding-right: 1in;"), std::string::npos);
     EXPECT_NE(html.find("monospace"), std::string::npos);
-    EXPECT_TRUE(html.ends_with("</main>\n</td></tr></tbody></table>\n</article>\n</body>\n</html>\n"));
+    EXPECT_TRUE(
+        html.ends_with("</main>\n</td></tr></tbody></table>\n</article>\n</body>\n</html>\n"));
     EXPECT_NE(Render(Letter(), {"letter <1>.doc"}).find("<title>letter &lt;1&gt;.doc</title>"),
               std::string::npos);
 }

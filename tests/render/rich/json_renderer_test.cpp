@@ -70,8 +70,8 @@ TEST(JsonRenderer, TheDocumentsPageAndWhichRunningLinesAreTheFooter)
 {
     Script letter = Letter();
     letter[0] = [](Sink &s) {
-        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
-                                           host::PageLayout{4, 74, 0x000A}, {}});
+        s.DocumentBegin(
+            host::DocumentInfo{1015, "Professional Write 2", host::PageLayout{4, 74, 0x000A}, {}});
     };
     const json doc = Parse(letter);
     EXPECT_EQ(doc["layout"]["page"]["fromDocument"], true);

@@ -17,11 +17,24 @@ namespace {
 Script RandomScript(std::mt19937 &rng)
 {
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static const char *const kTexts[] = {"word",     " ",     "<&>\"'", "{\\}",  "\xE2\x98\xBA",
-                                         "\xFF\xC3", "12.50", "\x01",   "a.b.c", "  "};
+    static const char *const kTexts[] = {
+        "word", " ",     "<&>\"'", "{\\}",       "\xE2\x98\xBA", "\xFF\xC3", "12.50",
+        "\x01", "a.b.c", "  ",     "*NEW PAGE*", "*PRINTER ",    "*"};
     Script script;
     if (pick(4) != 0) {
-        script.push_back(Begin(1012 + pick(7), pick(2) ? "PFS: WRITE A" : "\xFF<name>"));
+        // Half of them on a page of the document's own, down to two columns.
+        std::optional<host::PageLayout> layout;
+        if (pick(2) != 0) {
+            const int left = pick(255);
+            layout = host::PageLayout{left, left + 1 + pick(255 - left), uint16_t(pick(32))};
+        }
+        const int id = 1012 + pick(7);
+        const std::string name = pick(2) ? "PFS: WRITE A" : "\xFF<name>";
+        const std::optional<uint64_t> size =
+            pick(2) ? std::optional<uint64_t>(uint64_t(pick(5000))) : std::nullopt;
+        script.push_back([=](Sink &s) {
+            s.DocumentBegin(host::DocumentInfo{id, name, layout, size});
+        });
     }
     const int length = pick(60);
     for (int i = 0; i < length; ++i) {
@@ -49,7 +62,7 @@ Script RandomScript(std::mt19937 &rng)
         case 6:
         case 7:
         case 8:
-            script.push_back(Text(kTexts[pick(10)]));
+            script.push_back(Text(kTexts[pick(int(std::size(kTexts)))]));
             break;
         case 9:
             script.push_back(TabChar());

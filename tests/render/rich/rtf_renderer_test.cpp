@@ -62,27 +62,28 @@ TEST(RtfRenderer, LetterMapsOneToOne)
     const std::string rtf = Render(Letter());
     EXPECT_TRUE(WellFormed(rtf));
     const std::string pard = "\\pard\\plain\\s0\\f0\\fs24";
-    EXPECT_EQ(
-        Content(rtf),
-        "\\sectd\\headery720\\footery1200\n{\\header " + pard +
-            "\\qc\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
-            "{\\b ACME Supply & Co.}\\par\n" +
-            pard + "\\qr\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{Page 1}\\par\n}\n" +
-            pard +
-            "\\ql\\li0\\fi720\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
-            "{Dear }{\\b Customer}{, your order is }{\\ul ready}{.}\\par\n" +
-            pard +
-            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
-            "{\\tab}{Nails}{\\tab}{12.50}\\par\n" +
-            pard +
-            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
-            "{\\tab}{Hammer}{\\tab}{1.75}\\par\n"
-            "\\page\n" +
-            pard +
-            "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{\\cs18\\cf1 *NEW PAGE*}\\par\n" +
-            pard +
-            "\\ql\\li2880\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
-            "{Yours truly}\\par\n}\n");
+    EXPECT_EQ(Content(rtf),
+              "\\sectd\\headery720\\footery1200\n{\\header " + pard +
+                  "\\qc\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+                  "{\\b ACME Supply & Co.}\\par\n" +
+                  pard +
+                  "\\qr\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{Page 1}\\par\n}\n" +
+                  pard +
+                  "\\ql\\li0\\fi720\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+                  "{Dear }{\\b Customer}{, your order is }{\\ul ready}{.}\\par\n" +
+                  pard +
+                  "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+                  "{\\tab}{Nails}{\\tab}{12.50}\\par\n" +
+                  pard +
+                  "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+                  "{\\tab}{Hammer}{\\tab}{1.75}\\par\n"
+                  "\\page\n" +
+                  pard +
+                  "\\ql\\li0\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n{\\cs18\\cf1 *NEW "
+                  "PAGE*}\\par\n" +
+                  pard +
+                  "\\ql\\li2880\\fi0\\sl-240\\slmult0\\tx1440\\tqdec\\tx4320\n"
+                  "{Yours truly}\\par\n}\n");
 }
 
 TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
@@ -97,7 +98,8 @@ TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
 
     Script letter = Letter();
     letter[0] = [](Sink &s) {
-        s.DocumentBegin(host::DocumentInfo{1015, "Professional Write 2",
+        s.DocumentBegin(host::DocumentInfo{1015,
+                                           "Professional Write 2",
                                            host::PageLayout{4, 74, VW_HF_HEADER1 | VW_HF_FOOTER1},
                                            {}});
     };
@@ -117,9 +119,11 @@ TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
 
 TEST(RtfRenderer, LinesBreakWhereThePageModelBreaksThemAndDamageIsShown)
 {
-    const std::string rtf = Render(
-        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, 1300}); },
-         Text("aaaa bbbb cccc"), Para(), Text("cut"), Damage(9)});
+    const std::string rtf =
+        Render({[](Sink &s) {
+                    s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 9, 0}, 1300});
+                },
+                Text("aaaa bbbb cccc"), Para(), Text("cut"), Damage(9)});
     EXPECT_TRUE(WellFormed(rtf));
     EXPECT_NE(rtf.find("{aaaa bbbb}\\line {cccc}\\par"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\i\\cf1 [The rest of this document is missing: the file ends at "
