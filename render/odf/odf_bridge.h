@@ -72,6 +72,11 @@ class OdfBridge : public host::Sink {
     void Finish();
     bool Finished() const { return state_ == State::Finished; }
 
+  protected:
+    // Whether the data ended before the document did, and where.
+    bool Damaged() const { return damaged_; }
+    const std::optional<uint64_t> &DataSize() const { return dataSize_; }
+
   private:
     enum class State { Idle, Open, Finished };
 

@@ -1,6 +1,7 @@
 #include "odf_renderer.h"
 
 #include "odt_package.h"
+#include "render/page/page_model.h"
 
 namespace pfs::render {
 
@@ -107,7 +108,8 @@ std::string OdfRenderer::MetaXml() const
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" office:version=\"1.1\">"
+        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.1\">"
         "<office:meta><meta:generator>" +
         std::string(kGeneratorName) + "/" + GeneratorVersion() +
         "</meta:generator><meta:document-statistic meta:page-count=\"" +
@@ -119,6 +121,16 @@ std::string OdfRenderer::MetaXml() const
     xml += UserField("Source format version", source_.version);
     if (!source_.puid.empty()) {
         xml += UserField("Source PRONOM id", source_.puid);
+    }
+    if (Damaged()) {
+        // A reader that looks at the metadata learns it too: the keyword
+        // "damaged", the note with the byte where the data ends as the
+        // description, and the offset as a field of its own.
+        xml += "<meta:keyword>damaged</meta:keyword><dc:description>" +
+               XmlText(page::DamageNote(DataSize())) + "</dc:description>";
+        if (DataSize()) {
+            xml += UserField("Damage offset", std::to_string(*DataSize()), "float");
+        }
     }
     return xml + "</office:meta></office:document-meta>\n";
 }
