@@ -40,9 +40,9 @@ def test_the_summary_line_is_pfsconvs():
     done = [{"outcome": o} for o in ["converted"] * 3 + ["damaged", "not-pfs", "skipped",
                                                           "failed", "failed"]]
     assert records.Summary(done).text() == \
-        "8 files: 3 converted, 1 damaged, 1 not PFS documents, 2 failed"
+        "8 files: 3 converted, 1 damaged, 1 not PFS documents, 1 skipped, 2 failed"
     assert records.Summary(done[:1], interrupted=True).text() == \
-        "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 failed (interrupted)"
+        "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed (interrupted)"
 
 
 def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
@@ -71,3 +71,19 @@ def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
         "two/deeper/prowrite_2.json"]
     assert [r["reason"] for r in run.records if r["outcome"] != "converted"] == [
         "no such file or folder", "not a PFS document"]
+
+
+def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
+    """The package's records write such a name as the report does; the task
+    finds each document's record by it all the same."""
+    src = tmp_path / "disk"
+    src.mkdir()
+    name = os.fsdecode(b"BR\x81CKE.DOC")
+    shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), os.path.join(str(src), name))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        run = pd.run(client, [src], tmp_path / "out", "text", recursive=True)
+    [record] = run.records
+    assert record["outcome"] == "converted" and record["path_encoded"]
+    assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")
+    assert record["output_sha256"] is not None

@@ -33,8 +33,9 @@ def _sha256(path):
 
 
 def _complete(run, entry, found, seconds=None):
-    """The report record of entry from the package's record found."""
-    output = found.get("output")
+    """The report record of entry from the package's record found (whose
+    names are written as the report writes them: the entry's own are used)."""
+    output = entry["output"] if found.get("output") is not None else None
     record = records.make_record(
         run, entry["path"], size=found.get("size", entry["size"]),
         sha256=_sha256(entry["path"]), outcome=found["outcome"], reason=found.get("reason"),
@@ -72,7 +73,7 @@ class _InProcess:
                                    job_folder=self.job_folder, jobs=1, force=force,
                                    skip_existing=skip_existing, **s["options"])
         by_path = {r["path"]: r for r in found}
-        return [by_path.get(os.fsdecode(e["path"])) for e in group]
+        return [by_path.get(records.encode_name(os.fsencode(e["path"]))[0]) for e in group]
 
     def close(self):
         pass
