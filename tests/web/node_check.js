@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // The WebAssembly module under Node against the native pfsconv:
-//   1. `node pfsconv.js -t TYPE DOC` for every document and every type the
-//      module offers: the same bytes on standard output, the same messages
-//      and the same exit status;
+//   1. every document with every type the module offers, with and without
+//      the running lines: the same bytes and messages, and `node pfsconv.js`
+//      giving the same bytes, messages and exit status;
 //   2. every input of a fuzz corpus (each one's control bytes cut off), in
 //      this one process: the native outcome, message and output, and never
 //      a trap;
@@ -61,21 +61,33 @@ async function main() {
   const types = session.capabilities().types.map((t) => t.name);
   const command = path.join(args.web, 'pfsconv.js');
 
-  // 1. The Node command, document by document and type by type.
-  // The running lines left out, as the page's switch does, for two types.
-  const runs = types.map((type) => ['-t', type]).concat([['-t', 'text', '--no-header-footer'],
-                                                        ['-t', 'html', '--no-header-footer']]);
-  for (const doc of args.docs) {
-    for (const options of runs) {
+  // 1. Every document, type and running-lines setting through the module in
+  // this process; the Node command itself once per document (the types in
+  // turn) and with --no-header-footer once.
+  const runs = [];
+  for (const type of types) runs.push(['-t', type], ['-t', type, '--no-header-footer']);
+  args.docs.forEach((doc, d) => {
+    const bytes = fs.readFileSync(doc);
+    runs.forEach((options, r) => {
       const what = `${doc} ${options.join(' ')}`;
-      const wasm = run(process.execPath, [command, ...options, doc]);
       const native = run(args.pfsconv, [...options, doc]);
-      check(Buffer.compare(wasm.out, native.out) === 0, `${what}: output differs`);
-      check(wasm.err === native.err, `${what}: messages "${wasm.err}" / "${native.err}"`);
-      check(wasm.status === native.status, `${what}: exit ${wasm.status} / ${native.status}`);
-    }
-  }
-  console.log(`node pfsconv.js: ${args.docs.length} documents x ${runs.length} option sets compared`);
+      const pieces = [];
+      const result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+                                     bytes.length, {type: options[1], title: path.basename(doc),
+                                                    headerFooter: options.length === 2},
+                                     (piece) => pieces.push(piece));
+      check(Buffer.compare(Buffer.concat(pieces), native.out) === 0, `${what}: output differs`);
+      const message = result.outcome === 'converted' ? '' : doc + ': ' + result.reason + '\n';
+      check(message === native.err, `${what}: messages "${message}" / "${native.err}"`);
+      if (r === (2 * d) % runs.length || (d === 0 && r === 1)) {
+        const wasm = run(process.execPath, [command, ...options, doc]);
+        check(Buffer.compare(wasm.out, native.out) === 0, `node pfsconv.js ${what}: output differs`);
+        check(wasm.err === native.err, `node pfsconv.js ${what}: "${wasm.err}" / "${native.err}"`);
+        check(wasm.status === native.status, `node pfsconv.js ${what}: exit ${wasm.status} / ${native.status}`);
+      }
+    });
+  });
+  console.log(`${args.docs.length} documents x ${runs.length} option sets compared`);
 
   // Inputs that are no documents, and a document on standard input.
   const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-odd-'));
