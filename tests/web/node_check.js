@@ -112,6 +112,23 @@ async function main() {
           'standard input: the output differs');
   }
 
+  // A reader that fails (a file gone) or throws: a failed read, and the
+  // module goes on serving.
+  if (args.docs.length) {
+    const bytes = fs.readFileSync(args.docs[0]);
+    const half = bytes.length >> 1;
+    for (const [how, reader] of [
+      ['fails', (offset, size) => (offset >= half ? null : bytes.subarray(offset, Math.min(offset + size, half)))],
+      ['throws', (offset, size) => { if (offset >= half) throw new Error('gone'); return bytes.subarray(offset, Math.min(offset + size, half)); }]]) {
+      const result = session.convert(reader, bytes.length, {type: 'text'}, () => {});
+      check(result.outcome === 'failed' && /read/.test(result.reason),
+            `a reader that ${how}: ${result.outcome} "${result.reason}"`);
+    }
+    const again = session.convert((offset, size) => bytes.subarray(offset, offset + size), bytes.length,
+                                  {type: 'text'}, () => {});
+    check(again.outcome === 'converted', 'after a failed read the module converts: ' + again.outcome);
+  }
+
   // Requests the module refuses, with the reason.
   const none = () => new Uint8Array(0);
   for (const [request, reason] of [[{type: 'odt'}, 'no output type odt'],

@@ -13,8 +13,15 @@
     this.sink = null;
     this.progress = null;
     var self = this;
+    // A reader that throws (a File gone from the disk) is a failed read:
+    // nothing may unwind through the module.
     module.pfsRead = function (offset, into, size) {
-      var bytes = self.reader(offset, size);
+      var bytes;
+      try {
+        bytes = self.reader(offset, size);
+      } catch (e) {
+        return -1;
+      }
       if (!bytes || bytes.length > size) {
         return -1;
       }
