@@ -7,16 +7,14 @@ OUT ?= build/web
 EMXX ?= em++
 
 FILTER_SOURCES := $(filter-out filter/module_init.cpp,$(wildcard filter/*.cpp filter/*/*.cpp))
-HOST_SOURCES := host/cp437.cpp host/document.cpp host/event_collector.cpp \
-                host/global_option.cpp host/identify.cpp host/module.cpp host/status.cpp \
-                host/stream.cpp host/trace_notation.cpp
-RENDER_SOURCES := render/output_types.cpp render/rich_renderers.cpp render/text_renderer.cpp \
-                  render/trace_renderer.cpp render/utf8.cpp render/paragraph_collector.cpp \
-                  render/tab_layout.cpp render/html_text.cpp render/html_renderer.cpp \
-                  render/rtf_renderer.cpp render/json_renderer.cpp
-# The conversion core's one-document part, and the identification's JSON form.
+# Every source of the host library but its dlopen half, and every renderer's
+# but the OpenDocument ones (render/odf/, whose libraries have no build here).
+HOST_SOURCES := $(filter-out host/module_load.cpp,$(wildcard host/*.cpp))
+RENDER_SOURCES := $(wildcard render/*.cpp render/page/*.cpp)
+# The conversion core's one-document part, and the identification's JSON form
+# (with the encoding of its file names).
 CONVERT_SOURCES := convert/conversion.cpp convert/memory_need.cpp convert/outcome.cpp \
-                   cli/identify_json.cpp
+                   cli/identify_json.cpp records/name_encoding.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 
 SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)

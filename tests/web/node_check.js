@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The WebAssembly module under Node against the native pfsconv:
 //   1. every document with every type the module offers, with and without
-//      the running lines: the same bytes and messages, and `node pfsconv.js`
-//      giving the same bytes, messages and exit status;
+//      the running lines, and with the other render options: the same bytes
+//      and messages, and `node pfsconv.js` giving the same bytes, messages
+//      and exit status (also of a wrong command line);
 //   2. every input of a fuzz corpus (each one's control bytes cut off), in
 //      this one process: the native outcome, message and output, and never
 //      a trap;
@@ -61,25 +62,35 @@ async function main() {
   const types = session.capabilities().types.map((t) => t.name);
   const command = path.join(args.web, 'pfsconv.js');
 
-  // 1. Every document, type and running-lines setting through the module in
-  // this process; the Node command itself once per document (the types in
-  // turn) and with --no-header-footer once.
-  const runs = [];
-  for (const type of types) runs.push(['-t', type], ['-t', type, '--no-header-footer']);
+  // 1. Every document with every type, with and without the running lines,
+  // and with the page's other switches (embedded commands, code page, the
+  // text's page layout), through the module in this process; the Node
+  // command itself twice per document, the option sets in turn.
+  const sets = [];
+  for (const type of types) sets.push({type}, {type, headerFooter: false});
+  sets.push({type: 'text', layout: true}, {type: 'text', layout: true, dropCommands: true},
+            {type: 'text', codepage: 850}, {type: 'html', dropCommands: true},
+            {type: 'html', codepage: 866}, {type: 'rtf', codepage: 865, dropCommands: true},
+            {type: 'json', dropCommands: true});
+  const cliArgs = (set) => ['-t', set.type]
+    .concat(set.headerFooter === false ? ['--no-header-footer'] : [])
+    .concat(set.dropCommands ? ['--drop-commands'] : [])
+    .concat(set.layout ? ['--layout'] : [])
+    .concat(set.codepage ? ['--codepage', String(set.codepage)] : []);
   args.docs.forEach((doc, d) => {
     const bytes = fs.readFileSync(doc);
-    runs.forEach((options, r) => {
+    sets.forEach((set, r) => {
+      const options = cliArgs(set);
       const what = `${doc} ${options.join(' ')}`;
       const native = run(args.pfsconv, [...options, doc]);
       const pieces = [];
       const result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
-                                     bytes.length, {type: options[1], title: path.basename(doc),
-                                                    headerFooter: options.length === 2},
+                                     bytes.length, Object.assign({title: path.basename(doc)}, set),
                                      (piece) => pieces.push(piece));
       check(Buffer.compare(Buffer.concat(pieces), native.out) === 0, `${what}: output differs`);
       const message = result.outcome === 'converted' ? '' : doc + ': ' + result.reason + '\n';
       check(message === native.err, `${what}: messages "${message}" / "${native.err}"`);
-      if (r === (2 * d) % runs.length || (d === 0 && r === 1)) {
+      if (r === (2 * d) % sets.length || r === (2 * d + 1) % sets.length) {
         const wasm = run(process.execPath, [command, ...options, doc]);
         check(Buffer.compare(wasm.out, native.out) === 0, `node pfsconv.js ${what}: output differs`);
         check(wasm.err === native.err, `node pfsconv.js ${what}: "${wasm.err}" / "${native.err}"`);
@@ -87,7 +98,14 @@ async function main() {
       }
     });
   });
-  console.log(`${args.docs.length} documents x ${runs.length} option sets compared`);
+  console.log(`${args.docs.length} documents x ${sets.length} option sets compared`);
+  // The command line refusals of the native converter, word for word.
+  for (const options of [['--codepage', '999'], ['--codepage', 'x'], ['-t', 'html', '--layout']]) {
+    const wasm = run(process.execPath, [command, ...options, args.docs[0] || 'x.doc']);
+    const native = run(args.pfsconv, [...options, args.docs[0] || 'x.doc']);
+    check(wasm.err === native.err && wasm.status === native.status,
+          `${options.join(' ')}: "${wasm.err}" ${wasm.status} / "${native.err}" ${native.status}`);
+  }
 
   // Inputs that are no documents, and a document on standard input.
   const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-odd-'));
@@ -133,7 +151,10 @@ async function main() {
   const none = () => new Uint8Array(0);
   for (const [request, reason] of [[{type: 'odt'}, 'no output type odt'],
                                    [{type: 7}, 'type is not a string'],
-                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value']]) {
+                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value'],
+                                   [{type: 'text', codepage: '850'}, 'codepage has the wrong kind of value'],
+                                   [{type: 'text', codepage: 999}, 'code page 999 has no table; there are 437, 850, 852, 860, 863, 865, 866'],
+                                   [{type: 'html', layout: true}, 'the page layout goes with the text type']]) {
     const result = session.convert(none, 0, request, () => {});
     check(result.outcome === 'failed' && result.reason === reason,
           `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);
@@ -153,7 +174,7 @@ async function main() {
       });
       for (const type of FUZZ_TYPES) {
         const outDir = path.join(scratch, type);
-        const batch = run(args.pfsconv, ['-t', type, '-o', outDir, ...docs]);
+        const batch = run(args.pfsconv, ['-t', type, '-o', outDir + path.sep, ...docs]);
         const messages = new Map();
         for (const line of batch.err.split('\n')) {
           const at = line.indexOf('.doc: ');

@@ -7,7 +7,8 @@
 // makes the exit status 1; a wrong command line gives 2. Each option the
 // module lists is taken as the native converter spells it: headerFooter
 // (on by default) as --no-header-footer, a switch that is off by default as
-// --NAME, a text option as --NAME VALUE.
+// --NAME (--drop-commands, --layout), a value as --NAME VALUE
+// (--codepage 850).
 'use strict';
 
 const fs = require('fs');
@@ -20,8 +21,21 @@ function kebab(name) {
 }
 
 function usage(message) {
-  process.stderr.write('pfsconv: ' + message + '\n');
+  process.stderr.write('pfsconv: ' + message + "\nTry 'pfsconv --help' for more information.\n");
   process.exit(2);
+}
+
+// A value of an option that takes one: a number for a number option, one
+// of its choices when it has them.
+function optionValue(option, flag, text) {
+  const value = option.kind === 'number' ? Number(text) : text;
+  if (option.kind === 'number' && !(text !== '' && Number.isInteger(value))) {
+    usage('Could not convert: ' + flag + ' = ' + text);
+  }
+  if (option.choices && !option.choices.includes(value)) {
+    usage(flag + ' ' + text + ' has no table; there are ' + option.choices.join(', '));
+  }
+  return value;
 }
 
 function parse(argv, capabilities) {
@@ -51,7 +65,7 @@ function parse(argv, capabilities) {
       const {option, value} = flags.get(arg);
       if (value === null) {
         if (i + 1 >= argv.length) usage(arg + ' needs a value');
-        request[option.name] = argv[++i];
+        request[option.name] = optionValue(option, arg, argv[++i]);
       } else {
         request[option.name] = value;
       }
@@ -61,7 +75,8 @@ function parse(argv, capabilities) {
       inputs.push(arg);
     }
   }
-  if (inputs.length === 0) usage('FILE is required');
+  if (inputs.length === 0) usage('no FILE given');
+  if (request.layout && request.type !== 'text') usage('--layout goes with -t text');
   if (!capabilities.types.some((t) => t.name === request.type)) {
     usage('no output type ' + request.type + ' (' +
           capabilities.types.map((t) => t.name).join(', ') + ')');
@@ -92,7 +107,7 @@ function openInput(input) {
   const stat = fs.fstatSync(fd);
   if (stat.isDirectory()) {
     fs.closeSync(fd);
-    throw Object.assign(new Error('is a directory'), {reason: 'is a directory'});
+    throw Object.assign(new Error('is a folder'), {reason: 'is a folder (use -r)'});
   }
   let buffer = Buffer.alloc(64 * 1024);
   return {
