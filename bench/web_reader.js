@@ -14,15 +14,15 @@ const readline = require('readline');
 async function main() {
   const [web, doc, type] = process.argv.slice(2);
   const createPfsModule = require(path.resolve(web, 'pfs-core.js'));
-  const {Session} = require(path.resolve(web, 'pfs-web.js'));
+  const {Converter} = require(path.resolve(web, 'pfs-web.js'));
   const module = await createPfsModule({wasmBinary: fs.readFileSync(path.resolve(web, 'pfs-core.wasm'))});
-  const session = new Session(module);
+  const converter = new Converter(module);
   const bytes = fs.readFileSync(doc);
   console.log('ready');
   for await (const line of readline.createInterface({input: process.stdin})) {
     if (line !== 'run') break;
     const start = process.hrtime.bigint();
-    const result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+    const result = converter.convert((offset, size) => bytes.subarray(offset, offset + size),
                                    bytes.length, {type, title: path.basename(doc)}, () => {});
     const ms = Number(process.hrtime.bigint() - start) / 1e6;
     if (result.outcome !== 'converted') throw new Error(doc + ': ' + result.outcome);

@@ -94,7 +94,7 @@ async function main() {
   const {server, requests: served, origin} = await serve(args.web, docsDir);
   const browser = Browser.launch(process.env.CHROMIUM || '/usr/bin/chromium');
   const seen = []; // every URL a target of the page asked for
-  const frames = new Map(); // targetId of an out-of-process frame -> its session
+  const frames = new Map(); // targetId of an out-of-process frame -> its channel
   const errors = []; // console errors and exceptions of every target (a refused policy among them)
   browser.on((m) => {
     if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
@@ -137,7 +137,7 @@ async function main() {
     const evaluate = async (expression, where) => {
       const params = {expression, returnByValue: true, awaitPromise: true};
       if (where) params.contextId = where.contextId;
-      const r = await browser.send('Runtime.evaluate', params, where ? where.session : page);
+      const r = await browser.send('Runtime.evaluate', params, where ? where.channel : page);
       if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
       return r.result.value;
     };
@@ -163,23 +163,23 @@ async function main() {
       `document.body.dataset.shown === ${JSON.stringify(name)} && document.body.dataset.state === 'idle'`,
       name + ' is shown');
     // The rendered frame, in the page's process or (a sandboxed frame
-    // often is) in a process of its own: a session and a script world in it.
+    // often is) in a process of its own: a channel and a script world in it.
     const frameContext = async () => {
       const src = await evaluate(`document.getElementById('rendered').src`);
       const {frameTree} = await browser.send('Page.getFrameTree', {}, page);
       let frame = (frameTree.childFrames || []).map((c) => c.frame).find((f) => f.url === src);
-      let session = page;
+      let channel = page;
       for (const child of [...frames.values()].reverse()) {
         if (frame) break;
         const tree = await browser.send('Page.getFrameTree', {}, child).catch(() => null);
         if (tree && tree.frameTree.frame.url === src) {
           frame = tree.frameTree.frame;
-          session = child;
+          channel = child;
         }
       }
       if (!frame) throw new Error('no rendered frame at ' + src);
-      const world = await browser.send('Page.createIsolatedWorld', {frameId: frame.id, worldName: 'check'}, session);
-      return {session, contextId: world.executionContextId};
+      const world = await browser.send('Page.createIsolatedWorld', {frameId: frame.id, worldName: 'check'}, channel);
+      return {channel, contextId: world.executionContextId};
     };
     // Every download event is kept from the click on: a small download
     // may be complete before its first event has been looked at.

@@ -56,10 +56,10 @@ function run(command, args) {
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const createPfsModule = require(path.join(args.web, 'pfs-core.js'));
-  const {Session} = require(path.join(args.web, 'pfs-web.js'));
+  const {Converter} = require(path.join(args.web, 'pfs-web.js'));
   const module = await createPfsModule({wasmBinary: fs.readFileSync(path.join(args.web, 'pfs-core.wasm'))});
-  const session = new Session(module);
-  const types = session.capabilities().types.map((t) => t.name);
+  const converter = new Converter(module);
+  const types = converter.capabilities().types.map((t) => t.name);
   const command = path.join(args.web, 'pfsconv.js');
 
   // 1. Every document with every type, with and without the running lines,
@@ -84,7 +84,7 @@ async function main() {
       const what = `${doc} ${options.join(' ')}`;
       const native = run(args.pfsconv, [...options, doc]);
       const pieces = [];
-      const result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+      const result = converter.convert((offset, size) => bytes.subarray(offset, offset + size),
                                      bytes.length, Object.assign({title: path.basename(doc)}, set),
                                      (piece) => pieces.push(piece));
       check(Buffer.compare(Buffer.concat(pieces), native.out) === 0, `${what}: output differs`);
@@ -138,11 +138,11 @@ async function main() {
     for (const [how, reader] of [
       ['fails', (offset, size) => (offset >= half ? null : bytes.subarray(offset, Math.min(offset + size, half)))],
       ['throws', (offset, size) => { if (offset >= half) throw new Error('gone'); return bytes.subarray(offset, Math.min(offset + size, half)); }]]) {
-      const result = session.convert(reader, bytes.length, {type: 'text'}, () => {});
+      const result = converter.convert(reader, bytes.length, {type: 'text'}, () => {});
       check(result.outcome === 'failed' && /read/.test(result.reason),
             `a reader that ${how}: ${result.outcome} "${result.reason}"`);
     }
-    const again = session.convert((offset, size) => bytes.subarray(offset, offset + size), bytes.length,
+    const again = converter.convert((offset, size) => bytes.subarray(offset, offset + size), bytes.length,
                                   {type: 'text'}, () => {});
     check(again.outcome === 'converted', 'after a failed read the module converts: ' + again.outcome);
   }
@@ -155,7 +155,7 @@ async function main() {
                                    [{type: 'text', codepage: '850'}, 'codepage has the wrong kind of value'],
                                    [{type: 'text', codepage: 999}, 'code page 999 has no table; there are 437, 850, 852, 860, 863, 865, 866'],
                                    [{type: 'html', layout: true}, 'the page layout goes with the text type']]) {
-    const result = session.convert(none, 0, request, () => {});
+    const result = converter.convert(none, 0, request, () => {});
     check(result.outcome === 'failed' && result.reason === reason,
           `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);
   }
@@ -186,7 +186,7 @@ async function main() {
           const pieces = [];
           let result;
           try {
-            result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+            result = converter.convert((offset, size) => bytes.subarray(offset, offset + size),
                                      bytes.length, {type, title: path.basename(doc)},
                                      (piece) => pieces.push(piece));
           } catch (e) {
@@ -226,7 +226,7 @@ async function main() {
     const buffer = Buffer.alloc(1 << 20);
     const hash = crypto.createHash('sha256');
     try {
-      const result = session.convert((offset, want) => {
+      const result = converter.convert((offset, want) => {
         largest = Math.max(largest, want);
         const got = fs.readSync(fd, buffer, 0, Math.min(want, buffer.length), offset);
         return buffer.subarray(0, got);

@@ -14,7 +14,7 @@
 const fs = require('fs');
 const path = require('path');
 const createPfsModule = require('./pfs-core.js');
-const {Session} = require('./pfs-web.js');
+const {Converter} = require('./pfs-web.js');
 
 function kebab(name) {
   return name.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
@@ -135,8 +135,8 @@ function report(input, reason) {
 
 async function main() {
   const wasmBinary = fs.readFileSync(path.join(__dirname, 'pfs-core.wasm'));
-  const session = new Session(await createPfsModule({wasmBinary}));
-  const {request, inputs, identify} = parse(process.argv.slice(2), session.capabilities());
+  const converter = new Converter(await createPfsModule({wasmBinary}));
+  const {request, inputs, identify} = parse(process.argv.slice(2), converter.capabilities());
   let status = 0;
   for (const input of inputs) {
     let file;
@@ -149,7 +149,7 @@ async function main() {
     }
     try {
       if (identify) {
-        const id = session.identify(file.readAt, file.size, input);
+        const id = converter.identify(file.readAt, file.size, input);
         if (id.error) {
           report(input, id.error);
           status = 1;
@@ -162,7 +162,7 @@ async function main() {
       }
       const asked = Object.assign({}, request,
                                   {title: input === '-' ? '' : path.basename(input)});
-      const result = session.convert(file.readAt, file.size, asked, (bytes) => writeAll(1, bytes));
+      const result = converter.convert(file.readAt, file.size, asked, (bytes) => writeAll(1, bytes));
       if (result.outcome !== 'converted') {
         report(input, result.reason);
         status = 1;
