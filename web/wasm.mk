@@ -31,6 +31,11 @@ BUILD_TIME := $(shell date -u -d @$(STAMP_EPOCH) '+%H:%M:%S')
 OPT := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint
 CXXFLAGS := -std=c++20 $(OPT) -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm \
             -isystem $(OBJ)/include -MMD -MP
+# The project's version, as CMake's project() names it, for the outputs that
+# name their generator (render/generator.cpp): the same as the native build's.
+VERSION := $(shell grep -o -m1 'pfsfilter VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+CXXFLAGS += '-DPFS_VERSION="$(VERSION)"'
+
 # WERROR=1 (CI): warnings are errors, as in the native builds of CI.
 ifeq ($(WERROR),1)
 CXXFLAGS += -Werror
