@@ -4,7 +4,6 @@ pfsconv on the same document, the size of the served folder after gzip,
 and the time from choosing a small document to its rendering in headless
 Chromium (tests/web/browser_check.js --bench)."""
 import gzip
-import json
 import os
 import shutil
 import statistics
@@ -47,15 +46,31 @@ def add_web_rows(table, pairs, web, pfsconv, document, n_pairs, smoke):
               "%.2f" % (1 / ratio), ">= 0.5", 1 / ratio >= 0.5)
 
     # The conversion alone, in one Node process (no start of Node, no
-    # compilation of the module), against the native process's median time.
-    native = statistics.median(timed_runs([pfsconv, "-t", "text", document], n_pairs))
-    reader = json.loads(subprocess.run(
-        ["node", os.path.join(ROOT, "bench", "web_reader.js"), web, document, "text", str(n_pairs)],
-        check=True, capture_output=True, text=True).stdout)
-    table.add("web: the module's conversion in Node, after its first run / pfsconv -t text "
-              "throughput", "%.2f" % (native * 1000 / reader["median"]))
-    table.add("web: the module's first conversion in Node / pfsconv -t text throughput",
-              "%.2f" % (native * 1000 / reader["first"]))
+    # compilation of the module): its first conversion, then conversions
+    # alternated with native runs, the median of the per-pair ratios.
+    reader = subprocess.Popen(["node", os.path.join(ROOT, "bench", "web_reader.js"), web, document,
+                               "text"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        assert reader.stdout.readline().strip() == "ready"
+
+        def convert_once():
+            reader.stdin.write("run\n")
+            reader.stdin.flush()
+            return float(reader.stdout.readline()) / 1000
+
+        native_first = timed_runs([pfsconv, "-t", "text", document], 1)[0]
+        first = convert_once()
+        ratios = []
+        for _ in range(max(1, n_pairs)):
+            native = timed_runs([pfsconv, "-t", "text", document], 1)[0]
+            ratios.append(native / convert_once())
+    finally:
+        reader.stdin.close()
+        reader.wait(timeout=60)
+    table.add("web: the module's first conversion in one Node process / pfsconv -t text "
+              "throughput", "%.2f" % (native_first / first))
+    table.add("web: the module's later conversions in one Node process / pfsconv -t text "
+              "throughput (median of %d pairs)" % len(ratios), "%.2f" % statistics.median(ratios))
 
     served = served_gzip_bytes(web)
     table.add("web: served files after gzip (KiB)", "%.0f" % (served / 1024), "< 1024",

@@ -7,16 +7,14 @@ OUT ?= build/web
 EMXX ?= em++
 
 FILTER_SOURCES := $(filter-out filter/module_init.cpp,$(wildcard filter/*.cpp filter/*/*.cpp))
-HOST_SOURCES := host/cp437.cpp host/document.cpp host/event_collector.cpp \
-                host/global_option.cpp host/identify.cpp host/module.cpp host/status.cpp \
-                host/stream.cpp host/trace_notation.cpp
-RENDER_SOURCES := render/output_types.cpp render/rich_renderers.cpp render/text_renderer.cpp \
-                  render/trace_renderer.cpp render/utf8.cpp render/paragraph_collector.cpp \
-                  render/tab_layout.cpp render/html_text.cpp render/html_renderer.cpp \
-                  render/rtf_renderer.cpp render/json_renderer.cpp
-# The conversion core's one-document part, and the identification's JSON form.
+# Every source of the host library but its dlopen half, and every renderer's
+# but the OpenDocument ones (render/odf/, whose libraries have no build here).
+HOST_SOURCES := $(filter-out host/module_load.cpp,$(wildcard host/*.cpp))
+RENDER_SOURCES := $(wildcard render/*.cpp render/page/*.cpp)
+# The conversion core's one-document part, and the identification's JSON form
+# (with the encoding of its file names).
 CONVERT_SOURCES := convert/conversion.cpp convert/memory_need.cpp convert/outcome.cpp \
-                   cli/identify_json.cpp
+                   cli/identify_json.cpp records/name_encoding.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 
 SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)
@@ -33,6 +31,11 @@ BUILD_TIME := $(shell date -u -d @$(STAMP_EPOCH) '+%H:%M:%S')
 OPT := -O3 -flto -msimd128 -mbulk-memory -mnontrapping-fptoint
 CXXFLAGS := -std=c++20 $(OPT) -Wall -Wextra -I. -Ifilter -Ihost -Irender -Iweb/wasm \
             -isystem $(OBJ)/include -MMD -MP
+# The project's version, as CMake's project() names it, for the outputs that
+# name their generator (render/generator.cpp): the same as the native build's.
+VERSION := $(shell grep -o -m1 'pfsfilter VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+CXXFLAGS += '-DPFS_VERSION="$(VERSION)"'
+
 # WERROR=1 (CI): warnings are errors, as in the native builds of CI.
 ifeq ($(WERROR),1)
 CXXFLAGS += -Werror

@@ -9,7 +9,9 @@
 //   browser_check.js --web build/web --pfsconv PFSCONV [--damaged FILE]
 //                    [--not-pfs FILE] [--large FILE] [--screenshot PNG] [--bench N] DOC...
 // --large: a document of hundreds of MiB, read in pieces by the worker while
-// the page shows its progress and stays responsive.
+// the page shows its progress and stays responsive. --switches: a document
+// that the embedded-commands and code-page switches change (default: the
+// first DOC).
 // --bench N checks nothing: it opens each document N times and prints the
 // time from choosing it to its rendering (the page's own clock) as
 // "render-ms NAME MS" (bench/web_rows.py).
@@ -31,6 +33,7 @@ function parseArgs(argv) {
     else if (a === '--damaged') args.damaged = path.resolve(argv[++i]);
     else if (a === '--not-pfs') args.notPfs = path.resolve(argv[++i]);
     else if (a === '--large') args.large = path.resolve(argv[++i]);
+    else if (a === '--switches') args.switches = path.resolve(argv[++i]);
     else if (a === '--screenshot') args.screenshot = path.resolve(argv[++i]);
     else if (a === '--bench') args.bench = Number(argv[++i]);
     else args.docs.push(path.resolve(a));
@@ -91,7 +94,7 @@ async function main() {
   const {server, requests: served, origin} = await serve(args.web, docsDir);
   const browser = Browser.launch(process.env.CHROMIUM || '/usr/bin/chromium');
   const seen = []; // every URL a target of the page asked for
-  const frames = new Map(); // targetId of an out-of-process frame -> its session
+  const frames = new Map(); // targetId of an out-of-process frame -> its channel
   const errors = []; // console errors and exceptions of every target (a refused policy among them)
   browser.on((m) => {
     if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error') {
@@ -134,7 +137,7 @@ async function main() {
     const evaluate = async (expression, where) => {
       const params = {expression, returnByValue: true, awaitPromise: true};
       if (where) params.contextId = where.contextId;
-      const r = await browser.send('Runtime.evaluate', params, where ? where.session : page);
+      const r = await browser.send('Runtime.evaluate', params, where ? where.channel : page);
       if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
       return r.result.value;
     };
@@ -160,23 +163,23 @@ async function main() {
       `document.body.dataset.shown === ${JSON.stringify(name)} && document.body.dataset.state === 'idle'`,
       name + ' is shown');
     // The rendered frame, in the page's process or (a sandboxed frame
-    // often is) in a process of its own: a session and a script world in it.
+    // often is) in a process of its own: a channel and a script world in it.
     const frameContext = async () => {
       const src = await evaluate(`document.getElementById('rendered').src`);
       const {frameTree} = await browser.send('Page.getFrameTree', {}, page);
       let frame = (frameTree.childFrames || []).map((c) => c.frame).find((f) => f.url === src);
-      let session = page;
+      let channel = page;
       for (const child of [...frames.values()].reverse()) {
         if (frame) break;
         const tree = await browser.send('Page.getFrameTree', {}, child).catch(() => null);
         if (tree && tree.frameTree.frame.url === src) {
           frame = tree.frameTree.frame;
-          session = child;
+          channel = child;
         }
       }
       if (!frame) throw new Error('no rendered frame at ' + src);
-      const world = await browser.send('Page.createIsolatedWorld', {frameId: frame.id, worldName: 'check'}, session);
-      return {session, contextId: world.executionContextId};
+      const world = await browser.send('Page.createIsolatedWorld', {frameId: frame.id, worldName: 'check'}, channel);
+      return {channel, contextId: world.executionContextId};
     };
     // Every download event is kept from the click on: a small download
     // may be complete before its first event has been looked at.
@@ -242,6 +245,64 @@ async function main() {
       check(Buffer.compare(got.bytes, native(args.pfsconv, ['-t', type, doc]).out) === 0,
             name + ': the ' + type + ' download differs from pfsconv -t ' + type);
       console.log('ok ' + name + ' (' + type + ' download)');
+    }
+
+    // The switches: the frame shows what pfsconv -t html shows with the same
+    // options, and the text download is laid out as --layout lays it out.
+    {
+      const doc = args.switches || args.docs[0];
+      const name = path.basename(doc);
+      if (args.switches) {
+        await chooseFile(doc);
+      } else {
+        await evaluate(`document.querySelector('#documents button').click()`);
+      }
+      await waitShown(name);
+      for (const options of [['--drop-commands'], ['--codepage', '866']]) {
+        check(Buffer.compare(native(args.pfsconv, ['-t', 'html', ...options, doc]).out,
+                             native(args.pfsconv, ['-t', 'html', doc]).out) !== 0,
+              name + ': pfsconv ' + options.join(' ') + ' changes nothing in it, which tests nothing');
+      }
+      const setSwitches = async (values) => {
+        const before = Number(await evaluate('document.body.dataset.renders || 0'));
+        await evaluate(`(() => {
+          const values = ${JSON.stringify(values)};
+          for (const [name, value] of Object.entries(values)) {
+            const control = document.getElementById('switch-' + name);
+            if (control.type === 'checkbox') control.checked = value; else control.value = String(value);
+            control.dispatchEvent(new Event('change'));
+          }
+        })()`);
+        await until(`Number(document.body.dataset.renders || 0) > ${before} && document.body.dataset.state === 'idle'`,
+                    'the document shown again');
+      };
+      const sameAsNative = async (options, what) => {
+        const html = native(args.pfsconv, ['-t', 'html', ...options, doc]).out.toString('utf8');
+        const context = await frameContext();
+        const shown = await evaluate(CANONICAL + '(document)', context);
+        const wanted = await evaluate(CANONICAL + `(new DOMParser().parseFromString(${JSON.stringify(html)}, 'text/html'))`, context);
+        check(shown === wanted, name + ': the frame differs from pfsconv -t html ' + options.join(' ') + ' (' + what + ')');
+      };
+      await setSwitches({headerFooter: false});
+      await sameAsNative(['--no-header-footer'], 'running lines off');
+      await setSwitches({headerFooter: true, dropCommands: true, codepage: 866});
+      await sameAsNative(['--drop-commands', '--codepage', '866'], 'commands left out, code page 866');
+      await evaluate(`(() => { const c = document.getElementById('switch-layout'); c.checked = true; c.dispatchEvent(new Event('change')); })()`);
+      const text = await download('text');
+      check(Buffer.compare(text.bytes, native(args.pfsconv, ['-t', 'text', '--layout', '--drop-commands', '--codepage', '866', doc]).out) === 0,
+            name + ': the text download differs from pfsconv -t text --layout --drop-commands --codepage 866');
+      const html = await download('html');
+      check(Buffer.compare(html.bytes, native(args.pfsconv, ['-t', 'html', '--drop-commands', '--codepage', '866', doc]).out) === 0,
+            name + ': the html download differs (the layout switch is for text only)');
+      await evaluate(`(() => {
+        for (const [n, v] of [['layout', false], ['dropCommands', false], ['codepage', '437']]) {
+          const c = document.getElementById('switch-' + n);
+          if (c.type === 'checkbox') c.checked = v; else c.value = v;
+          c.dispatchEvent(new Event('change'));
+        }
+      })()`);
+      await until(`document.body.dataset.state === 'idle'`, 'the switches back');
+      console.log('ok switches on ' + name);
     }
 
     // Keyboard: the first Tab from the top reaches the file chooser.

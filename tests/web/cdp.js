@@ -1,6 +1,6 @@
 // A small client of Chromium's DevTools protocol over --remote-debugging-pipe
 // (JSON messages separated by NUL bytes on descriptors 3 and 4): no
-// WebSocket library needed. Sessions of attached targets (the page's
+// WebSocket library needed. Attached targets (the page's
 // worker, out-of-process frames) are reached with their sessionId.
 'use strict';
 
@@ -98,7 +98,7 @@ class Browser {
     try {
       fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
     } catch (e) {
-      // A helper process that outlived the browser may still write there.
+      // A child process that outlived the browser may still write there.
     }
   }
 }

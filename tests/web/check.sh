@@ -40,12 +40,25 @@ for input in fuzz/corpus/open_read/*; do
         break
     fi
 done
+# A document with embedded commands and characters above 127 (code page
+# 437 and 866 differ there): the first fuzz input, converted without
+# damage, that both switches change.
+switches=
+for input in fuzz/corpus/open_read/*; do
+    tail -c +5 "$input" > "$work/switches.doc"
+    "$pfsconv" -t html "$work/switches.doc" > "$work/plain.html" 2>/dev/null || continue
+    "$pfsconv" -t html --drop-commands "$work/switches.doc" | cmp -s - "$work/plain.html" && continue
+    "$pfsconv" -t html --codepage 866 "$work/switches.doc" | cmp -s - "$work/plain.html" && continue
+    switches=$work/switches.doc
+    break
+done
 printf 'Shopping list\r\nbread, milk\r\n' > "$work/notes.txt"
 "$make_samples" --format write-b --size-mib 256 -o "$work/large.doc"
 
 timeout 300 node tests/web/node_check.js --web build/web --pfsconv "$pfsconv" \
     --fuzz-corpus fuzz/corpus/open_read --large "$work/large.doc" "${docs[@]}"
 timeout 300 node tests/web/browser_check.js --web build/web --pfsconv "$pfsconv" \
-    ${damaged:+--damaged "$damaged"} --not-pfs "$work/notes.txt" --large "$work/large.doc" \
+    ${damaged:+--damaged "$damaged"} ${switches:+--switches "$switches"} \
+    --not-pfs "$work/notes.txt" --large "$work/large.doc" \
     "$@" "${docs[@]}"
 echo "web check: build $(( built - start )) s, checks $(( $(date +%s) - built )) s"

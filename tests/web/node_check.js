@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The WebAssembly module under Node against the native pfsconv:
-//   1. `node pfsconv.js -t TYPE DOC` for every document and every type the
-//      module offers: the same bytes on standard output, the same messages
-//      and the same exit status;
+//   1. every document with every type the module offers, with and without
+//      the running lines, and with the other render options: the same bytes
+//      and messages, and `node pfsconv.js` giving the same bytes, messages
+//      and exit status (also of a wrong command line);
 //   2. every input of a fuzz corpus (each one's control bytes cut off), in
 //      this one process: the native outcome, message and output, and never
 //      a trap;
@@ -55,27 +56,56 @@ function run(command, args) {
 async function main() {
   const args = parseArgs(process.argv.slice(2));
   const createPfsModule = require(path.join(args.web, 'pfs-core.js'));
-  const {Session} = require(path.join(args.web, 'pfs-web.js'));
+  const {Converter} = require(path.join(args.web, 'pfs-web.js'));
   const module = await createPfsModule({wasmBinary: fs.readFileSync(path.join(args.web, 'pfs-core.wasm'))});
-  const session = new Session(module);
-  const types = session.capabilities().types.map((t) => t.name);
+  const converter = new Converter(module);
+  const types = converter.capabilities().types.map((t) => t.name);
   const command = path.join(args.web, 'pfsconv.js');
 
-  // 1. The Node command, document by document and type by type.
-  // The running lines left out, as the page's switch does, for two types.
-  const runs = types.map((type) => ['-t', type]).concat([['-t', 'text', '--no-header-footer'],
-                                                        ['-t', 'html', '--no-header-footer']]);
-  for (const doc of args.docs) {
-    for (const options of runs) {
+  // 1. Every document with every type, with and without the running lines,
+  // and with the page's other switches (embedded commands, code page, the
+  // text's page layout), through the module in this process; the Node
+  // command itself twice per document, the option sets in turn.
+  const sets = [];
+  for (const type of types) sets.push({type}, {type, headerFooter: false});
+  sets.push({type: 'text', layout: true}, {type: 'text', layout: true, dropCommands: true},
+            {type: 'text', codepage: 850}, {type: 'html', dropCommands: true},
+            {type: 'html', codepage: 866}, {type: 'rtf', codepage: 865, dropCommands: true},
+            {type: 'json', dropCommands: true});
+  const cliArgs = (set) => ['-t', set.type]
+    .concat(set.headerFooter === false ? ['--no-header-footer'] : [])
+    .concat(set.dropCommands ? ['--drop-commands'] : [])
+    .concat(set.layout ? ['--layout'] : [])
+    .concat(set.codepage ? ['--codepage', String(set.codepage)] : []);
+  args.docs.forEach((doc, d) => {
+    const bytes = fs.readFileSync(doc);
+    sets.forEach((set, r) => {
+      const options = cliArgs(set);
       const what = `${doc} ${options.join(' ')}`;
-      const wasm = run(process.execPath, [command, ...options, doc]);
       const native = run(args.pfsconv, [...options, doc]);
-      check(Buffer.compare(wasm.out, native.out) === 0, `${what}: output differs`);
-      check(wasm.err === native.err, `${what}: messages "${wasm.err}" / "${native.err}"`);
-      check(wasm.status === native.status, `${what}: exit ${wasm.status} / ${native.status}`);
-    }
+      const pieces = [];
+      const result = converter.convert((offset, size) => bytes.subarray(offset, offset + size),
+                                     bytes.length, Object.assign({title: path.basename(doc)}, set),
+                                     (piece) => pieces.push(piece));
+      check(Buffer.compare(Buffer.concat(pieces), native.out) === 0, `${what}: output differs`);
+      const message = result.outcome === 'converted' ? '' : doc + ': ' + result.reason + '\n';
+      check(message === native.err, `${what}: messages "${message}" / "${native.err}"`);
+      if (r === (2 * d) % sets.length || r === (2 * d + 1) % sets.length) {
+        const wasm = run(process.execPath, [command, ...options, doc]);
+        check(Buffer.compare(wasm.out, native.out) === 0, `node pfsconv.js ${what}: output differs`);
+        check(wasm.err === native.err, `node pfsconv.js ${what}: "${wasm.err}" / "${native.err}"`);
+        check(wasm.status === native.status, `node pfsconv.js ${what}: exit ${wasm.status} / ${native.status}`);
+      }
+    });
+  });
+  console.log(`${args.docs.length} documents x ${sets.length} option sets compared`);
+  // The command line refusals of the native converter, word for word.
+  for (const options of [['--codepage', '999'], ['--codepage', 'x'], ['-t', 'html', '--layout']]) {
+    const wasm = run(process.execPath, [command, ...options, args.docs[0] || 'x.doc']);
+    const native = run(args.pfsconv, [...options, args.docs[0] || 'x.doc']);
+    check(wasm.err === native.err && wasm.status === native.status,
+          `${options.join(' ')}: "${wasm.err}" ${wasm.status} / "${native.err}" ${native.status}`);
   }
-  console.log(`node pfsconv.js: ${args.docs.length} documents x ${runs.length} option sets compared`);
 
   // Inputs that are no documents, and a document on standard input.
   const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-odd-'));
@@ -100,12 +130,32 @@ async function main() {
           'standard input: the output differs');
   }
 
+  // A reader that fails (a file gone) or throws: a failed read, and the
+  // module goes on serving.
+  if (args.docs.length) {
+    const bytes = fs.readFileSync(args.docs[0]);
+    const half = bytes.length >> 1;
+    for (const [how, reader] of [
+      ['fails', (offset, size) => (offset >= half ? null : bytes.subarray(offset, Math.min(offset + size, half)))],
+      ['throws', (offset, size) => { if (offset >= half) throw new Error('gone'); return bytes.subarray(offset, Math.min(offset + size, half)); }]]) {
+      const result = converter.convert(reader, bytes.length, {type: 'text'}, () => {});
+      check(result.outcome === 'failed' && /read/.test(result.reason),
+            `a reader that ${how}: ${result.outcome} "${result.reason}"`);
+    }
+    const again = converter.convert((offset, size) => bytes.subarray(offset, offset + size), bytes.length,
+                                  {type: 'text'}, () => {});
+    check(again.outcome === 'converted', 'after a failed read the module converts: ' + again.outcome);
+  }
+
   // Requests the module refuses, with the reason.
   const none = () => new Uint8Array(0);
   for (const [request, reason] of [[{type: 'odt'}, 'no output type odt'],
                                    [{type: 7}, 'type is not a string'],
-                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value']]) {
-    const result = session.convert(none, 0, request, () => {});
+                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value'],
+                                   [{type: 'text', codepage: '850'}, 'codepage has the wrong kind of value'],
+                                   [{type: 'text', codepage: 999}, 'code page 999 has no table; there are 437, 850, 852, 860, 863, 865, 866'],
+                                   [{type: 'html', layout: true}, 'the page layout goes with the text type']]) {
+    const result = converter.convert(none, 0, request, () => {});
     check(result.outcome === 'failed' && result.reason === reason,
           `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);
   }
@@ -124,7 +174,7 @@ async function main() {
       });
       for (const type of FUZZ_TYPES) {
         const outDir = path.join(scratch, type);
-        const batch = run(args.pfsconv, ['-t', type, '-o', outDir, ...docs]);
+        const batch = run(args.pfsconv, ['-t', type, '-o', outDir + path.sep, ...docs]);
         const messages = new Map();
         for (const line of batch.err.split('\n')) {
           const at = line.indexOf('.doc: ');
@@ -136,7 +186,7 @@ async function main() {
           const pieces = [];
           let result;
           try {
-            result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+            result = converter.convert((offset, size) => bytes.subarray(offset, offset + size),
                                      bytes.length, {type, title: path.basename(doc)},
                                      (piece) => pieces.push(piece));
           } catch (e) {
@@ -176,7 +226,7 @@ async function main() {
     const buffer = Buffer.alloc(1 << 20);
     const hash = crypto.createHash('sha256');
     try {
-      const result = session.convert((offset, want) => {
+      const result = converter.convert((offset, want) => {
         largest = Math.max(largest, want);
         const got = fs.readSync(fd, buffer, 0, Math.min(want, buffer.length), offset);
         return buffer.subarray(0, got);

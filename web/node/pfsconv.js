@@ -7,21 +7,35 @@
 // makes the exit status 1; a wrong command line gives 2. Each option the
 // module lists is taken as the native converter spells it: headerFooter
 // (on by default) as --no-header-footer, a switch that is off by default as
-// --NAME, a text option as --NAME VALUE.
+// --NAME (--drop-commands, --layout), a value as --NAME VALUE
+// (--codepage 850).
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const createPfsModule = require('./pfs-core.js');
-const {Session} = require('./pfs-web.js');
+const {Converter} = require('./pfs-web.js');
 
 function kebab(name) {
   return name.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
 }
 
 function usage(message) {
-  process.stderr.write('pfsconv: ' + message + '\n');
+  process.stderr.write('pfsconv: ' + message + "\nTry 'pfsconv --help' for more information.\n");
   process.exit(2);
+}
+
+// A value of an option that takes one: a number for a number option, one
+// of its choices when it has them.
+function optionValue(option, flag, text) {
+  const value = option.kind === 'number' ? Number(text) : text;
+  if (option.kind === 'number' && !(text !== '' && Number.isInteger(value))) {
+    usage('Could not convert: ' + flag + ' = ' + text);
+  }
+  if (option.choices && !option.choices.includes(value)) {
+    usage(flag + ' ' + text + ' has no table; there are ' + option.choices.join(', '));
+  }
+  return value;
 }
 
 function parse(argv, capabilities) {
@@ -51,7 +65,7 @@ function parse(argv, capabilities) {
       const {option, value} = flags.get(arg);
       if (value === null) {
         if (i + 1 >= argv.length) usage(arg + ' needs a value');
-        request[option.name] = argv[++i];
+        request[option.name] = optionValue(option, arg, argv[++i]);
       } else {
         request[option.name] = value;
       }
@@ -61,7 +75,8 @@ function parse(argv, capabilities) {
       inputs.push(arg);
     }
   }
-  if (inputs.length === 0) usage('FILE is required');
+  if (inputs.length === 0) usage('no FILE given');
+  if (request.layout && request.type !== 'text') usage('--layout goes with -t text');
   if (!capabilities.types.some((t) => t.name === request.type)) {
     usage('no output type ' + request.type + ' (' +
           capabilities.types.map((t) => t.name).join(', ') + ')');
@@ -92,7 +107,7 @@ function openInput(input) {
   const stat = fs.fstatSync(fd);
   if (stat.isDirectory()) {
     fs.closeSync(fd);
-    throw Object.assign(new Error('is a directory'), {reason: 'is a directory'});
+    throw Object.assign(new Error('is a folder'), {reason: 'is a folder (use -r)'});
   }
   let buffer = Buffer.alloc(64 * 1024);
   return {
@@ -120,8 +135,8 @@ function report(input, reason) {
 
 async function main() {
   const wasmBinary = fs.readFileSync(path.join(__dirname, 'pfs-core.wasm'));
-  const session = new Session(await createPfsModule({wasmBinary}));
-  const {request, inputs, identify} = parse(process.argv.slice(2), session.capabilities());
+  const converter = new Converter(await createPfsModule({wasmBinary}));
+  const {request, inputs, identify} = parse(process.argv.slice(2), converter.capabilities());
   let status = 0;
   for (const input of inputs) {
     let file;
@@ -134,7 +149,7 @@ async function main() {
     }
     try {
       if (identify) {
-        const id = session.identify(file.readAt, file.size, input);
+        const id = converter.identify(file.readAt, file.size, input);
         if (id.error) {
           report(input, id.error);
           status = 1;
@@ -147,7 +162,7 @@ async function main() {
       }
       const asked = Object.assign({}, request,
                                   {title: input === '-' ? '' : path.basename(input)});
-      const result = session.convert(file.readAt, file.size, asked, (bytes) => writeAll(1, bytes));
+      const result = converter.convert(file.readAt, file.size, asked, (bytes) => writeAll(1, bytes));
       if (result.outcome !== 'converted') {
         report(input, result.reason);
         status = 1;

@@ -11,6 +11,7 @@ const SWITCHES = [
   {name: 'headerFooter', label: 'Running header and footer lines'},
   {name: 'dropCommands', label: 'Leave out embedded commands'},
   {name: 'codepage', label: 'Code page of the text'},
+  {name: 'layout', label: 'Text download laid out as the page', types: ['text']},
 ];
 
 // A rendering larger than this is not put in the frame (the browser would
@@ -23,6 +24,7 @@ const state = {
   documents: [],   // {file, identification, button}
   current: -1,
   options: {},     // the request fields the switches set
+  optionTypes: {}, // the output types a switch applies to (null: all)
   frameUrl: null,
   renderStart: 0,  // when the shown document was chosen (performance.now())
 };
@@ -123,16 +125,16 @@ function buildSwitches(capabilities) {
     const option = offered.get(row.name);
     const label = document.createElement('label');
     let control;
-    if (option && option.kind === 'string' && Array.isArray(option.choices)) {
+    if (option && Array.isArray(option.choices)) {
       control = document.createElement('select');
       for (const choice of option.choices) {
         const item = document.createElement('option');
-        item.value = item.textContent = choice;
+        item.value = item.textContent = String(choice);
         control.append(item);
       }
-      control.value = option.default;
+      control.value = String(option.default);
       label.append(row.label + ' ', control);
-    } else if (option && option.kind === 'string') {
+    } else if (option && option.kind !== 'bool') {
       control = document.createElement('input');
       control.type = 'text';
       control.value = option.default;
@@ -151,9 +153,12 @@ function buildSwitches(capabilities) {
       label.append(' (not in this build)');
     } else {
       state.options[row.name] = option.default;
+      state.optionTypes[row.name] = row.types || null;
       control.addEventListener('change', () => {
-        state.options[row.name] = control.type === 'checkbox' ? control.checked : control.value;
-        if (state.current >= 0) show(state.current);
+        state.options[row.name] = control.type === 'checkbox' ? control.checked
+          : option.kind === 'number' ? Number(control.value) : control.value;
+        // A switch of other outputs than the shown one leaves the frame as it is.
+        if (state.current >= 0 && (!row.types || row.types.includes('html'))) show(state.current);
       });
     }
     box.append(label);
@@ -205,7 +210,12 @@ async function download(type) {
 }
 
 function requestFor(type) {
-  return Object.assign({type}, state.options);
+  const request = {type};
+  for (const [name, value] of Object.entries(state.options)) {
+    const types = state.optionTypes[name];
+    if (!types || types.includes(type)) request[name] = value;
+  }
+  return request;
 }
 
 function describeOutcome(result, what) {
@@ -312,6 +322,7 @@ $('rendered').addEventListener('load', () => {
   if (state.frameUrl) {
     document.body.dataset.renderMs = String(Math.round(performance.now() - state.renderStart));
     document.body.dataset.shown = state.documents[state.current].file.name;
+    document.body.dataset.renders = String(Number(document.body.dataset.renders || 0) + 1);
   }
 });
 

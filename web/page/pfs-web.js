@@ -7,14 +7,21 @@
 
   // module: what createPfsModule gave. readAt(offset, size) answers a
   // Uint8Array of at most size bytes (null when the bytes cannot be read).
-  function Session(module) {
+  function Converter(module) {
     this.module = module;
     this.reader = null;
     this.sink = null;
     this.progress = null;
     var self = this;
+    // A reader that throws (a File gone from the disk) is a failed read:
+    // nothing may unwind through the module.
     module.pfsRead = function (offset, into, size) {
-      var bytes = self.reader(offset, size);
+      var bytes;
+      try {
+        bytes = self.reader(offset, size);
+      } catch (e) {
+        return -1;
+      }
       if (!bytes || bytes.length > size) {
         return -1;
       }
@@ -37,12 +44,12 @@
     };
   }
 
-  Session.prototype.capabilities = function () {
+  Converter.prototype.capabilities = function () {
     return JSON.parse(this.module.ccall('pfs_capabilities', 'string', [], []));
   };
 
   // The document's identification, as `pfsconv --identify --json` gives it.
-  Session.prototype.identify = function (readAt, size, name) {
+  Converter.prototype.identify = function (readAt, size, name) {
     this.reader = readAt;
     try {
       return JSON.parse(this.module.ccall('pfs_identify', 'string', ['number', 'string'],
@@ -55,7 +62,7 @@
   // request: {type, title, and the options pfs_capabilities() lists}.
   // sink(Uint8Array) takes each piece of the output; progress(position) is
   // told how far the reads have got.
-  Session.prototype.convert = function (readAt, size, request, sink, progress) {
+  Converter.prototype.convert = function (readAt, size, request, sink, progress) {
     this.reader = readAt;
     this.sink = sink;
     this.progress = progress || null;
@@ -80,7 +87,7 @@
            (id.pronom ? ', PRONOM ' + id.pronom : ', no PRONOM identifier');
   }
 
-  var api = {Session: Session, identificationLine: identificationLine};
+  var api = {Converter: Converter, identificationLine: identificationLine};
   if (typeof module === 'object' && module.exports) {
     module.exports = api;
   } else {

@@ -19,14 +19,14 @@ const FOLD_BYTES = 32 * 1024 * 1024;
 const PROGRESS_MS = 100;
 
 const reading = new FileReaderSync();
-let session = null;
+let converter = null;
 
 function readerOf(file) {
   return (offset, size) => new Uint8Array(reading.readAsArrayBuffer(file.slice(offset, offset + size)));
 }
 
 function identify(job) {
-  return {identification: session.identify(readerOf(job.file), job.file.size, job.file.name)};
+  return {identification: converter.identify(readerOf(job.file), job.file.size, job.file.name)};
 }
 
 function convert(job) {
@@ -51,7 +51,7 @@ function convert(job) {
     }
   };
   const request = Object.assign({}, job.request, {title: job.file.name});
-  const result = session.convert(readerOf(job.file), job.file.size, request, sink, progress);
+  const result = converter.convert(readerOf(job.file), job.file.size, request, sink, progress);
   parts.push(new Blob(pending));
   const type = MIME[request.type] || 'application/octet-stream';
   return {result, blob: new Blob(parts, {type})};
@@ -64,8 +64,8 @@ const ready = fetch('pfs-core.wasm', {credentials: 'same-origin'})
   })
   .then((wasmBinary) => createPfsModule({wasmBinary}))
   .then((module) => {
-    session = new PfsWeb.Session(module);
-    self.postMessage({ready: true, capabilities: session.capabilities()});
+    converter = new PfsWeb.Converter(module);
+    self.postMessage({ready: true, capabilities: converter.capabilities()});
   })
   .catch((e) => self.postMessage({ready: false, error: String(e && e.message || e)}));
 

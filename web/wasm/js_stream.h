@@ -7,6 +7,7 @@
 #include "host/stream.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace pfs::web {
 
@@ -17,6 +18,7 @@ class JsStream : public host::Stream {
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
     uint64_t Size() const override { return size_; }
+    std::optional<uint64_t> Length() const override { return size_; }
 
   private:
     uint64_t size_;

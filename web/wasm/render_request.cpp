@@ -1,7 +1,8 @@
 #include "render_request.h"
 
+#include "host/code_page.h"
+
 #include <array>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -14,9 +15,9 @@ struct OptionRow {
     std::string_view label; // the page's switch
     bool (*apply)(const nlohmann::json &value, render::RenderOptions &options);
     nlohmann::json (*initial)();
-    // The values a text option takes (a menu on the page); empty: any text,
-    // or a switch.
-    std::span<const std::string_view> choices = {};
+    // The values an option takes (a menu on the page); empty: any value of
+    // its kind.
+    nlohmann::json (*choices)() = nullptr;
 };
 
 // A switch or a text option is a field of RenderOptions: the request's
@@ -26,6 +27,10 @@ bool Apply(const nlohmann::json &value, render::RenderOptions &options)
 {
     if constexpr (std::is_same_v<T, bool>) {
         if (!value.is_boolean()) {
+            return false;
+        }
+    } else if constexpr (std::is_same_v<T, int>) {
+        if (!value.is_number_integer()) {
             return false;
         }
     } else if (!value.is_string()) {
@@ -40,14 +45,29 @@ template <typename T, T render::RenderOptions::*Field> nlohmann::json Initial()
     return render::RenderOptions{}.*Field;
 }
 
-// A render option gained by the renderers (the embedded commands, the code
-// page, the text layout) is offered by a row here, e.g.
-//   OptionRow{"codepage", "Code page", &Apply<std::string, &RenderOptions::codepage>,
-//             &Initial<std::string, &RenderOptions::codepage>, kCodepages},
+nlohmann::json CodePages()
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (int number : host::CodePageNumbers()) {
+        list.push_back(number);
+    }
+    return list;
+}
+
+using render::RenderOptions;
+
+// A render option the renderers gain is offered by one more row here.
 const std::array kOptions = {
     OptionRow{"headerFooter", "Running header and footer lines",
-              &Apply<bool, &render::RenderOptions::headerFooter>,
-              &Initial<bool, &render::RenderOptions::headerFooter>},
+              &Apply<bool, &RenderOptions::headerFooter>,
+              &Initial<bool, &RenderOptions::headerFooter>},
+    OptionRow{"dropCommands", "Leave out embedded commands",
+              &Apply<bool, &RenderOptions::dropCommands>,
+              &Initial<bool, &RenderOptions::dropCommands>},
+    OptionRow{"codepage", "Code page of the text", &Apply<int, &RenderOptions::codepage>,
+              &Initial<int, &RenderOptions::codepage>, &CodePages},
+    OptionRow{"layout", "Text laid out as the page (text only)",
+              &Apply<bool, &RenderOptions::layout>, &Initial<bool, &RenderOptions::layout>},
 };
 
 } // namespace
@@ -79,6 +99,16 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
             return false;
         }
     }
+    // What the converter refuses on its command line, refused here alike.
+    if (host::FindCodePage(into.options.codepage) == nullptr) {
+        why = "code page " + std::to_string(into.options.codepage) + " has no table; there are " +
+              host::CodePageList();
+        return false;
+    }
+    if (into.options.layout && into.type != "text") {
+        why = "the page layout goes with the text type";
+        return false;
+    }
     return true;
 }
 
@@ -87,12 +117,13 @@ nlohmann::json RenderOptionsOffered()
     nlohmann::json list = nlohmann::json::array();
     for (const OptionRow &row : kOptions) {
         nlohmann::json initial = row.initial();
-        nlohmann::json option = {{"name", row.name},
-                                 {"label", row.label},
-                                 {"kind", initial.is_boolean() ? "bool" : "string"},
-                                 {"default", initial}};
-        if (!row.choices.empty()) {
-            option["choices"] = row.choices;
+        const char *kind = initial.is_boolean()          ? "bool"
+                           : initial.is_number_integer() ? "number"
+                                                         : "string";
+        nlohmann::json option = {
+            {"name", row.name}, {"label", row.label}, {"kind", kind}, {"default", initial}};
+        if (row.choices != nullptr) {
+            option["choices"] = row.choices();
         }
         list.push_back(option);
     }

@@ -19,12 +19,13 @@ struct RenderRequest {
     render::RenderOptions options;
 };
 
-// Unknown fields are left alone; a field of the wrong kind is an error
-// named in why.
+// Unknown fields are left alone; a field of the wrong kind, a code page
+// without a table and the page layout for another type than text are
+// errors named in why.
 bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why);
 
-// The options of the table, as [{"name":..., "kind":"bool"|"string",
-// "label":..., "default":..., and for a text option of a few values
+// The options of the table, as [{"name":..., "kind":"bool"|"number"|
+// "string", "label":..., "default":..., and for an option of a few values
 // "choices":[...]}].
 nlohmann::json RenderOptionsOffered();
 
