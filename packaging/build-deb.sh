@@ -49,7 +49,7 @@ ls "$out"/*.deb
 
 # lintian runs as root too, but says so; its verdict is the exit status.
 status=0
-lintian --fail-on error --info "$out"/*.changes "$out"/src/*.dsc >"$out/lintian.log" 2>&1 || status=$?
+lintian --fail-on error "$out"/*.changes "$out"/src/*.dsc >"$out/lintian.log" 2>&1 || status=$?
 grep -v 'root privileges' "$out/lintian.log" || true
 rm -rf "$out/src"
 [ "$status" -eq 0 ] || { echo "lintian reports errors" >&2; exit 1; }
