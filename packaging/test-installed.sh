@@ -45,6 +45,8 @@ cmp -s write_b.text "$root/tests/golden/write_b.text" || fail "pfsconv's text di
 /usr/bin/pfsconv -t html -o letter.html "$examples/prowrite_1.doc"
 grep -q '<html' letter.html || fail "no HTML page"
 /usr/bin/pfsconv --identify "$examples/first_choice_3.doc" | grep -q '(1058)' || fail "--identify"
+/usr/bin/pfsconv --version | grep -q '^module: /usr/lib/.*/pfsfilter/libpfsfilter\.so$' ||
+    fail "pfsconv does not load the installed module: $(/usr/bin/pfsconv --version | grep module)"
 man -w pfsconv >/dev/null 2>&1 || [ -f /usr/share/man/man1/pfsconv.1.gz ] || fail "no pfsconv(1)"
 
 # The host example, through pkg-config and through the CMake package; the
