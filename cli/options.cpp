@@ -27,8 +27,9 @@ std::string Footer()
                 "\n";
     }
     text += "\nThe filter module is taken from --module, else $PFSFILTER_MODULE, else\n"
-            "beside the program. Exit status: 0 all converted, 1 some file failed\n"
-            "(each is reported as PATH: reason), 2 usage error, 130 interrupted.";
+            "beside the program or from the module folder installed with it (see\n"
+            "pfsconv(1)). Exit status: 0 all converted, 1 some file failed (each is\n"
+            "reported as PATH: reason), 2 usage error, 130 interrupted.";
     return text;
 }
 

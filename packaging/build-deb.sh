@@ -40,9 +40,16 @@ start=$(date +%s)
     exit 1
 }
 echo "dpkg-buildpackage: $(($(date +%s) - start)) s"
+# The source package too, for lintian's checks of debian/ (it is not kept).
+(cd "$src" && debian/rules clean && cd .. && dpkg-source -b "$(basename "$src")") \
+    >>"$out/build.log" 2>&1
 mv "$out"/src/*.deb "$out"/src/*.changes "$out"/src/*.buildinfo "$out"/
 find "$out"/src -maxdepth 1 -name '*.ddeb' -exec mv {} "$out"/ \;
-rm -rf "$out/src"
 ls "$out"/*.deb
 
-lintian --fail-on error --info "$out"/*.changes
+# lintian runs as root too, but says so; its verdict is the exit status.
+status=0
+lintian --fail-on error "$out"/*.changes "$out"/src/*.dsc >"$out/lintian.log" 2>&1 || status=$?
+grep -v 'root privileges' "$out/lintian.log" || true
+rm -rf "$out/src"
+[ "$status" -eq 0 ] || { echo "lintian reports errors" >&2; exit 1; }

@@ -2,8 +2,8 @@
 # The Debian packages as they are used: installs build/deb/*.deb into the
 # system with apt-get, then, in a folder outside the tree, converts an
 # installed example with /usr/bin/pfsconv, builds and runs the installed host
-# example through pkg-config and through find_package(pfsfilter), and at the
-# end purges the packages and checks that nothing of them is left. Needs
+# example through pkg-config and through find_package(pfsfilter), reads the
+# example with the Python package, and at the end purges the packages and checks that nothing of them is left. Needs
 # root and the packages built (make deb); refuses to run when one of them is
 # installed already, since that installation is not its own to remove.
 set -euo pipefail
@@ -45,6 +45,8 @@ cmp -s write_b.text "$root/tests/golden/write_b.text" || fail "pfsconv's text di
 /usr/bin/pfsconv -t html -o letter.html "$examples/prowrite_1.doc"
 grep -q '<html' letter.html || fail "no HTML page"
 /usr/bin/pfsconv --identify "$examples/first_choice_3.doc" | grep -q '(1058)' || fail "--identify"
+/usr/bin/pfsconv --version | grep -q '^module: /usr/lib/.*/pfsfilter/libpfsfilter\.so$' ||
+    fail "pfsconv does not load the installed module: $(/usr/bin/pfsconv --version | grep module)"
 man -w pfsconv >/dev/null 2>&1 || [ -f /usr/share/man/man1/pfsconv.1.gz ] || fail "no pfsconv(1)"
 
 # The host example, through pkg-config and through the CMake package; the
@@ -58,6 +60,21 @@ c++ -std=c++20 -o print_text_pc src/print_text.cpp $(pkg-config --cflags --libs 
 cmake -S src -B cmake-build -DCMAKE_BUILD_TYPE=Release >cmake.log || { cat cmake.log; fail "configure"; }
 cmake --build cmake-build >>cmake.log || { cat cmake.log; fail "CMake build"; }
 [ "$(cmake-build/print_text "$examples/write_b.doc" | head -n 1)" = "$expect" ] || fail "CMake build"
+
+# The Python package, where it was built: Debian's interpreter imports it
+# from the system and it reads with the installed module, not a copy of its
+# own.
+if [[ " ${packages[*]} " == *" python3-pfsfilter "* ]]; then
+    cd "$work"
+    /usr/bin/python3 - "$examples/write_b.doc" "$expect" <<'PY' || fail "the Python package"
+import sys, pfsfilter, pfsfilter._lookup as lookup
+doc = pfsfilter.read(sys.argv[1])
+assert doc.running_lines[0].text == sys.argv[2], doc.running_lines[0].text
+assert pfsfilter.__file__.startswith("/usr/lib/python3/dist-packages/"), pfsfilter.__file__
+module = lookup.find_module()
+assert module.startswith("/usr/lib/") and module.endswith("/pfsfilter/libpfsfilter.so"), module
+PY
+fi
 
 # Purged, nothing of the packages is left (folders that other packages
 # share, such as /usr/include, stay).

@@ -6,6 +6,12 @@ _pfsconv_types()
     "$1" --help 2>/dev/null | sed -n '/^Output types/,/^$/s/^  \([a-z0-9]*\) .*$/\1/p'
 }
 
+# The code pages that --help lists on the --codepage line.
+_pfsconv_codepages()
+{
+    "$1" --help 2>/dev/null | sed -n 's/^ *--codepage [A-Z]* .*: \([0-9][0-9, ]*[0-9]\).*$/\1/p' | tr -d ','
+}
+
 _pfsconv_options()
 {
     "$1" --help 2>/dev/null | grep -oE '^  +(-[A-Za-z0-9],)?--?[A-Za-z0-9][-A-Za-z0-9]*' |
@@ -22,8 +28,15 @@ _pfsconv()
             mapfile -t COMPREPLY < <(compgen -W "$(_pfsconv_types "$1")" -- "$cur")
             return
             ;;
-        -o | --output)
+        --codepage)
+            mapfile -t COMPREPLY < <(compgen -W "$(_pfsconv_codepages "$1")" -- "$cur")
+            return
+            ;;
+        -o | --output | --report | --files-from)
             _filedir
+            return
+            ;;
+        --max-input | --max-memory)
             return
             ;;
         --module)

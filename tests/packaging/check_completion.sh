@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The bash completion of pfsconv offers the output types after -t, every
-# option of --help after "-", and files otherwise. Skipped (77) where
-# bash-completion is not installed.
+# The bash completion of pfsconv offers the output types after -t, the code
+# pages after --codepage, every option of --help after "-", and files
+# otherwise. Skipped (77) where bash-completion is not installed.
 set -euo pipefail
 completion=$1 pfsconv=$2 examples=$3
 framework=/usr/share/bash-completion/bash_completion
@@ -28,6 +28,13 @@ types=$("$pfsconv" --help | sed -n '/^Output types/,/^$/s/^  \([a-z0-9]*\) .*$/\
 [ -n "$types" ] || fail "no output types in pfsconv --help"
 [ "$(complete_line "pfsconv -t ")" = "$types" ] || fail "-t offers: $(complete_line "pfsconv -t ")"
 [ "$(complete_line "pfsconv --type h")" = "$(grep '^h' <<<"$types")" ] || fail "--type h"
+
+codepages=$("$pfsconv" --help | sed -n 's/^ *--codepage [A-Z]* .*: \([0-9][0-9, ]*[0-9]\).*$/\1/p' |
+            tr -d ',' | tr ' ' '\n' | grep . | sort || true)
+if [ -n "$codepages" ]; then
+    [ "$(complete_line "pfsconv --codepage ")" = "$codepages" ] ||
+        fail "--codepage offers: $(complete_line "pfsconv --codepage ")"
+fi
 
 options=$("$pfsconv" --help | sed -n '/^Options:/,/^[^ ]/p' | grep -E '^  +-' |
           sed -E 's/^ +//; s/[ {].*$//' | tr ',' '\n' | sort -u)

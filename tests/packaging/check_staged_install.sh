@@ -49,7 +49,7 @@ if readelf -d "$work/print_text_static" | grep -q 'libpfshost\.so'; then
 fi
 PFSFILTER_MODULE=$module check_output "$work/print_text_static"
 
-cmake -S "$src" -B "$work/cmake" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+cmake -S "$src" -B "$work/cmake" -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_PREFIX_PATH="$stage" >"$work/cmake.log" || { cat "$work/cmake.log" >&2; fail "configure"; }
 cmake --build "$work/cmake" >>"$work/cmake.log" || { cat "$work/cmake.log" >&2; fail "build"; }
 check_output "$work/cmake/print_text"
