@@ -18,8 +18,8 @@ pfsconv=${PFSCONV:-build/default/cli/pfsconv}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pfs-pdf-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-if ! "$pfsconv" --help | grep -q -- '--type.*[{,]pdf[,}]'; then
-    echo "FAIL: $pfsconv has no -t pdf (built without cairo, FreeType, fontconfig or the page model)" >&2
+if ! "$pfsconv" --help | grep -qE '^ +pdf +'; then
+    echo "FAIL: $pfsconv has no -t pdf (built without cairo, FreeType or fontconfig)" >&2
     exit 1
 fi
 
