@@ -4,8 +4,9 @@
 # pfsconv -t pdf converts it; qpdf --check passes; pdffonts shows every font
 # embedded (and subset, with a Unicode map); and the pages are those of
 # pfsconv -t text --layout, page for page, line for line, in the same
-# columns and on the same rows (tests/pdf/compare_pages.py). Two
-# conversions with SOURCE_DATE_EPOCH set give the same bytes.
+# columns and on the same rows (tests/pdf/compare_pages.py), also without
+# the running lines and command text for the examples. Two conversions with
+# SOURCE_DATE_EPOCH set give the same bytes.
 # Needs the default build (make test); installs poppler-utils and qpdf when
 # they are missing.
 set -euo pipefail
@@ -17,8 +18,8 @@ pfsconv=${PFSCONV:-build/default/cli/pfsconv}
 work=$(mktemp -d "${TMPDIR:-/tmp}/pfs-pdf-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-if ! "$pfsconv" --help | grep -q -- '--type.*[{,]pdf[,}]'; then
-    echo "FAIL: $pfsconv has no -t pdf (built without cairo, FreeType, fontconfig or the page model)" >&2
+if ! "$pfsconv" --help | grep -qE '^ +pdf +'; then
+    echo "FAIL: $pfsconv has no -t pdf (built without cairo, FreeType or fontconfig)" >&2
     exit 1
 fi
 
@@ -66,6 +67,17 @@ for doc in "${docs[@]}"; do
     if ! /usr/bin/python3 tests/pdf/compare_pages.py "$pdf" "$text" >"$work/compare.log"; then
         problem "$doc: the PDF's pages differ from the layout text:"
         head -n 20 "$work/compare.log" >&2
+    fi
+    # Without the running lines and the command text, the pages still match.
+    if [[ $doc == examples/* ]]; then
+        less=(--no-header-footer --drop-commands)
+        if timeout 60 "$pfsconv" -t pdf "${less[@]}" -o "$pdf.less" "$doc" 2>/dev/null &&
+           timeout 60 "$pfsconv" -t text --layout "${less[@]}" "$doc" >"$text.less" 2>/dev/null; then
+            /usr/bin/python3 tests/pdf/compare_pages.py "$pdf.less" "$text.less" >"$work/compare.log" ||
+                { problem "$doc: ${less[*]}: the pages differ:"; head -n 20 "$work/compare.log" >&2; }
+        else
+            problem "$doc: ${less[*]}: a conversion failed"
+        fi
     fi
     checked=$((checked + 1))
 done

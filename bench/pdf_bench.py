@@ -18,7 +18,7 @@ import time
 
 def has_pdf(pfsconv):
     out = subprocess.run([pfsconv, "--help"], capture_output=True).stdout.decode()
-    return re.search(r"--type.*[{,]pdf[,}]", out) is not None
+    return re.search(r"^ +pdf +", out, re.M) is not None
 
 
 def soffice_command(work, odt):
@@ -38,7 +38,7 @@ def timed(cmd, env=None):
 def add_rows(table, pairs, pfsconv, gen, doc, example, work, n_pairs, smoke):
     """doc: the end-to-end document; example: the sample letter."""
     if not has_pdf(pfsconv):
-        table.add("-t pdf", "not built (cairo, FreeType or the page model missing)")
+        table.add("-t pdf", "not built (cairo, FreeType or fontconfig missing)")
         return
     _, _, r = pairs([pfsconv, "-t", "text", doc], [pfsconv, "-t", "pdf", doc], n_pairs)
     table.add("prowrite2 -t pdf / -t text throughput", "%.3f" % (1 / r), ">= 0.3", 1 / r >= 0.3)

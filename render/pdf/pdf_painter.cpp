@@ -210,6 +210,10 @@ struct PdfPainter::State {
     int64_t pages = 0;
     int64_t clipped = 0;
     int64_t missing = 0;
+    // The width of the page being painted, in columns, and of the
+    // surface's page size.
+    int32_t pageColumns = 0;
+    int32_t sizeColumns = 0;
     double baseline = 0; // from the top of a line's cell
     // Index: bold + 2 * command.
     std::array<GlyphBatch, 4> batches;
@@ -250,6 +254,7 @@ PdfPainter::PdfPainter(std::ostream &out, const PdfFontFiles &fonts, PdfPaper pa
     s.surface = cairo_pdf_surface_create_for_stream(&WriteToStream, &out,
                                                     s.paper.columns * kPointsPerColumn,
                                                     s.paper.lines * kPointsPerLine);
+    s.sizeColumns = s.paper.columns;
     s.cr = cairo_create(s.surface);
     if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) {
         s.error = std::string("cannot make the PDF document: ") +
@@ -330,7 +335,7 @@ void PdfPainter::State::AddRun(const PdfRun &run, int32_t row)
         const size_t start = pos;
         const auto byte = static_cast<unsigned char>(run.text[pos]);
         const char32_t c = byte < 0x80 ? char32_t(run.text[pos++]) : NextCodePoint(run.text, pos);
-        if (column >= 0 && column < paper.columns) {
+        if (column >= 0 && column < kMaxPaperCells) {
             if (first < 0) {
                 first = column;
             }
@@ -354,6 +359,7 @@ void PdfPainter::State::AddRun(const PdfRun &run, int32_t row)
     if (first < 0) {
         return;
     }
+    pageColumns = std::max(pageColumns, int32_t(last + 1));
     const double x0 = first * kPointsPerColumn;
     const double x1 = (last + 1) * kPointsPerColumn;
     std::vector<Rule> &lines = rules[isCommand ? 1 : 0];
@@ -439,8 +445,17 @@ void PdfPainter::Paint(const PdfPage &page)
             s.AddRun(run, line.row);
         }
     }
+    // A line that passes the paper's right edge (a word longer than the
+    // line, tabs expanded past it) widens its page, so that nothing is cut.
+    const int32_t columns = std::max(s.paper.columns, s.pageColumns);
+    if (columns != s.sizeColumns) {
+        cairo_pdf_surface_set_size(s.surface, columns * kPointsPerColumn,
+                                   s.paper.lines * kPointsPerLine);
+        s.sizeColumns = columns;
+    }
     s.Flush();
     cairo_show_page(s.cr);
+    s.pageColumns = 0;
     ++s.pages;
 }
 

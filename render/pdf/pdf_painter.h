@@ -40,8 +40,10 @@ class PdfPainter {
 
     // Any time before Finish(); the last call counts.
     void SetInfo(const PdfInfo &info);
-    // One page more. Characters whose cell lies outside the paper are not
-    // drawn (see Clipped()).
+    // One page more. A page whose lines pass the paper's right edge is made
+    // as wide as they are (up to 2000 columns, PDF's largest page);
+    // characters left of the paper, above or below it, or past that are
+    // not drawn (see Clipped()).
     void Paint(const PdfPage &page);
     // Completes the document. False when it could not be made or written
     // (Error() says which); a second call returns the first's answer.

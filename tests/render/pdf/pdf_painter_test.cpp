@@ -279,10 +279,25 @@ TEST(PdfPainter, EachStyleHasItsLook)
     EXPECT_NEAR(band(40, 3, 40, 48), 128, 16);
 }
 
+TEST(PdfPainter, ALinePastTheRightEdgeWidensItsPageOnly)
+{
+    std::vector<PdfPage> pages(3);
+    const std::string word(40, 'w');
+    pages[0].lines.push_back(Line(6, 10, "short"));
+    pages[1].lines.push_back(Line(6, 70, word)); // ends at column 110
+    pages[2].lines.push_back(Line(6, 10, "short again"));
+    const std::string pdf = PaintPdf(pages);
+    const std::string info = RunOnPdf("pdfinfo -f 1 -l 3", pdf).output;
+    EXPECT_NE(info.find("Page    1 size:  612 x 792 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    2 size:  792 x 792 pts"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page    3 size:  612 x 792 pts"), std::string::npos) << info;
+    EXPECT_EQ(PageText(pdf, 2), std::vector<std::string>{std::string(70, ' ') + word});
+}
+
 TEST(PdfPainter, CharactersOffThePaperOrWithoutAGlyphAreCounted)
 {
     PdfPage page;
-    page.lines.push_back(Line(0, 80, "0123456789"));
+    page.lines.push_back(Line(0, 1995, "0123456789"));
     page.lines.push_back(Line(1, -3, "abcdef"));
     page.lines.push_back(Line(66, 0, "below"));
     page.lines.push_back(Line(-1, 0, "above"));
@@ -297,10 +312,11 @@ TEST(PdfPainter, CharactersOffThePaperOrWithoutAGlyphAreCounted)
     ASSERT_TRUE(painter.Finish()) << painter.Error();
     EXPECT_EQ(painter.Clipped(), 5 + 3 + 5 + 5);
     EXPECT_EQ(painter.Missing(), 1);
-    EXPECT_EQ(PageText(out.str(), 1), (std::vector<std::string>{
-                                          "                                          "
-                                          "                                      01234",
-                                          "def", "\U0001F600"}));
+    const std::vector<std::string> text = PageText(out.str(), 1);
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_EQ(text[0], std::string(1995, ' ') + "01234");
+    EXPECT_EQ(text[1], "def");
+    EXPECT_EQ(text[2], "\U0001F600");
 }
 
 // A stream buffer that takes a few bytes and then refuses.
