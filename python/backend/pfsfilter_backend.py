@@ -162,9 +162,13 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     build_dir = _build(config_settings)
     name = "%s-%s-%s.whl" % (NAME, _version(), _tag())
     wheel = _WheelWriter(os.path.join(wheel_directory, name))
-    for entry in sorted(os.listdir(PACKAGE_SOURCE)):
-        if entry.endswith((".py", ".pyi")) or entry == "py.typed":
-            wheel.add_file(NAME + "/" + entry, os.path.join(PACKAGE_SOURCE, entry))
+    for folder, dirs, files in os.walk(PACKAGE_SOURCE):
+        dirs[:] = sorted(d for d in dirs if d != "__pycache__")
+        packed = os.path.relpath(folder, PACKAGE_SOURCE).replace(os.sep, "/")
+        prefix = NAME + "/" + ("" if packed == "." else packed + "/")
+        for entry in sorted(files):
+            if entry.endswith((".py", ".pyi")) or entry == "py.typed":
+                wheel.add_file(prefix + entry, os.path.join(folder, entry))
     for path, packed in _compiled_files(build_dir):
         wheel.add_file(NAME + "/" + packed, path)
     info = _dist_info()

@@ -72,6 +72,7 @@ convert = _pfsfilter.convert
 plan_tree = _pfsfilter.plan_tree
 convert_files = _pfsfilter.convert_files
 output_types = _pfsfilter.output_types
+output_extension = _pfsfilter.output_extension
 option_names = _pfsfilter.option_names
 module_path = _pfsfilter.module_path
 
@@ -99,7 +100,7 @@ def _append_report(path, records):
 
 __all__ = [
     "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
-    "output_types", "option_names", "module_path",
+    "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Run", "RunningLine", "Result", "EventIterator",
     "Error", "NotPfsDocument", "ModuleError", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",

@@ -593,6 +593,10 @@ void RegisterConversions(py::module_ &m)
           "returns its records. Each job keeps its temporary files in a folder of its own\n"
           "inside job_folder (on the outputs' file system; None: beside each output).");
     m.def("output_types", &render::OutputTypeNames, "The output types convert() takes.");
+    m.def(
+        "output_extension",
+        [](py::handle to) { return std::string(TypeArgument(to).extension); }, py::arg("to"),
+        "output_extension(to) -> str\n\nThe extension of an output type's files ('.txt', ...).");
 }
 
 } // namespace pfs::python

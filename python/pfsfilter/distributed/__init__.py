@@ -1,0 +1,161 @@
+"""Batch conversion on a Dask cluster, for corpora larger than one machine.
+
+    from distributed import Client
+    from pfsfilter.distributed import convert_tree
+    records = convert_tree(Client("tcp://scheduler:8786"), "/data/disks", "/data/out", "html")
+
+The client walks the inputs (or reads a file list), groups them into tasks
+of about batch_bytes each, and the workers identify, convert and publish the
+documents through the package with pfsconv's rules. Inputs and OUTDIR must
+be paths that every worker sees (a shared file system). A worker that dies
+loses nothing: the scheduler runs its tasks again elsewhere, and the report
+holds each input once. The command form is python -m pfsfilter.distributed.
+"""
+import os
+
+from . import journal, plan, records
+from .records import Summary
+
+# A task's bytes when batch_bytes is not given: as large as this, but small
+# enough to give every worker several tasks.
+DEFAULT_BATCH_BYTES = 64 << 20
+MIN_BATCH_BYTES = 256 << 10
+TASKS_PER_WORKER = 8
+
+
+class Run:
+    """What convert_tree did: the records in the plan's order, the summary,
+    and whether it was interrupted."""
+
+    def __init__(self, run, records_, interrupted):
+        self.run = run
+        self.records = records_
+        self.interrupted = interrupted
+        self.summary = Summary(records_, interrupted)
+
+
+def _batch_bytes(client, tasks_bytes):
+    workers = max(1, len(client.scheduler_info().get("workers", {})))
+    share = tasks_bytes // (workers * TASKS_PER_WORKER)
+    return max(MIN_BATCH_BYTES, min(DEFAULT_BATCH_BYTES, share))
+
+
+def _plan(src, out_dir, extension, files_from, null_separated, recursive, keep_extension):
+    entries = []
+    if files_from is not None:
+        entries += plan.plan_list(plan.read_file_list(files_from, null_separated), out_dir,
+                                  extension, keep_extension)
+    if isinstance(src, (str, bytes, os.PathLike)):
+        src = [src]
+    entries += plan.plan_inputs(src or [], out_dir, extension, recursive, keep_extension)
+    plan.mark_outputs_that_are_inputs(entries)
+    return entries
+
+
+def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recursive=True,
+        keep_extension=False, batch_bytes=None, force=False, skip_existing=False, report=None,
+        timeout=None, **options):
+    """convert_tree, returning a Run (the command's form)."""
+    import pfsfilter
+    from distributed import as_completed
+
+    if force and skip_existing:
+        raise ValueError("force and skip_existing exclude each other")
+    if timeout is not None and not timeout > 0:
+        raise ValueError("timeout must be a number of seconds above 0")
+    if batch_bytes is not None:
+        batch_bytes = plan.parse_size(batch_bytes)
+    extension = pfsfilter.output_extension(to)
+    # An unknown or bad option fails here, before any work is sent.
+    pfsfilter.convert_files([], to, **options)
+    run_id = journal.run_id()
+    entries = _plan(src, out_dir, extension, files_from, null_separated, recursive,
+                    keep_extension)
+    order = {records.encode_name(e.path): i for i, e in enumerate(entries)}
+    done = [records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
+                                reason=e.error)
+            for e in entries if e.error]
+    done += [records.make_record(run_id, e.path, size=e.size, outcome=records.NOT_PFS,
+                                 reason="not a regular file")
+             for e in entries if e.not_pfs]
+    total = sum((e.size or 0) + plan.FILE_COST for e in entries if not e.error)
+    tasks = plan.group_tasks(entries, batch_bytes or _batch_bytes(client, total))
+    folder = journal.make_run_folder(out_dir, run_id)
+    interrupted = False
+    try:
+        futures = {}
+        for task in tasks:
+            spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
+                    "options": options, "force": force, "skip_existing": skip_existing,
+                    "timeout": timeout,
+                    "entries": [{"path": e.path, "output": e.output, "size": e.size}
+                                for e in task.entries]}
+            from .task import run_task
+            future = client.submit(run_task, spec, key="pfsfilter-%s-task-%d" % (run_id,
+                                                                                  task.index),
+                                   pure=False)
+            futures[future] = task
+        pending = as_completed(list(futures))
+        while True:
+            try:
+                for future in pending:
+                    _collect(future, futures[future], run_id, done)
+                    if future.status == "finished" and future.result()["interrupted"]:
+                        interrupted = True
+                break
+            except KeyboardInterrupt:
+                if interrupted:
+                    raise  # the second Ctrl-C: leave at once
+                interrupted = True
+                journal.request_stop(folder)
+    finally:
+        # What the tasks left (the job folders of tasks that died, the
+        # journal) is the run's: removed whatever host made it.
+        journal.remove_run_folder(folder)
+    done.sort(key=lambda r: order.get((r["path"], r["path_encoded"]), len(order)))
+    if report is not None:
+        records.append_report(report, done)
+    return Run(run_id, done, interrupted)
+
+
+def _collect(future, task, run_id, done):
+    """Adds a finished task's records, or, for a task that raised (or whose
+    workers kept dying), a failed record for each of its documents."""
+    if future.status == "finished":
+        done.extend(future.result()["records"])
+        return
+    try:
+        error = future.exception()
+        reason = "%s: %s" % (type(error).__name__, error)
+    except Exception as e:  # a cancelled future
+        reason = type(e).__name__
+    for e in task.entries:
+        done.append(records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
+                                        reason=reason))
+
+
+def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None, force=False,
+                 skip_existing=False, report=None, timeout=None, **options):
+    """Converts every PFS document under src (a folder, a file, or a list of
+    them) into out_dir on the Dask cluster of client; returns one record per
+    input (the per-file report's fields: run, path, path_encoded, size,
+    sha256, format_id, format, puid, outcome, damage_offset, reason, output,
+    output_encoded, output_size, output_sha256, seconds).
+
+    files_from: a file list (one path a line; null_separated=True for NUL
+    separators) converted too, its outputs placed relative to the list's
+    longest common folder. batch_bytes: a task's size (int, or "64M"; by
+    default several tasks per worker, at most 64 MiB each). force replaces
+    existing outputs, skip_existing leaves them (and resumes a run).
+    report: a path that gets the records appended (JSON Lines; CSV for a
+    name ending in .csv). timeout: seconds one document may take (each is
+    then converted in a child process); past it the document fails with
+    reason "timeout". recursive (True), keep_extension (False) and the
+    converter's options (header_footer=...) as for pfsfilter.convert_tree.
+    Ctrl-C starts no new document and returns what was done."""
+    return run(client, src, out_dir, to, files_from=files_from, batch_bytes=batch_bytes,
+               force=force, skip_existing=skip_existing, report=report, timeout=timeout,
+               **options).records
+
+
+__all__ = ["convert_tree", "run", "Run", "Summary"]

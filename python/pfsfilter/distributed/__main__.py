@@ -1,0 +1,119 @@
+"""python -m pfsfilter.distributed: pfsconv -r's batch on a Dask cluster.
+
+Without --scheduler, a LocalCluster of this machine's cores (one
+single-threaded worker each) does the work. The exit status is pfsconv's:
+0 all converted, 1 some file failed or was damaged, 2 usage error, 130
+interrupted.
+"""
+import argparse
+import os
+import sys
+
+EXIT_OK, EXIT_FILE_FAILED, EXIT_USAGE, EXIT_INTERRUPTED = 0, 1, 2, 130
+
+
+def _size(text):
+    from .plan import parse_size
+    try:
+        return parse_size(text)
+    except ValueError as e:
+        raise argparse.ArgumentTypeError(str(e))
+
+
+def _seconds(text):
+    try:
+        value = float(text)
+    except ValueError:
+        value = 0
+    if not value > 0:
+        raise argparse.ArgumentTypeError("not a number of seconds above 0: " + repr(text))
+    return value
+
+
+def parser():
+    import pfsfilter
+    p = argparse.ArgumentParser(
+        prog="python -m pfsfilter.distributed",
+        description="Converts the PFS documents of INPUT... (and of --files-from) on a Dask "
+                    "cluster, as pfsconv -o OUTDIR does. Inputs and OUTDIR must be paths "
+                    "that every worker sees.")
+    p.add_argument("--scheduler", metavar="ADDRESS",
+                   help="the Dask scheduler (tcp://HOST:PORT); without it, a LocalCluster "
+                        "of this machine's cores")
+    p.add_argument("--workers", type=int, metavar="N",
+                   help="without --scheduler: the LocalCluster's workers (default: the cores)")
+    p.add_argument("-t", "--type", default="text", choices=pfsfilter.output_types(),
+                   help="output type (default: text)")
+    p.add_argument("-o", "--output", required=True, metavar="OUTDIR",
+                   help="the folder of the outputs")
+    p.add_argument("-r", "--recursive", action="store_true",
+                   help="convert every PFS document in the folders given")
+    p.add_argument("--files-from", metavar="LIST",
+                   help="also convert the files listed in LIST, one path a line; outputs keep "
+                        "their place relative to the list's longest common folder")
+    p.add_argument("-0", "--null", action="store_true",
+                   help="the paths of --files-from end in NUL, not newline")
+    p.add_argument("--skip-existing", action="store_true",
+                   help="leave an output that exists alone (resumes a run)")
+    p.add_argument("--keep-extension", action="store_true",
+                   help="name outputs NAME.doc.EXT instead of NAME.EXT")
+    p.add_argument("--force", action="store_true", help="overwrite existing outputs")
+    p.add_argument("--no-header-footer", action="store_true",
+                   help="leave out the running header and footer lines")
+    p.add_argument("--report", metavar="FILE",
+                   help="append one record per input (JSON Lines; CSV for FILE.csv)")
+    p.add_argument("--timeout", type=_seconds, metavar="SECONDS",
+                   help="the time one document may take; past it, it fails (timeout)")
+    p.add_argument("--batch-bytes", type=_size, metavar="N",
+                   help="the bytes of a task (N, NK, NM, NG; default: several tasks per "
+                        "worker, at most 64M)")
+    p.add_argument("inputs", nargs="*", metavar="INPUT", help="documents and folders")
+    return p
+
+
+def _client(args, stack):
+    from distributed import Client, LocalCluster
+    if args.scheduler:
+        return stack.enter_context(Client(args.scheduler))
+    workers = args.workers or len(os.sched_getaffinity(0))
+    cluster = stack.enter_context(LocalCluster(n_workers=workers, threads_per_worker=1,
+                                               dashboard_address=None))
+    return stack.enter_context(Client(cluster))
+
+
+def main(argv=None):
+    import contextlib
+    from . import run
+    p = parser()
+    args = p.parse_args(argv)
+    if not args.inputs and not args.files_from:
+        p.error("give INPUT... or --files-from LIST")
+    if args.force and args.skip_existing:
+        p.error("--force and --skip-existing exclude each other")
+    if args.null and not args.files_from:
+        p.error("-0 goes with --files-from")
+    options = {"header_footer": False} if args.no_header_footer else {}
+    with contextlib.ExitStack() as stack:
+        client = _client(args, stack)
+        done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,
+                   null_separated=args.null, recursive=args.recursive,
+                   keep_extension=args.keep_extension, batch_bytes=args.batch_bytes,
+                   force=args.force, skip_existing=args.skip_existing, report=args.report,
+                   timeout=args.timeout, **options)
+    named = {os.fsencode(i) for i in args.inputs}
+    for r in done.records:
+        quiet = r["outcome"] == "converted" or (r["outcome"] == "not-pfs"
+                                                and os.fsencode(r["path"]) not in named)
+        if not quiet and r["reason"]:
+            print("%s: %s" % (r["path"], r["reason"]), file=sys.stderr)
+    print("pfsfilter.distributed: " + done.summary.text(), file=sys.stderr)
+    if done.interrupted:
+        return EXIT_INTERRUPTED
+    s = done.summary
+    named_not_pfs = any(r["outcome"] == "not-pfs" and os.fsencode(r["path"]) in named
+                        for r in done.records)
+    return EXIT_FILE_FAILED if s["damaged"] or s["failed"] or named_not_pfs else EXIT_OK
+
+
+if __name__ == "__main__":
+    sys.exit(main())

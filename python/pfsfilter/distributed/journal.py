@@ -1,0 +1,109 @@
+"""What a run keeps on the shared file system, in its run folder
+OUTDIR/.pfsfilter-run-RUN: each task's job folder (task-N-ATTEMPT, its
+temporaries), the journal of the outputs each task attempt may publish, and
+the stop mark of an interrupted run. The client removes the run folder at
+the end of the run, with whatever tasks that died left in it.
+
+A worker that dies may have published some of its task's outputs. The
+scheduler runs the task again elsewhere, and the new attempt would find
+those outputs in its way. So before it converts anything, each attempt
+writes (and syncs) the list of outputs that did not exist when it started:
+the ones it is about to make. A later attempt of the same task takes an
+output listed by an earlier attempt as its own, and replaces it, when the
+file is newer than that list; an output that existed before the run is in
+no list and keeps pfsconv's rules (refused, skipped, or replaced with
+force).
+"""
+import json
+import os
+import shutil
+import socket
+import threading
+import time
+
+RUN_PREFIX = b".pfsfilter-run-"
+JOURNAL = b"journal"
+STOP = b"stop"
+
+
+def run_id(start=None, pid=None):
+    """The id of one run, as pfsconv's reports write it: its start in UTC and
+    the client's process id (20261222T100000Z-42)."""
+    start = time.time() if start is None else start
+    return time.strftime("%Y%m%dT%H%M%SZ", time.gmtime(start)) + "-%d" % (
+        os.getpid() if pid is None else pid)
+
+
+def run_folder(out_dir, run):
+    return os.path.join(os.fsencode(out_dir), RUN_PREFIX + run.encode())
+
+
+def make_run_folder(out_dir, run):
+    """Makes OUTDIR (when missing) and the run's folder in it."""
+    folder = run_folder(out_dir, run)
+    os.makedirs(os.fsencode(out_dir), exist_ok=True)
+    os.mkdir(folder)
+    os.mkdir(os.path.join(folder, JOURNAL))
+    return folder
+
+
+def remove_run_folder(folder):
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def attempt_name():
+    """This attempt's part of a job folder's name: host, process, thread."""
+    host = socket.gethostname().replace("/", "_")
+    return ("%s-%d-%d" % (host, os.getpid(), threading.get_ident())).encode()
+
+
+def job_folder(folder, task, attempt):
+    return os.path.join(folder, b"task-%d-" % task + attempt)
+
+
+def _journal_name(task, attempt):
+    return b"task-%d-" % task + attempt + b".json"
+
+
+def write_intent(folder, task, attempt, outputs):
+    """Records, durably, the outputs this attempt is about to make."""
+    path = os.path.join(folder, JOURNAL, _journal_name(task, attempt))
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump([os.fsdecode(o) for o in outputs], f)
+        f.flush()
+        os.fsync(f.fileno())
+
+
+def claimed_outputs(folder, task, attempt):
+    """The outputs that earlier attempts of this task published in this run."""
+    claimed = set()
+    prefix = b"task-%d-" % task
+    mine = _journal_name(task, attempt)
+    journal = os.path.join(folder, JOURNAL)
+    for name in os.listdir(journal):
+        if not name.startswith(prefix) or name == mine or not name.endswith(b".json"):
+            continue
+        path = os.path.join(journal, name)
+        try:
+            listed_at = os.stat(path).st_mtime_ns
+            with open(path, encoding="utf-8") as f:
+                outputs = [os.fsencode(o) for o in json.load(f)]
+        except (OSError, ValueError):
+            continue  # an attempt that died while writing its list made nothing yet
+        for output in outputs:
+            try:
+                if os.lstat(output).st_mtime_ns >= listed_at:
+                    claimed.add(output)
+            except OSError:
+                pass
+    return claimed
+
+
+def request_stop(folder):
+    """Tells the tasks of the run to start no new document."""
+    with open(os.path.join(folder, STOP), "w"):
+        pass
+
+
+def stop_requested(folder):
+    return os.path.exists(os.path.join(folder, STOP))

@@ -1,0 +1,183 @@
+"""One task of a run, as a worker runs it: its documents identified and
+converted through the package, published with pfsconv's rules, each with
+its report record.
+
+A task works in a job folder of its own in the run folder and removes it
+when it ends. It converts its documents in small groups and looks for the
+run's stop mark between them, so that an interrupted run starts no new
+document but finishes the ones begun.
+"""
+import hashlib
+import os
+import shutil
+import time
+
+from . import journal, records
+
+# A group of documents lasts about this long, so that a stop is seen soon.
+GROUP_SECONDS = 0.2
+HASH_CHUNK = 1 << 20
+
+
+def _sha256(path):
+    h = hashlib.sha256()
+    try:
+        with open(path, "rb") as f:
+            while True:
+                chunk = f.read(HASH_CHUNK)
+                if not chunk:
+                    return h.hexdigest()
+                h.update(chunk)
+    except OSError:
+        return None
+
+
+def _complete(run, entry, found, seconds=None):
+    """The report record of entry from the package's record found."""
+    output = found.get("output")
+    record = records.make_record(
+        run, entry["path"], size=found.get("size", entry["size"]),
+        sha256=_sha256(entry["path"]), outcome=found["outcome"], reason=found.get("reason"),
+        format_id=found.get("format_id"), format=found.get("format"), puid=found.get("puid"),
+        damage_offset=found.get("damage_offset"), output=output,
+        seconds=found.get("seconds", 0.0) if seconds is None else seconds)
+    if output is not None:
+        try:
+            record["output_size"] = os.stat(output).st_size
+            record["output_sha256"] = _sha256(output)
+        except OSError:
+            pass
+    return record
+
+
+def _failed(run, entry, reason):
+    return _complete(run, entry, {"outcome": records.FAILED, "reason": reason})
+
+
+def _describe(error):
+    return "%s: %s" % (type(error).__name__, error) if str(error) else type(error).__name__
+
+
+class _InProcess:
+    """Converts groups of documents in the worker's own process."""
+
+    def __init__(self, spec, job_folder):
+        import pfsfilter
+        self.convert_files = pfsfilter.convert_files
+        self.spec, self.job_folder = spec, job_folder
+
+    def convert(self, group, force):
+        s = self.spec
+        found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
+                                   job_folder=self.job_folder, jobs=1, force=force,
+                                   skip_existing=s["skip_existing"], **s["options"])
+        by_path = {r["path"]: r for r in found}
+        return [by_path.get(os.fsdecode(e["path"])) for e in group]
+
+    def close(self):
+        pass
+
+
+class _InChildren:
+    """Converts each document in a child process, within the timeout."""
+
+    def __init__(self, spec, job_folder):
+        from .child import ChildConverter
+        self.child = ChildConverter(spec["to"], spec["options"], job_folder,
+                                    spec["skip_existing"], spec["timeout"])
+
+    def convert(self, group, force):
+        from .child import Timeout
+        found = []
+        for e in group:
+            try:
+                found.append(self.child.convert(e["path"], e["output"], force))
+            except Timeout:
+                found.append({"outcome": records.FAILED, "reason": "timeout"})
+        return found
+
+    def close(self):
+        self.child.close()
+
+
+def _identified_as_document(path):
+    import pfsfilter
+    try:
+        return pfsfilter.identify(path) is not None
+    except (OSError, pfsfilter.Error):
+        return True  # unreadable: its conversion says why
+
+
+def run_task(spec):
+    """Converts the task's entries; returns {"records": [...], "interrupted":
+    bool}. spec: run, folder (the run folder), task, to, options, force,
+    skip_existing, timeout, entries (each path, output, size)."""
+    run, folder = spec["run"], spec["folder"]
+    entries = spec["entries"]
+    done = []
+    if journal.stop_requested(folder):
+        return {"records": done, "interrupted": True}
+    attempt = journal.attempt_name()
+    job_folder = journal.job_folder(folder, spec["task"], attempt)
+    os.makedirs(job_folder, exist_ok=True)
+    converter = None
+    try:
+        claimed = journal.claimed_outputs(folder, spec["task"], attempt)
+        journal.write_intent(folder, spec["task"], attempt,
+                             [e["output"] for e in entries
+                              if spec["force"] or e["output"] in claimed
+                              or not os.path.lexists(e["output"])])
+        converter = (_InChildren if spec["timeout"] else _InProcess)(spec, job_folder)
+        owners = {}  # output -> the entry that takes it
+        at = 0
+        group_size = 1
+        while at < len(entries):
+            if journal.stop_requested(folder):
+                return {"records": done, "interrupted": True}
+            group = []
+            while at < len(entries) and len(group) < group_size:
+                e = entries[at]
+                key = os.path.normpath(e["output"])
+                owner = owners.get(key)
+                if owner is None:
+                    group.append(e)
+                    owners[key] = e  # until its conversion shows it is no document
+                elif any(g is owner for g in group):
+                    break  # whether the owner is a document is known after this group
+                elif _identified_as_document(e["path"]):
+                    done.append(_failed(run, e, "would overwrite %s, the output of %s" % (
+                        os.fsdecode(e["output"]), os.fsdecode(owner["path"]))))
+                else:
+                    group.append(e)
+                at += 1
+            if not group:
+                continue
+            started = time.monotonic()
+            for force, part in ((True, [e for e in group if e["output"] in claimed]),
+                                (spec["force"], [e for e in group if e["output"] not in claimed])):
+                if not part:
+                    continue
+                try:
+                    found = converter.convert(part, force)
+                except Exception as error:  # the documents fail; the run goes on
+                    found = [{"outcome": records.FAILED, "reason": _describe(error)}] * len(part)
+                for e, f in zip(part, found):
+                    if f is None:
+                        f = {"outcome": records.FAILED, "reason": "no record of the conversion"}
+                    if f["outcome"] == records.NOT_PFS and owners.get(
+                            os.path.normpath(e["output"])) is e:
+                        del owners[os.path.normpath(e["output"])]
+                    if f["outcome"] in (records.NOT_PFS, records.FAILED) and f.get("output"):
+                        f = dict(f, output=None)
+                    done.append(_complete(run, e, f))
+            # Groups grow while they are quick, up to a fraction of a second.
+            elapsed = time.monotonic() - started
+            if elapsed < GROUP_SECONDS / 2:
+                group_size = min(group_size * 2, 1024)
+            elif elapsed > GROUP_SECONDS and group_size > 1:
+                group_size //= 2
+        return {"records": done, "interrupted": False}
+    finally:
+        if converter is not None:
+            converter.close()
+        shutil.rmtree(job_folder, ignore_errors=True)
