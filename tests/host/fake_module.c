@@ -21,6 +21,7 @@
  *   '#'  tab stops: property 21, a stop at column 5, property 23
  *   '%'  raises SIGINT in the process
  *   '@'  one character: the input buffer units UTGetGlobalOption answered
+ *   '&'  sleeps 100 ms: a slow document, for the timeouts of a batch
  *   other bytes: that character
  * At the end of the script the read ends without a callback.
  *
@@ -32,6 +33,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #ifndef FAKE_SAVE_SIZE
 #    define FAKE_SAVE_SIZE VW_SAVE_BLOCK_SIZE
@@ -151,6 +153,11 @@ static int16_t ReadSteps(InputBuffer *h, FilterProc *p)
         case '@':
             ((VwCharRtn)p->routines[VW_CB_CHAR])((uint16_t)h->units, u1, u2);
             break;
+        case '&': {
+            struct timespec pause = {0, 100000000L};
+            nanosleep(&pause, NULL);
+            break;
+        }
         default:
             ((VwCharRtn)p->routines[VW_CB_CHAR])((uint16_t)c, u1, u2);
             break;

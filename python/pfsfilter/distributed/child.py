@@ -49,7 +49,7 @@ def main(argv):
         records = pfsfilter.convert_files(
             [(request["input"], request["output"])], settings["to"],
             job_folder=settings["job_folder"], jobs=1, force=request["force"],
-            skip_existing=settings["skip_existing"], **settings["options"])
+            skip_existing=request["skip_existing"], **settings["options"])
         out.write(json.dumps(records[0] if records else None) + "\n")
         out.flush()
     return 0
@@ -62,9 +62,8 @@ class Timeout(Exception):
 class ChildConverter:
     """Converts one document at a time in a child, within timeout seconds."""
 
-    def __init__(self, to, options, job_folder, skip_existing, timeout):
-        self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder),
-                         "skip_existing": skip_existing}
+    def __init__(self, to, options, job_folder, timeout):
+        self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder)}
         self.timeout = timeout
         self.process = None
 
@@ -103,14 +102,14 @@ class ChildConverter:
             buffer += chunk
         return buffer.decode().rstrip("\n")
 
-    def convert(self, input, output, force):
+    def convert(self, input, output, force, skip_existing):
         """The package's record of one document; Timeout past the timeout
         (the child is killed, the next document gets a new one)."""
         if self.process is None:
             self._start()
         try:
             self._send({"input": os.fsdecode(input), "output": os.fsdecode(output),
-                        "force": force})
+                        "force": force, "skip_existing": skip_existing})
             return json.loads(self._line(self.timeout))
         except BaseException:
             self.kill()

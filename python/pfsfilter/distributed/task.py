@@ -66,11 +66,11 @@ class _InProcess:
         self.convert_files = pfsfilter.convert_files
         self.spec, self.job_folder = spec, job_folder
 
-    def convert(self, group, force):
+    def convert(self, group, force, skip_existing):
         s = self.spec
         found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
                                    job_folder=self.job_folder, jobs=1, force=force,
-                                   skip_existing=s["skip_existing"], **s["options"])
+                                   skip_existing=skip_existing, **s["options"])
         by_path = {r["path"]: r for r in found}
         return [by_path.get(os.fsdecode(e["path"])) for e in group]
 
@@ -83,15 +83,14 @@ class _InChildren:
 
     def __init__(self, spec, job_folder):
         from .child import ChildConverter
-        self.child = ChildConverter(spec["to"], spec["options"], job_folder,
-                                    spec["skip_existing"], spec["timeout"])
+        self.child = ChildConverter(spec["to"], spec["options"], job_folder, spec["timeout"])
 
-    def convert(self, group, force):
+    def convert(self, group, force, skip_existing):
         from .child import Timeout
         found = []
         for e in group:
             try:
-                found.append(self.child.convert(e["path"], e["output"], force))
+                found.append(self.child.convert(e["path"], e["output"], force, skip_existing))
             except Timeout:
                 found.append({"outcome": records.FAILED, "reason": "timeout"})
         return found
@@ -103,7 +102,7 @@ class _InChildren:
 def _identified_as_document(path):
     import pfsfilter
     try:
-        return pfsfilter.identify(path) is not None
+        return pfsfilter.identify(os.fsdecode(path)) is not None  # bytes would be data
     except (OSError, pfsfilter.Error):
         return True  # unreadable: its conversion says why
 
@@ -153,12 +152,16 @@ def run_task(spec):
             if not group:
                 continue
             started = time.monotonic()
-            for force, part in ((True, [e for e in group if e["output"] in claimed]),
-                                (spec["force"], [e for e in group if e["output"] not in claimed])):
+            # An output this task made in an earlier attempt is replaced, not
+            # refused or skipped.
+            for force, skip, part in (
+                    (True, False, [e for e in group if e["output"] in claimed]),
+                    (spec["force"], spec["skip_existing"],
+                     [e for e in group if e["output"] not in claimed])):
                 if not part:
                     continue
                 try:
-                    found = converter.convert(part, force)
+                    found = converter.convert(part, force, skip)
                 except Exception as error:  # the documents fail; the run goes on
                     found = [{"outcome": records.FAILED, "reason": _describe(error)}] * len(part)
                 for e, f in zip(part, found):

@@ -1,0 +1,174 @@
+"""A run on a loopback cluster that loses a worker to SIGKILL a third of
+the way through gives pfsconv's outputs and summary, each input once in
+the report, and nothing of its own left under OUTDIR; a task that raises
+fails its documents and the run goes on; a rerun task takes the outputs of
+its dead predecessor as its own."""
+import glob
+import hashlib
+import os
+import signal
+import threading
+import time
+
+import pytest
+from distributed import Client, LocalCluster
+
+import pfsfilter.distributed as pd
+from pfsfilter.distributed import journal, plan, records, task
+from conftest import start_cluster, stop_pid, tree_files, wait_gone
+
+TASKS = 36
+
+
+def _tasks_done(out):
+    """Tasks that have ended: each wrote its journal and removed its folder."""
+    runs = glob.glob(os.path.join(out, ".pfsfilter-run-*"))
+    if not runs:
+        return 0
+    journals = len(os.listdir(os.path.join(runs[0], "journal")))
+    working = len(glob.glob(os.path.join(runs[0], "task-*")))
+    return journals - working
+
+
+def _run_and_kill(client, src, out, batch_bytes, kill):
+    """Runs the batch on a thread; calls kill() when a third is done."""
+    result = {}
+    runner = threading.Thread(target=lambda: result.update(
+        run=pd.run(client, str(src), out, "html", batch_bytes=batch_bytes)))
+    runner.start()
+    deadline = time.monotonic() + 300
+    while runner.is_alive() and _tasks_done(out) < TASKS // 3:
+        assert time.monotonic() < deadline
+        time.sleep(0.005)
+    killed_at = _tasks_done(out)
+    kill()
+    runner.join(300)
+    assert not runner.is_alive(), "the run did not end"
+    return result["run"], killed_at
+
+
+def _check(run, src, out, reference, summary):
+    inputs = sorted(os.path.relpath(os.path.join(d, n), src)
+                    for d, _, names in os.walk(src) for n in names)
+    paths = sorted(os.path.relpath(r["path"], str(src)) for r in run.records)
+    assert paths == inputs  # each input once
+    assert tree_files(out) == reference  # pfsconv's bytes, nothing else left
+    assert "pfsconv: " + run.summary.text() == summary
+    for r in run.records[::97]:
+        assert list(r) == list(records.FIELDS) and r["run"] == run.run
+        assert r["sha256"] == hashlib.sha256(open(r["path"], "rb").read()).hexdigest()
+        if r["output"] is not None:
+            data = open(r["output"], "rb").read()
+            assert (r["output_size"], r["output_sha256"]) == (len(data),
+                                                              hashlib.sha256(data).hexdigest())
+
+
+def _batch_bytes(src):
+    total = sum(os.path.getsize(os.path.join(d, n)) + plan.FILE_COST
+                for d, _, names in os.walk(src) for n in names)
+    return total // TASKS
+
+
+def test_a_worker_killed_on_a_loopback_cluster(corpus, processes, tmp_path):
+    src, reference, summary = corpus
+    address, workers = start_cluster(processes, tmp_path)
+    out = str(tmp_path / "out")
+    with Client(address, timeout=60) as client:
+        client.wait_for_workers(2, timeout=60)
+        run, killed_at = _run_and_kill(client, src, out, _batch_bytes(src),
+                                       lambda: os.kill(workers[0].pid, signal.SIGKILL))
+    assert workers[0].wait(10) == -signal.SIGKILL and killed_at < TASKS
+    _check(run, src, out, reference, summary)
+
+
+def test_a_worker_killed_in_a_local_cluster(corpus, processes, tmp_path):
+    src, reference, summary = corpus
+    out = str(tmp_path / "out")
+    with LocalCluster(n_workers=2, threads_per_worker=1, dashboard_address=None) as cluster, \
+            Client(cluster) as client:
+        pids = list(client.run(os.getpid).values())
+        for pid in pids:
+            processes.watch(pid)
+        run, _ = _run_and_kill(client, src, out, _batch_bytes(src),
+                               lambda: os.kill(pids[0], signal.SIGKILL))
+        for pid in client.run(os.getpid).values():  # the nanny's new worker
+            processes.watch(pid)
+    for pid in pids:
+        assert wait_gone(pid, 30)
+    _check(run, src, out, reference, summary)
+
+
+def _raise_in_group(original, victim):
+    def convert(self, group, force, skip_existing):
+        if any(e["path"] == victim for e in group):
+            raise RuntimeError("the disk went away")
+        return original(self, group, force, skip_existing)
+    return convert
+
+
+def _raise_in_task(original, victim):
+    def run_task(spec):
+        if any(e["path"] == victim for e in spec["entries"]):
+            raise RuntimeError("the disk went away")
+        return original(spec)
+    return run_task
+
+
+@pytest.mark.parametrize("where", ["group", "task"])
+def test_a_task_that_raises_fails_its_documents(where, tmp_path, monkeypatch):
+    src = tmp_path / "src"
+    src.mkdir()
+    examples = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "..",
+                                             "examples", "*")))
+    for i in range(12):
+        (src / ("%02d.doc" % i)).write_bytes(open(examples[i % len(examples)], "rb").read())
+    victim = os.fsencode(src / "05.doc")
+    if where == "group":
+        monkeypatch.setattr(task._InProcess, "convert",
+                            _raise_in_group(task._InProcess.convert, victim))
+    else:
+        monkeypatch.setattr(task, "run_task", _raise_in_task(task.run_task, victim))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        run = pd.run(client, str(src), tmp_path / "out", "text", batch_bytes="8K")
+    failed = [r for r in run.records if r["outcome"] == "failed"]
+    assert failed and all("RuntimeError: the disk went away" in r["reason"] for r in failed)
+    assert os.fsdecode(victim) in [r["path"] for r in failed]
+    assert len(failed) < 12 and len(run.records) == 12
+    assert run.summary["converted"] == 12 - len(failed)
+    assert not glob.glob(str(tmp_path / "out" / ".pfsfilter-run-*"))
+
+
+def _spec(folder, src, out, number, **changes):
+    spec = {"run": "R", "folder": folder, "task": 3, "to": "text", "options": {},
+            "force": False, "skip_existing": False, "timeout": None,
+            "entries": [{"path": os.fsencode(src / ("%d.doc" % i)),
+                         "output": os.fsencode(out / ("%d.txt" % i)), "size": None}
+                        for i in range(number)]}
+    spec.update(changes)
+    return spec
+
+
+@pytest.mark.parametrize("skip_existing", [False, True])
+def test_a_rerun_takes_its_dead_predecessors_outputs(tmp_path, skip_existing):
+    src, out = tmp_path / "src", tmp_path / "out"
+    src.mkdir()
+    example = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "write_b.doc")
+    for i in range(3):
+        (src / ("%d.doc" % i)).write_bytes(open(example, "rb").read())
+    folder = journal.make_run_folder(out, "R")
+    (out / "2.txt").write_text("the user's own file\n")  # there before the run
+    # The predecessor listed what it was to make, published 0.txt, and died.
+    journal.write_intent(folder, 3, b"gone-1-1", [os.fsencode(out / "0.txt"),
+                                                  os.fsencode(out / "1.txt")])
+    time.sleep(0.01)
+    (out / "0.txt").write_text("the predecessor's output\n")
+    # Task 30 of the run is another task: its list is not this task's.
+    journal.write_intent(folder, 30, b"gone-1-1", [os.fsencode(out / "1.txt")])
+    done = task.run_task(_spec(folder, src, out, 3, skip_existing=skip_existing))
+    outcomes = [r["outcome"] for r in done["records"]]
+    assert outcomes == ["converted", "converted", "skipped" if skip_existing else "failed"]
+    assert (out / "0.txt").read_text() == (out / "1.txt").read_text() != \
+        "the predecessor's output\n"
+    assert (out / "2.txt").read_text() == "the user's own file\n"
+    assert sorted(os.listdir(folder)) == [b"journal"]  # the task's job folder is gone
