@@ -11,6 +11,11 @@ venv=$(realpath -m "${PFSFILTER_VENV:-build/python-venv}")
 bash tools/install-deps.sh python3-distributed parallel
 bash python/install.sh "$build" "$venv"
 cmake --build "$build" --target pfsconv pfs_make_samples pfs_fake_module >/dev/null
+build=$(cd "$build" && pwd)
+# The corpora are thousands of files: made in a folder of this run's own,
+# removed at the end.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 cd tests/distributed
-PFSFILTER_BUILD=$(cd ../.. && cd "$build" && pwd) PATH="$venv/bin:$PATH" \
-    "$venv/bin/python" -m pytest -q -p no:cacheprovider "$@" .
+PFSFILTER_BUILD=$build "$venv/bin/python" -m pytest -q -p no:cacheprovider \
+    --basetemp="$scratch/pytest" "$@" .
