@@ -6,11 +6,15 @@
 #include "cli/report.h"
 #include "cli/run_report.h"
 #include "convert/batch_plan.h"
+#include "convert/file_list.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
 #include "records/sha256.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <malloc.h>
 #include <system_error>
@@ -108,6 +112,25 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
     return sizes;
 }
 
+// The paths of --files-from, or none (having said why).
+std::optional<std::vector<std::filesystem::path>> ReadList(const Options &options)
+{
+    if (*options.filesFrom == "-") {
+        return convert::ReadFileList(std::cin, options.nulSeparated);
+    }
+    std::ifstream list(*options.filesFrom, std::ios::binary);
+    if (!list) {
+        ReportProgram(*options.filesFrom + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    std::vector<std::filesystem::path> files = convert::ReadFileList(list, options.nulSeparated);
+    if (list.bad()) {
+        ReportProgram(*options.filesFrom + ": cannot be read");
+        return std::nullopt;
+    }
+    return files;
+}
+
 } // namespace
 
 bool IsBatch(const Options &options)
@@ -154,7 +177,19 @@ int RunBatchMode(const host::Module &module, const Options &options)
                               options.recursive, &convert::IdentifyForPlan, jobs,
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };
-    std::vector<convert::BatchItem> items = convert::PlanBatch(inputs, plan);
+    if (options.shard) {
+        plan.shard = convert::ParseShard(*options.shard);
+    }
+    std::vector<convert::BatchItem> items;
+    if (options.filesFrom) {
+        std::optional<std::vector<std::filesystem::path>> listed = ReadList(options);
+        if (!listed) {
+            return kExitFileFailed;
+        }
+        items = convert::PlanFileList(std::move(*listed), plan);
+    } else {
+        items = convert::PlanBatch(inputs, plan);
+    }
     if (convert::Interrupted()) {
         // Stopped while planning: nothing was converted, nothing is left.
         return kExitInterrupted;

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/exit_codes.h"
+#include "cli/file_list_options.h"
 #include "cli/option_suggestion.h"
 #include "cli/output_target.h"
 #include "cli/version_text.h"
@@ -225,6 +226,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     AddArchiveOptions(app, options);
     AddLimitOptions(app, options);
     AddPageOptions(app, options);
+    AddFileListOptions(app, options);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
 
@@ -242,8 +244,8 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
         return UsageError("--codepage " + std::to_string(options.codepage) +
                           " has no table; there are " + host::CodePageList());
     }
-    if (options.inputs.empty()) {
-        return UsageError("no FILE given");
+    if (const char *problem = FileListProblem(options)) {
+        return UsageError(problem);
     }
     options.typeGiven = app.count("--type") > 0;
     if (std::optional<std::string> problem = CheckCombinations(options)) {

@@ -4,6 +4,8 @@
 #include "host/stream.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -169,6 +171,27 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
             items.push_back(std::move(item));
         }
     }
+    if (options.shard) {
+        items = TakeShare(std::move(items), *options.shard);
+    }
+    SettlePlan(items, options);
+    return items;
+}
+
+std::vector<BatchItem> TakeShare(std::vector<BatchItem> items, const Shard &share)
+{
+    std::stable_sort(items.begin(), items.end(), [](const BatchItem &a, const BatchItem &b) {
+        return a.input.native() < b.input.native();
+    });
+    const uint64_t m = items.size();
+    const auto begin = ptrdiff_t((share.index - 1) * m / share.count);
+    const auto end = ptrdiff_t(share.index * m / share.count);
+    return {std::make_move_iterator(items.begin() + begin),
+            std::make_move_iterator(items.begin() + end)};
+}
+
+void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options)
+{
     const auto candidate = [](const BatchItem &item) {
         return item.planError.empty() && !item.output.empty() && item.regular;
     };
@@ -200,7 +223,6 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
                              at->second->input.string();
         }
     }
-    return items;
 }
 
 } // namespace pfs::convert

@@ -51,6 +51,14 @@ using FolderReader = std::function<int(const std::filesystem::path &folder,
                                        std::vector<FolderEntry> &entries)>;
 int ReadFolder(const std::filesystem::path &folder, std::vector<FolderEntry> &entries);
 
+// Share index of count (both from 1): of the M items sorted by their path
+// bytes, items floor((index-1)*M/count) up to floor(index*M/count), so that
+// the shares of a job array are the same in every run and meet no other.
+struct Shard {
+    unsigned index = 1;
+    unsigned count = 1;
+};
+
 struct PlanOptions {
     std::filesystem::path outDir;
     std::string extension; // ".html", ...
@@ -67,6 +75,8 @@ struct PlanOptions {
     // Asked as the plan goes; true ends it early (what was planned is
     // returned, and the caller knows it was stopped).
     std::function<bool()> stop = nullptr;
+    // Only this share of the inputs, taken before any is identified.
+    std::optional<Shard> shard = std::nullopt;
 };
 
 // The items in a stable order: the arguments as given, each folder's files
@@ -80,6 +90,13 @@ struct PlanOptions {
 // name from a document.
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
+
+// The items of share, in the order of their inputs' path bytes.
+std::vector<BatchItem> TakeShare(std::vector<BatchItem> items, const Shard &share);
+
+// Identifies the items (options.identify) and refuses every document but
+// the first that would write one output: the last steps of every plan.
+void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options);
 
 // NAME.doc -> NAME.EXT (keepExtension: NAME.doc.EXT); a name without
 // extension gets one.
