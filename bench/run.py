@@ -169,6 +169,18 @@ def python_rows(args, table):
         table.add(r["what"], r["value"], r["target"], r["met"])
 
 
+def distributed_rows(args, table):
+    """The Dask batch against pfsconv -r -j 1/2/4 (bench/distributed_bench.py),
+    run by the venv's interpreter."""
+    cmd = [args.python, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                     "distributed_bench.py"),
+           "--build", args.build, "--files", str(args.files)]
+    out = run(cmd + (["--smoke"] if args.smoke else []), capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        r = json.loads(line)
+        table.add(r["what"], r["value"], r["target"], r["met"])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", default="build/release")
@@ -325,6 +337,7 @@ def main():
                       ratio >= 0.9)
         if args.python:
             python_rows(args, table)
+            distributed_rows(args, table)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("machine: %d cores" % (os.cpu_count() or 1))

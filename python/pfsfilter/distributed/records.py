@@ -5,6 +5,7 @@ import csv
 import io
 import json
 import os
+import re
 
 FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format", "puid",
           "outcome", "damage_offset", "reason", "output", "output_encoded", "output_size",
@@ -13,6 +14,9 @@ FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format"
 # Outcomes as the summary counts them.
 CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs", "skipped",
                                                 "failed")
+
+
+_CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
 
 
 def _is_control(cp):
@@ -25,7 +29,7 @@ def encode_name(name):
     UTF-8, every byte of a control character and every '%' as %XX."""
     try:
         text = name.decode("utf-8")
-        if not any(_is_control(ord(c)) for c in text):
+        if not _CONTROL.search(text):
             return text, False
     except UnicodeDecodeError:
         pass

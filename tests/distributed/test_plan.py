@@ -1,0 +1,73 @@
+"""The client's plan and records: names encoded as the report encodes
+them, sizes, the summary line, and a file list laid out as pfsconv
+--files-from lays it out."""
+import os
+import shutil
+import subprocess
+
+import pytest
+from distributed import Client, LocalCluster
+
+import pfsfilter.distributed as pd
+from pfsfilter.distributed import plan, records
+from conftest import EXAMPLES, PFSCONV, pfsconv_batch, tree_files
+
+
+@pytest.mark.parametrize("name, text, encoded", [
+    (b"in/LETTER.DOC", "in/LETTER.DOC", False),
+    ("in/Brief \u00e4.doc".encode(), "in/Brief \u00e4.doc", False),
+    (b"in/100%.doc", "in/100%.doc", False),
+    (b'in/a,"b"\n\xff.doc', 'in/a,"b"%0A%FF.doc', True),
+    (b"in/100%\xff", "in/100%25%FF", True),
+    ("x\u0085y".encode(), "x%C2%85y", True),
+])
+def test_names_are_encoded_as_the_report_encodes_them(name, text, encoded):
+    assert records.encode_name(name) == (text, encoded)
+
+
+@pytest.mark.parametrize("text, size", [("1", 1), ("64K", 65536), ("3m", 3 << 20),
+                                        ("2G", 2 << 30), ("0", None), ("1.5M", None),
+                                        ("K", None), ("-1", None), ("12T", None)])
+def test_sizes(text, size):
+    if size is None:
+        with pytest.raises(ValueError):
+            plan.parse_size(text)
+    else:
+        assert plan.parse_size(text) == size
+
+
+def test_the_summary_line_is_pfsconvs():
+    done = [{"outcome": o} for o in ["converted"] * 3 + ["damaged", "not-pfs", "skipped",
+                                                          "failed", "failed"]]
+    assert records.Summary(done).text() == \
+        "8 files: 3 converted, 1 damaged, 1 not PFS documents, 2 failed"
+    assert records.Summary(done[:1], interrupted=True).text() == \
+        "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 failed (interrupted)"
+
+
+def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
+    listed = []
+    for folder in ("disks/one", "disks/two/deeper"):
+        os.makedirs(tmp_path / folder)
+        for name in sorted(os.listdir(EXAMPLES))[:4]:
+            shutil.copy(os.path.join(EXAMPLES, name), tmp_path / folder)
+            listed.append(str(tmp_path / folder / name))
+    (tmp_path / "disks/two/NOTES.TXT").write_text("not a document\n")
+    listed += [str(tmp_path / "disks/two/NOTES.TXT"), str(tmp_path / "disks/gone.doc"),
+               listed[0]]
+    (tmp_path / "list").write_bytes(b"\0".join(os.fsencode(p) for p in reversed(listed)))
+    theirs = pfsconv_batch("--files-from", str(tmp_path / "list"), "-0", "-t", "json", "-o",
+                           str(tmp_path / "theirs"))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        run = pd.run(client, [], tmp_path / "mine", "json", files_from=tmp_path / "list",
+                     null_separated=True, batch_bytes="8K")
+    assert "pfsconv: " + run.summary.text() == theirs
+    assert tree_files(tmp_path / "mine") == tree_files(tmp_path / "theirs")
+    assert sorted(tree_files(tmp_path / "mine")) == [
+        "one/", "one/first_choice_2.json", "one/first_choice_3.json", "one/prowrite_1.json",
+        "one/prowrite_2.json", "two/", "two/deeper/", "two/deeper/first_choice_2.json",
+        "two/deeper/first_choice_3.json", "two/deeper/prowrite_1.json",
+        "two/deeper/prowrite_2.json"]
+    assert [r["reason"] for r in run.records if r["outcome"] != "converted"] == [
+        "no such file or folder", "not a PFS document"]
