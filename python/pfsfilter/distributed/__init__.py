@@ -99,14 +99,19 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
         while True:
             try:
                 for future in pending:
-                    _collect(future, futures[future], run_id, done)
-                    if future.status == "finished" and future.result()["interrupted"]:
+                    if _collect(future, futures.pop(future), run_id, done):
                         interrupted = True
+                    # A result kept on a worker would be computed again if
+                    # that worker died.
+                    future.release()
                 break
             except KeyboardInterrupt:
                 if interrupted:
+                    client.cancel(list(futures))
                     raise  # the second Ctrl-C: leave at once
                 interrupted = True
+                # Tasks not yet begun end at once; running ones after the
+                # documents they have begun.
                 journal.request_stop(folder)
     finally:
         # What the tasks left (the job folders of tasks that died, the
@@ -120,10 +125,12 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
 
 def _collect(future, task, run_id, done):
     """Adds a finished task's records, or, for a task that raised (or whose
-    workers kept dying), a failed record for each of its documents."""
+    workers kept dying), a failed record for each of its documents; returns
+    whether the task stopped for an interrupted run."""
     if future.status == "finished":
-        done.extend(future.result()["records"])
-        return
+        result = future.result()
+        done.extend(result["records"])
+        return result["interrupted"]
     try:
         error = future.exception()
         reason = "%s: %s" % (type(error).__name__, error)
@@ -132,6 +139,7 @@ def _collect(future, task, run_id, done):
     for e in task.entries:
         done.append(records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
                                         reason=reason))
+    return False
 
 
 def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None, force=False,

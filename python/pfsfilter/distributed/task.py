@@ -89,10 +89,12 @@ class _InChildren:
         from .child import Timeout
         found = []
         for e in group:
+            started = time.monotonic()
             try:
                 found.append(self.child.convert(e["path"], e["output"], force, skip_existing))
             except Timeout:
-                found.append({"outcome": records.FAILED, "reason": "timeout"})
+                found.append({"outcome": records.FAILED, "reason": "timeout",
+                              "seconds": time.monotonic() - started})
         return found
 
     def close(self):
