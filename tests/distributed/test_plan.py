@@ -40,9 +40,9 @@ def test_the_summary_line_is_pfsconvs():
     done = [{"outcome": o} for o in ["converted"] * 3 + ["damaged", "not-pfs", "skipped",
                                                           "failed", "failed"]]
     assert records.Summary(done).text() == \
-        "8 files: 3 converted, 1 damaged, 1 not PFS documents, 2 failed"
+        "8 files: 3 converted, 1 damaged, 1 not PFS documents, 1 skipped, 2 failed"
     assert records.Summary(done[:1], interrupted=True).text() == \
-        "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 failed (interrupted)"
+        "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed (interrupted)"
 
 
 def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
