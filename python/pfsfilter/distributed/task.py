@@ -35,13 +35,15 @@ def _sha256(path):
 def _complete(run, entry, found, seconds=None):
     """The report record of entry from the package's record found."""
     output = found.get("output")
+    # A skipped output is not this run's: pfsconv's report gives no sums.
+    measured = output is not None and found["outcome"] != records.SKIPPED
     record = records.make_record(
         run, entry["path"], size=found.get("size", entry["size"]),
         sha256=_sha256(entry["path"]), outcome=found["outcome"], reason=found.get("reason"),
         format_id=found.get("format_id"), format=found.get("format"), puid=found.get("puid"),
         damage_offset=found.get("damage_offset"), output=output,
         seconds=found.get("seconds", 0.0) if seconds is None else seconds)
-    if output is not None:
+    if measured:
         try:
             record["output_size"] = os.stat(output).st_size
             record["output_sha256"] = _sha256(output)
@@ -101,12 +103,30 @@ class _InChildren:
         self.child.close()
 
 
-def _identified_as_document(path):
+def _identify(path):
+    """The document's Format, None for another file, or False when it
+    cannot be read."""
     import pfsfilter
     try:
-        return pfsfilter.identify(os.fsdecode(path)) is not None  # bytes would be data
+        return pfsfilter.identify(os.fsdecode(path))  # bytes would be data
     except (OSError, pfsfilter.Error):
-        return True  # unreadable: its conversion says why
+        return False
+
+
+def _identified_as_document(path):
+    return _identify(path) is not None  # unreadable: its conversion says why
+
+
+def _with_format(found, path):
+    """A record of a document that was not converted (skipped, refused)
+    names its format, as pfsconv's plan found it."""
+    if found.get("format_id") is not None or found["outcome"] not in (records.SKIPPED,
+                                                                       records.FAILED):
+        return found
+    format = _identify(path)
+    if not format:
+        return found
+    return dict(found, format_id=format.id, format=format.name, puid=format.puid)
 
 
 def run_task(spec):
@@ -174,7 +194,7 @@ def run_task(spec):
                         del owners[os.path.normpath(e["output"])]
                     if f["outcome"] in (records.NOT_PFS, records.FAILED) and f.get("output"):
                         f = dict(f, output=None)
-                    done.append(_complete(run, e, f))
+                    done.append(_complete(run, e, _with_format(f, e["path"])))
             # Groups grow while they are quick, up to a fraction of a second.
             elapsed = time.monotonic() - started
             if elapsed < GROUP_SECONDS / 2:
