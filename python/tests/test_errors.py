@@ -116,3 +116,22 @@ def test_input_and_memory_limits(write_b):
         pfsfilter.convert(write_b, "odt", max_memory=1)
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
     assert {"header_footer", "max_input", "max_memory"} <= set(pfsfilter.option_names())
+
+
+class _FailingDisk(io.BytesIO):
+    """Short reads, then an OSError past the first KiB."""
+
+    def readinto(self, b):
+        if self.tell() >= 1024:
+            raise OSError("disk gone")
+        return super().readinto(memoryview(b)[:512])
+
+
+@pytest.mark.parametrize("call", [
+    lambda src: pfsfilter.read(src),
+    lambda src: pfsfilter.convert(src, "html"),
+    lambda src: list(pfsfilter.events(src)),
+])
+def test_a_file_object_that_fails_part_way(call, write_b):
+    with pytest.raises(pfsfilter.Error, match="^<file>: cannot read"):
+        call(_FailingDisk(open(write_b, "rb").read()))

@@ -21,3 +21,12 @@ def test_package_is_the_installed_one():
     assert os.path.isfile(os.path.join(here, "libpfsfilter_host.so"))
     assert os.path.isfile(os.path.join(here, "py.typed"))
     assert os.path.isfile(os.path.join(here, "__init__.pyi"))
+
+
+def test_everything_public_is_documented():
+    for name in pfsfilter.__all__:
+        assert getattr(pfsfilter, name).__doc__, name
+    for cls in (pfsfilter.Format, pfsfilter.Document, pfsfilter.Result):
+        for attr, value in vars(cls).items():
+            if isinstance(value, property) and not attr.startswith("_"):
+                assert value.__doc__, "%s.%s" % (cls.__name__, attr)

@@ -76,3 +76,19 @@ def test_a_script_outside_the_tree(tree, tmp_path):
     done = subprocess.run([sys.executable, str(script), str(tree), str(tmp_path / "o")],
                           cwd=tmp_path, check=True, stdout=subprocess.PIPE, text=True)
     assert int(done.stdout) == len(EXAMPLES)
+
+
+def test_the_report_holds_the_records(tree, tmp_path):
+    import json
+    report = tmp_path / "report.jsonl"
+    records = pfsfilter.convert_tree(tree, tmp_path / "out", "text", report=report)
+    lines = [json.loads(l) for l in report.read_text().splitlines()]
+    assert lines == records
+    assert set(records[0]) == {"path", "size", "format_id", "format", "puid", "outcome",
+                               "damage_offset", "reason", "output", "seconds"}
+
+
+def test_kept_extensions(tree, tmp_path):
+    records = pfsfilter.convert_tree(tree, tmp_path / "out", "text", keep_extension=True)
+    outputs = [r["output"] for r in records if r["output"]]
+    assert outputs and all(o.endswith((".doc.txt", ".DOC.txt")) for o in outputs)
