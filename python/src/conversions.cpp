@@ -16,17 +16,18 @@
 #include "python/src/options.h"
 #include "python/src/sources.h"
 #include "python/src/string_output.h"
+#include "python/src/text.h"
 #include "render/output_types.h"
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
-#include <filesystem>
-#include <algorithm>
 
 namespace py = pybind11;
 namespace fs = std::filesystem;
@@ -115,9 +116,9 @@ fs::path PathArgument(py::handle path, const char *what)
     return fs::path(bytes);
 }
 
-std::string Decode(const fs::path &path)
+py::str Decode(const fs::path &path)
 {
-    return py::module_::import("os").attr("fsdecode")(py::bytes(path.string())).cast<std::string>();
+    return FsDecode(path.string());
 }
 
 // The exception of a conversion that made no output.
@@ -220,7 +221,7 @@ std::string RefusalText(convert::Refusal refusal)
 [[noreturn]] void RaiseRefusal(convert::Refusal refusal, const fs::path &target)
 {
     Raise(refusal == convert::Refusal::Exists ? ErrorKind::OutputExists : ErrorKind::Error,
-          Decode(target) + ": " + RefusalText(refusal));
+          target.string() + ": " + RefusalText(refusal));
 }
 
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
@@ -277,12 +278,12 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
             }
             if (result.outcome == convert::Outcome::Failed &&
                 result.reason == "cannot write the output") {
-                Raise(ErrorKind::Error, Decode(*target) + ": " + result.reason);
+                Raise(ErrorKind::Error, target->string() + ": " + result.reason);
             }
             RaiseFor(result, source.name);
         }
         r.data = py::none();
-        r.outputPath = py::str(Decode(*target));
+        r.outputPath = Decode(*target);
     }
     r.outcome = std::string(convert::OutcomeName(result.outcome));
     r.damageOffset = result.damageOffset ? py::object(py::int_(*result.damageOffset)) : py::none();
@@ -315,8 +316,8 @@ py::dict RecordDict(const FileRecord &f)
                                                             : py::none();
     d["outcome"] = f.outcome;
     d["damage_offset"] = opt(f.damageOffset);
-    d["reason"] = f.reason ? py::object(py::str(*f.reason)) : py::none();
-    d["output"] = f.output ? py::object(py::str(Decode(*f.output))) : py::none();
+    d["reason"] = f.reason ? py::object(LenientText(*f.reason)) : py::none();
+    d["output"] = f.output ? py::object(Decode(*f.output)) : py::none();
     d["seconds"] = f.seconds;
     return d;
 }
@@ -463,7 +464,7 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir, const fs::path &out
 {
     std::error_code ec;
     if (!fs::is_directory(srcDir, ec)) {
-        Raise(ErrorKind::Error, Decode(srcDir) + ": not a folder");
+        Raise(ErrorKind::Error, srcDir.string() + ": not a folder");
     }
     convert::PlanOptions plan{outDir, std::string(type.extension), true, &convert::IdentifyForPlan,
                               jobs};

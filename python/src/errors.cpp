@@ -1,5 +1,7 @@
 #include "python/src/errors.h"
 
+#include "python/src/text.h"
+
 namespace py = pybind11;
 
 namespace pfs::python {
@@ -42,7 +44,8 @@ void RegisterErrors(py::module_ &m)
 
 void Raise(ErrorKind kind, const std::string &message)
 {
-    PyErr_SetString(g_classes[int(kind)], message.c_str());
+    // The message may name a file whose name is not UTF-8.
+    PyErr_SetObject(g_classes[int(kind)], LenientText(message).ptr());
     throw py::error_already_set();
 }
 

@@ -15,7 +15,8 @@ enum class ErrorKind { Error, NotPfsDocument, ModuleError, OutputExists };
 // Creates the exception classes in the extension module.
 void RegisterErrors(pybind11::module_ &m);
 
-// Raises one of them (the GIL must be held).
+// Raises one of them (the GIL must be held); bytes of the message that are
+// not UTF-8 (a file's name) show as \xNN.
 [[noreturn]] void Raise(ErrorKind kind, const std::string &message);
 
 } // namespace pfs::python

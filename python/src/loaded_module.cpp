@@ -1,6 +1,7 @@
 #include "python/src/loaded_module.h"
 
 #include "python/src/errors.h"
+#include "python/src/text.h"
 
 #include <pybind11/pybind11.h>
 
@@ -23,7 +24,7 @@ const host::Module &LoadedModule()
         return *g_module;
     }
     py::object found = py::module_::import("pfsfilter._lookup").attr("find_module")();
-    std::string path = found.cast<std::string>();
+    std::string path = FsEncode(found);
     auto *module = new host::Module;
     host::Result loaded = module->LoadFile(path);
     if (!loaded) {

@@ -2,6 +2,7 @@
 
 #include "python/src/errors.h"
 #include "python/src/py_file_stream.h"
+#include "python/src/text.h"
 
 #include <cstring>
 #include <vector>
@@ -21,7 +22,7 @@ std::string FileObjectName(py::handle file)
 {
     py::object name = py::getattr(file, "name", py::none());
     if (py::isinstance<py::str>(name)) {
-        return name.cast<std::string>();
+        return FsEncode(name);
     }
     return "<file>";
 }
@@ -119,7 +120,7 @@ Source OpenSource(py::handle src, InputLimit limit)
             throw py::value_error("the path holds a NUL character");
         }
         Source source;
-        source.name = py::module_::import("os").attr("fsdecode")(py::bytes(path)).cast<std::string>();
+        source.name = path;
         source.path = path;
         // As pfsconv opens it: a regular file where it lies, a pipe or a
         // device copied within the limit. "-" is a file of that name here.

@@ -20,8 +20,8 @@ namespace pfs::python {
 
 struct Source {
     std::unique_ptr<host::Stream> stream;
-    // How messages name the input: the path, or "<bytes>", or the file
-    // object's name.
+    // How messages name the input: the path's bytes, or "<bytes>", or the
+    // file object's name.
     std::string name;
     // The file system path when the source is one (for the title of the
     // formats that show one, and for the publishing rules).

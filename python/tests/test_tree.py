@@ -92,3 +92,20 @@ def test_kept_extensions(tree, tmp_path):
     records = pfsfilter.convert_tree(tree, tmp_path / "out", "text", keep_extension=True)
     outputs = [r["output"] for r in records if r["output"]]
     assert outputs and all(o.endswith((".doc.txt", ".DOC.txt")) for o in outputs)
+
+
+def test_names_that_are_not_utf8(tmp_path):
+    """DOS disks name files in their code page: such names go through as
+    os.fsdecode gives them, and messages show the stray bytes as \\xNN."""
+    src = tmp_path / "disk"
+    src.mkdir()
+    name = os.fsdecode(b"BR\x81CKE.DOC")
+    shutil.copy(EXAMPLES[0], os.path.join(str(src), name))
+    [record] = pfsfilter.convert_tree(src, tmp_path / "out", "text")
+    assert record["outcome"] == "converted"
+    assert os.fsencode(record["path"]).endswith(b"BR\x81CKE.DOC")
+    assert os.path.isfile(record["output"])
+    assert pfsfilter.read(record["path"]).text == pfsfilter.read(EXAMPLES[0]).text
+    missing = os.path.join(str(tmp_path), os.fsdecode(b"GONE\x81.DOC"))
+    with pytest.raises(pfsfilter.Error, match=r"GONE\\x81\.DOC: "):
+        pfsfilter.read(missing)
