@@ -10,8 +10,12 @@ CMAKE_ARGS ?=
 
 all: build
 
+# The Python package's build and tests (python/): Debian's pybind11 and
+# pytest for /usr/bin/python3, so that build/default has the extension too.
+PYTHON_DEPS = python3-pybind11 pybind11-dev python3-pytest python3-venv python3-dev
+
 deps:
-	@bash tools/install-deps.sh
+	@bash tools/install-deps.sh $(PYTHON_DEPS)
 
 build: deps
 	cmake --preset default $(CMAKE_ARGS)

@@ -79,8 +79,8 @@ def _build(config_settings):
         # minor version would import it and find none of Debian's packages.
         if os.path.realpath(built_for) != interpreter:
             raise RuntimeError("%s builds the extension for %s, but the backend runs on %s: "
-                               "install with that interpreter's pip" %
-                               (build_dir, built_for, sys.executable))
+                               "use the pip of a venv made from %s" %
+                               (build_dir, built_for, sys.executable, built_for))
     else:
         build_dir = os.path.join(ROOT, "build", "python-wheel")
         _run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
