@@ -11,7 +11,9 @@ PFS: First Choice 2.0 and 3.0, through the filter module libpfsfilter.so::
     pfsfilter.convert("LETTER.DOC", "html", out="letter.html")
 
 The functions take a document as a path, as its bytes, or as a binary file
-object, and the converter's options as keywords (header_footer=False, ...).
+object, and pfsconv's options as keywords: header_footer=False,
+codepage=850, drop_commands=True, layout=True (text laid out as the page),
+max_input, max_memory.
 """
 import ctypes as _ctypes
 import os as _os
@@ -62,6 +64,7 @@ Document = _pfsfilter.Document
 Paragraph = _pfsfilter.Paragraph
 Run = _pfsfilter.Run
 RunningLine = _pfsfilter.RunningLine
+Layout = _pfsfilter.Layout
 Result = _pfsfilter.Result
 EventIterator = _pfsfilter.EventIterator
 
@@ -101,7 +104,7 @@ def _append_report(path, records):
 __all__ = [
     "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
-    "Format", "Document", "Paragraph", "Run", "RunningLine", "Result", "EventIterator",
+    "Format", "Document", "Paragraph", "Run", "RunningLine", "Layout", "Result", "EventIterator",
     "Error", "NotPfsDocument", "ModuleError", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
     "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",

@@ -156,6 +156,10 @@ std::function<bool()> SignalCheck()
 
 convert::Job MakeJob(const render::OutputType &type, const Options &options)
 {
+    if (options.render.layout && type.name != "text" && &type != &ModelOutputType()) {
+        throw py::value_error("layout=True goes with the output type 'text', not '" +
+                              std::string(type.name) + "'");
+    }
     convert::Job job;
     job.type = &type;
     job.render = options.render;
