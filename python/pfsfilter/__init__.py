@@ -82,23 +82,12 @@ module_path = _pfsfilter.module_path
 
 def convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,
                  keep_extension=False, report=None, **options):
-    records = _pfsfilter.convert_tree(src_dir, out_dir, to, jobs=jobs, force=force,
-                                      skip_existing=skip_existing,
-                                      keep_extension=keep_extension, **options)
-    if report is not None:
-        _append_report(report, records)
-    return records
+    return _pfsfilter.convert_tree(src_dir, out_dir, to, jobs=jobs, force=force,
+                                   skip_existing=skip_existing, keep_extension=keep_extension,
+                                   report=report, **options)
 
 
 convert_tree.__doc__ = _pfsfilter.convert_tree.__doc__.split("\n\n", 1)[1]
-
-
-def _append_report(path, records):
-    """Appends the records to the report file, one JSON object a line."""
-    import json
-    with open(_os.fspath(path), "a", encoding="utf-8") as f:
-        for r in records:
-            f.write(json.dumps(r, ensure_ascii=False) + "\n")
 
 
 __all__ = [
