@@ -314,7 +314,9 @@ struct ItemFacts {
 
 // The per-file records of a batch, as pfsconv --report writes them (the
 // same fields, the same values), gathered in the items' order and appended
-// to the report file as the batch goes when there is one.
+// to the report file as the batch goes when there is one. The digests cost
+// a second read of every input and are taken, as pfsconv takes them, only
+// when a report is written; without one the records give the sizes alone.
 class RecordObserver final : public convert::BatchObserver {
   public:
     RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report)
@@ -332,12 +334,16 @@ class RecordObserver final : public convert::BatchObserver {
         r.path = item.input.string();
         std::optional<records::FileDigest> in = facts.input;
         std::string error;
-        if (!in && item.regular) {
+        if (!in && item.regular && report_ != nullptr) {
             in = records::DigestFile(item.input.string(), error);
         }
         if (in) {
             r.size = in->size;
             r.sha256 = in->sha256;
+        } else if (std::error_code ec; item.regular && report_ == nullptr) {
+            if (const uintmax_t size = fs::file_size(item.input, ec); !ec) {
+                r.size = size;
+            }
         }
         if (result.format) {
             r.formatId = result.format->id;
@@ -357,6 +363,10 @@ class RecordObserver final : public convert::BatchObserver {
             if (result.Written() && facts.output) {
                 r.outputSize = facts.output->size;
                 r.outputSha256 = facts.output->sha256;
+            } else if (std::error_code ec; result.Written()) {
+                if (const uintmax_t size = fs::file_size(item.output, ec); !ec) {
+                    r.outputSize = size;
+                }
             }
         }
         r.seconds = facts.seconds;
@@ -374,6 +384,12 @@ class RecordObserver final : public convert::BatchObserver {
                                                 const std::function<bool()> &stop) {
             const auto start = std::chrono::steady_clock::now();
             ItemFacts &mine = facts_[size_t(&item - items_.data())];
+            if (report_ == nullptr) {
+                convert::Result r = inner(item, out, temporary, stop);
+                mine.seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return r;
+            }
             records::DigestOutput digest(out.rdbuf());
             std::ostream hashed(&digest);
             convert::Result r = inner(item, hashed, temporary, stop);
@@ -626,7 +642,8 @@ void RegisterConversions(py::module_ &m)
           "and values of pfsconv --report's JSON lines: run, path, path_encoded, size,\n"
           "sha256, format_id, format, puid, outcome ('converted', 'damaged', 'not-pfs',\n"
           "'skipped', 'failed'), damage_offset, reason, output, output_encoded, output_size,\n"
-          "output_sha256, seconds. skip_existing leaves existing outputs alone (their inputs\n"
+          "output_sha256, seconds (the digests only with a report, as pfsconv takes them\n"
+          "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
           "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
           "path) gets the records appended as the batch goes, as pfsconv --report does.");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),

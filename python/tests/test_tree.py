@@ -97,6 +97,11 @@ def test_the_report_holds_the_records(tree, tmp_path):
         if r["outcome"] == "converted":
             out = open(r["output"], "rb").read()
             assert r["output_sha256"] == hashlib.sha256(out).hexdigest()
+    # Without a report, no second read for the digests: the sizes alone.
+    again = pfsfilter.convert_tree(tree, tmp_path / "out2", "text")
+    assert [(r["size"], r["output_size"]) for r in again] == [
+        (r["size"], r["output_size"]) for r in records]
+    assert all(r["sha256"] is None and r["output_sha256"] is None for r in again)
 
 
 def test_the_report_is_pfsconvs(tree, tmp_path):
