@@ -82,3 +82,9 @@ python: build
 	bash python/install.sh build/default
 python-test: build
 	bash python/run-tests.sh
+
+# The viewer in the browser: the WebAssembly module and its page, as static
+# files in build/web/ (web/README.md).
+.PHONY: web
+web:
+	bash web/build.sh

@@ -28,6 +28,9 @@ import sys
 import tempfile
 import time
 
+from web_rows import add_web_rows
+import pdf_bench
+
 FORMATS = ["write-a", "write-b", "ibm-writing-assistant", "prowrite1", "prowrite2",
            "first-choice2", "first-choice3"]
 
@@ -192,6 +195,7 @@ def main():
     ap.add_argument("--files", type=int, default=3000, help="documents for the batch comparison")
     ap.add_argument("--python", help="the interpreter of a venv with pfsfilter installed: "
                     "adds the Python package's rows (bench/python_bench.py)")
+    ap.add_argument("--web", default="build/web", help="the viewer's folder (make web)")
     args = ap.parse_args()
     if args.smoke:
         args.pairs, args.size_mib, args.e2e_size_mib, args.files = 1, 0.25, 0.25, 40
@@ -245,6 +249,8 @@ def main():
                 # r is time(rich)/time(text): the throughput ratio is its inverse.
                 table.add("%s -t %s / -t text throughput" % (fmt, rich), "%.2f" % (1 / r), ">= 0.5",
                           1 / r >= 0.5)
+        # The viewer's module under Node, on the same First Choice 3.0 bytes.
+        add_web_rows(table, pairs, args.web, pfsconv, docs["first-choice3"], args.pairs, args.smoke)
         if shutil.which("unrtf"):
             path = docs["prowrite2"]
             rtf = os.path.join(work, "peer.rtf")
@@ -252,6 +258,11 @@ def main():
                 run([pfsconv, "-t", "rtf", path], stdout=f)
             t_text, t_unrtf, _ = pairs([pfsconv, "-t", "text", path], ["unrtf", "--text", rtf], args.pairs)
             table.add("peer: unrtf --text on our RTF / pfsconv -t text, time", "%.2f" % (t_unrtf / t_text))
+
+        # The PDF output beside the text, and beside LibreOffice.
+        pdf_bench.add_rows(table, pairs, pfsconv, gen, docs["prowrite2"],
+                           os.path.join(os.path.dirname(__file__), "..", "examples", "prowrite_2.doc"),
+                           work, args.pairs, args.smoke)
 
         # Identification: half PFS documents, half other files.
         ident = os.path.join(work, "ident")

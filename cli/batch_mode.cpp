@@ -1,6 +1,6 @@
 #include "cli/batch_mode.h"
 
-#include "cli/digest_output.h"
+#include "records/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/progress.h"
 #include "cli/report.h"
@@ -78,7 +78,7 @@ convert::ItemConverter Recording(convert::ItemConverter convert,
         ItemFacts &mine = facts[size_t(&item - items.data())];
         convert::Result result;
         if (digests) {
-            DigestOutput digest(out.rdbuf());
+            records::DigestOutput digest(out.rdbuf());
             std::ostream hashed(&digest);
             result = convert(item, hashed, temporary, stop);
             hashed.flush();

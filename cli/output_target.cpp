@@ -55,12 +55,13 @@ std::optional<std::string> ResolveOutput(Options &o)
                                                      (exists && fs::is_directory(status))));
     if (o.outputIsFolder) {
         if (toStdout) {
-            return o.output ? std::string("-o - is standard output; -r writes files into a folder, "
-                                          "-o OUTDIR")
-                            : std::string("-r needs -o OUTDIR, the folder of the outputs");
+            const std::string mode = o.recursive ? "-r" : o.filesFrom ? "--files-from" : "--shard";
+            return o.output ? "-o - is standard output; " + mode +
+                                  " writes files into a folder, -o OUTDIR"
+                            : mode + " needs -o OUTDIR, the folder of the outputs";
         }
         if (exists && !fs::is_directory(status)) {
-            return "-o " + *o.output + " exists and is not a folder; -r writes into a folder";
+            return "-o " + *o.output + " exists and is not a folder; a batch writes into a folder";
         }
         return std::nullopt; // a folder output without -t gives text
     }

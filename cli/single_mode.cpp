@@ -1,6 +1,6 @@
 #include "cli/single_mode.h"
 
-#include "cli/digest_output.h"
+#include "records/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/report.h"
 #include "cli/run_report.h"
@@ -137,7 +137,7 @@ class SingleRun {
                 if (report_ == nullptr) {
                     return convert::Convert(module_, stream, out, job);
                 }
-                DigestOutput digest(out.rdbuf());
+                records::DigestOutput digest(out.rdbuf());
                 std::ostream hashed(&digest);
                 convert::Result r = convert::Convert(module_, stream, hashed, job);
                 hashed.flush();

@@ -64,7 +64,9 @@ Result Convert(const host::Module &module,
         return {Outcome::Failed, result.Message(), {}, format};
     }
     if (!written) {
-        return {Outcome::Failed, "cannot write the output", {}, format};
+        std::string problem = renderer->Problem();
+        return {Outcome::Failed, problem.empty() ? "cannot write the output" : std::move(problem),
+                {}, format};
     }
     if (result.status == host::Status::DataEnded) {
         return {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};

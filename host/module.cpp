@@ -1,19 +1,7 @@
 #include "host/module.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <system_error>
-
-// Set by the build from the install folders: the module folder as seen from
-// the program folder, and the module's installed path.
-#ifndef PFS_MODULE_RELATIVE_DIR
-#    define PFS_MODULE_RELATIVE_DIR "../lib/pfsfilter"
-#endif
-#ifndef PFS_MODULE_INSTALLED_PATH
-#    define PFS_MODULE_INSTALLED_PATH "/usr/local/lib/pfsfilter/libpfsfilter.so"
-#endif
 
 namespace pfs::host {
 
@@ -22,38 +10,12 @@ namespace {
 // The entry table version this host knows: every slot up to 33 defined.
 constexpr uint16_t kTableVersion = 30;
 
-std::filesystem::path ProgramDirectory()
-{
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 template <typename Fn> void Take(Fn &into, VwRoutine from)
 {
     into = reinterpret_cast<Fn>(from);
 }
 
 } // namespace
-
-std::vector<std::filesystem::path>
-ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
-{
-    if (explicitPath && !explicitPath->empty()) {
-        return {*explicitPath};
-    }
-    const char *env = std::getenv(kModuleEnv);
-    if (env != nullptr && *env != '\0') {
-        return {std::filesystem::path(env)};
-    }
-    std::filesystem::path dir = ProgramDirectory();
-    if (dir.empty()) {
-        return {};
-    }
-    return {dir / kModuleFileName, dir / ".." / "filter" / kModuleFileName,
-            dir / PFS_MODULE_RELATIVE_DIR / kModuleFileName,
-            std::filesystem::path(PFS_MODULE_INSTALLED_PATH)};
-}
 
 Module::~Module()
 {
@@ -62,50 +24,23 @@ Module::~Module()
 
 void Module::Unload()
 {
-    if (handle_ != nullptr) {
-        dlclose(handle_);
-        handle_ = nullptr;
-    }
+    CloseLibrary();
     entries_ = {};
+    attached_ = false;
 }
 
-Result Module::Load(const std::optional<std::filesystem::path> &explicitPath)
-{
-    std::vector<std::filesystem::path> candidates = ModuleCandidates(explicitPath);
-    if (candidates.size() == 1) {
-        return LoadFile(candidates.front());
-    }
-    std::string looked;
-    for (const std::filesystem::path &p : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) {
-            return LoadFile(p.lexically_normal());
-        }
-        looked += looked.empty() ? "looked for " : ", ";
-        looked += p.lexically_normal().string();
-    }
-    return {Status::ModuleNotFound, looked + " (set " + kModuleEnv + " or use --module)"};
-}
-
-Result Module::LoadFile(const std::filesystem::path &path)
+Result Module::Attach(GetRtnsRoutine getRtns, const std::string &name)
 {
     Unload();
-    path_ = path;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return {Status::ModuleNotFound, path.string()};
-    }
-    // A path without a slash would make dlopen search the library path.
-    std::filesystem::path openPath = path.has_parent_path() ? path : "./" / path;
-    handle_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        const char *why = dlerror();
-        return {Status::ModuleLoadFailed, why != nullptr ? why : path.string()};
-    }
-    auto getRtns = reinterpret_cast<decltype(&VwGetRtns)>(dlsym(handle_, "VwGetRtns"));
+    path_ = name;
+    return TakeTable(getRtns, name);
+}
+
+Result Module::TakeTable(GetRtnsRoutine getRtns, const std::string &name)
+{
     if (getRtns == nullptr) {
         Unload();
-        return {Status::ModuleIncomplete, path.string() + ": no VwGetRtns"};
+        return {Status::ModuleIncomplete, name + ": no VwGetRtns"};
     }
     VwRoutine table[VW_RTN_TABLE_SIZE] = {};
     getRtns(table, kTableVersion);
@@ -113,7 +48,7 @@ Result Module::LoadFile(const std::filesystem::path &path)
         if (table[slot] == nullptr) {
             Unload();
             return {Status::ModuleIncomplete,
-                    path.string() + ": entry table slot " + std::to_string(slot) + " is empty"};
+                    name + ": entry table slot " + std::to_string(slot) + " is empty"};
         }
     }
     Take(entries_.streamOpen, table[VW_RTN_STREAM_OPEN]);
@@ -163,8 +98,9 @@ Result Module::LoadFile(const std::filesystem::path &path)
     }
     if (!mismatch.empty()) {
         Unload();
-        return {Status::ModuleMismatch, path.string() + ": " + mismatch};
+        return {Status::ModuleMismatch, name + ": " + mismatch};
     }
+    attached_ = true;
     return {};
 }
 

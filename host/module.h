@@ -1,5 +1,6 @@
-// The filter module, loaded with dlopen. Its entry points come from the
-// module's own table (VwGetRtns), and a module is accepted only when its
+// The filter module, loaded with dlopen or linked into the program and
+// attached by its VwGetRtns. Its entry points come from the module's own
+// table, and a module is accepted only when its
 // VwGetInfo answers match this host: the save block and state sizes (332,
 // 384) and the code-12 marker VW_FILTER_MARKER.
 #ifndef PFS_HOST_MODULE_H
@@ -47,6 +48,10 @@ inline constexpr const char *kModuleFileName = "libpfsfilter.so";
 std::vector<std::filesystem::path>
 ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
 
+// The module's one exported table routine, as dlsym finds it or as a
+// program that links the filter statically names it.
+using GetRtnsRoutine = decltype(&VwGetRtns);
+
 class Module {
   public:
     Module() = default;
@@ -58,16 +63,25 @@ class Module {
     Result Load(const std::optional<std::filesystem::path> &explicitPath = std::nullopt);
     // Loads exactly this file and checks it.
     Result LoadFile(const std::filesystem::path &path);
+    // Takes the entry table of a module linked into the program (as the
+    // WebAssembly build does) and checks it as LoadFile does; name stands
+    // for the path in messages and in Path().
+    Result Attach(GetRtnsRoutine getRtns, const std::string &name = "linked module");
 
-    bool Loaded() const { return handle_ != nullptr; }
+    bool Loaded() const { return attached_; }
     const EntryPoints &Entries() const { return entries_; }
     const std::filesystem::path &Path() const { return path_; }
     // The build date and time the module reports ("Jun  3 2015 03:40:08").
     std::string BuildStamp() const;
 
   private:
+    Result TakeTable(GetRtnsRoutine getRtns, const std::string &name);
     void Unload();
+    // Closes the library LoadFile opened (module_load.cpp); nothing for an
+    // attached module.
+    void CloseLibrary();
 
+    bool attached_ = false;
     void *handle_ = nullptr;
     EntryPoints entries_;
     std::filesystem::path path_;

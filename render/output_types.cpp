@@ -6,6 +6,9 @@
 #if PFS_HAVE_ODF
 #    include "render/odf/odf_entry.h"
 #endif
+#if PFS_HAVE_PDF
+#    include "render/pdf/pdf_renderer.h"
+#endif
 
 #include <array>
 
@@ -33,6 +36,10 @@ const std::array kRenderers = {
                   &MakeOdtRenderer, 28, 360},
     OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
                   &MakeFodtRenderer, 24, 350},
+#endif
+#if PFS_HAVE_PDF
+    OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true,
+               &pdf::MakePdfRenderer},
 #endif
 };
 

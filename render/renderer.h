@@ -44,6 +44,10 @@ class Renderer {
     // interruption): completes the output as far as it goes. Returns false
     // when the output could not be written.
     virtual bool Finish() = 0;
+    // Why Finish() returned false, when the renderer knows more than that
+    // the output could not be written (a font that is not installed);
+    // empty otherwise.
+    virtual std::string Problem() const { return {}; }
 };
 
 // A renderer of typed events: the host's event collector in front of it,

@@ -12,6 +12,9 @@ packages+=(scdoc bash-completion)
 # SHA-256 of the report and identification records; xmllint checks the
 # characterisation XML against its schema in the tests.
 packages+=(libssl-dev libxml2-utils)
+# PDF output: cairo, FreeType, fontconfig and the face it embeds; its tests
+# read the PDF back with poppler's tools and qpdf.
+packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils qpdf)
 packages+=("$@")
 
 missing=()

@@ -11,7 +11,9 @@ PFS: First Choice 2.0 and 3.0, through the filter module libpfsfilter.so::
     pfsfilter.convert("LETTER.DOC", "html", out="letter.html")
 
 The functions take a document as a path, as its bytes, or as a binary file
-object, and the converter's options as keywords (header_footer=False, ...).
+object, and pfsconv's options as keywords: header_footer=False,
+codepage=850, drop_commands=True, layout=True (text laid out as the page),
+max_input, max_memory.
 """
 import ctypes as _ctypes
 import os as _os
@@ -62,6 +64,7 @@ Document = _pfsfilter.Document
 Paragraph = _pfsfilter.Paragraph
 Run = _pfsfilter.Run
 RunningLine = _pfsfilter.RunningLine
+Layout = _pfsfilter.Layout
 Result = _pfsfilter.Result
 EventIterator = _pfsfilter.EventIterator
 
@@ -79,29 +82,18 @@ module_path = _pfsfilter.module_path
 
 def convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,
                  keep_extension=False, report=None, **options):
-    records = _pfsfilter.convert_tree(src_dir, out_dir, to, jobs=jobs, force=force,
-                                      skip_existing=skip_existing,
-                                      keep_extension=keep_extension, **options)
-    if report is not None:
-        _append_report(report, records)
-    return records
+    return _pfsfilter.convert_tree(src_dir, out_dir, to, jobs=jobs, force=force,
+                                   skip_existing=skip_existing, keep_extension=keep_extension,
+                                   report=report, **options)
 
 
 convert_tree.__doc__ = _pfsfilter.convert_tree.__doc__.split("\n\n", 1)[1]
 
 
-def _append_report(path, records):
-    """Appends the records to the report file, one JSON object a line."""
-    import json
-    with open(_os.fspath(path), "a", encoding="utf-8") as f:
-        for r in records:
-            f.write(json.dumps(r, ensure_ascii=False) + "\n")
-
-
 __all__ = [
     "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
-    "Format", "Document", "Paragraph", "Run", "RunningLine", "Result", "EventIterator",
+    "Format", "Document", "Paragraph", "Run", "RunningLine", "Layout", "Result", "EventIterator",
     "Error", "NotPfsDocument", "ModuleError", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
     "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",

@@ -9,6 +9,13 @@
 #include "convert/publisher.h"
 #include "family/format_family.h"
 #include "python/src/document_types.h"
+#include "records/digest_output.h"
+#include "records/family_facts.h"
+#include "records/file_record.h"
+#include "records/report_file.h"
+#include "records/report_format.h"
+#include "records/sha256.h"
+#include "records/utc_time.h"
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
@@ -25,9 +32,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace py = pybind11;
 namespace fs = std::filesystem;
@@ -156,6 +165,10 @@ std::function<bool()> SignalCheck()
 
 convert::Job MakeJob(const render::OutputType &type, const Options &options)
 {
+    if (options.render.layout && type.name != "text" && &type != &ModelOutputType()) {
+        throw py::value_error("layout=True goes with the output type 'text', not '" +
+                              std::string(type.name) + "'");
+    }
     convert::Job job;
     job.type = &type;
     job.render = options.render;
@@ -291,105 +304,137 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     return r;
 }
 
-// One per-file record, in the report's field names.
-struct FileRecord {
-    std::string path;
-    std::optional<uint64_t> size;
-    std::optional<int> formatId;
-    std::string outcome;
-    std::optional<uint64_t> damageOffset;
-    std::optional<std::string> reason;
-    std::optional<std::string> output;
+// What a job learnt of one item as it converted it, for its record: the
+// time, and the digests of the input and of the output as it was written.
+struct ItemFacts {
     double seconds = 0;
+    std::optional<records::FileDigest> input;
+    std::optional<records::FileDigest> output;
 };
 
-py::dict RecordDict(const FileRecord &f)
-{
-    py::dict d;
-    auto opt = [](const auto &v) { return v ? py::cast(*v) : py::object(py::none()); };
-    d["path"] = Decode(f.path);
-    d["size"] = opt(f.size);
-    const family::Format *format = f.formatId ? family::FindFormat(*f.formatId) : nullptr;
-    d["format_id"] = opt(f.formatId);
-    d["format"] = format != nullptr ? py::object(py::str(format->name)) : py::none();
-    d["puid"] = format != nullptr && format->puid != nullptr ? py::object(py::str(format->puid))
-                                                            : py::none();
-    d["outcome"] = f.outcome;
-    d["damage_offset"] = opt(f.damageOffset);
-    d["reason"] = f.reason ? py::object(LenientText(*f.reason)) : py::none();
-    d["output"] = f.output ? py::object(Decode(*f.output)) : py::none();
-    d["seconds"] = f.seconds;
-    return d;
-}
-
-// Gathers a record per item, in the items' order.
+// The per-file records of a batch, as pfsconv --report writes them (the
+// same fields, the same values), gathered in the items' order and appended
+// to the report file as the batch goes when there is one. The digests cost
+// a second read of every input and are taken, as pfsconv takes them, only
+// when a report is written; without one the records give the sizes alone.
 class RecordObserver final : public convert::BatchObserver {
   public:
-    explicit RecordObserver(const std::vector<convert::BatchItem> &items)
-        : items_(items), records_(items.size()), done_(items.size(), false),
-          seconds_(items.size(), 0.0)
+    RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report)
+        : items_(items), report_(report), run_(records::RunId(std::time(nullptr), long(::getpid()))),
+          lines_(items.size()), facts_(items.size())
     {
     }
 
     void FileDone(const convert::BatchItem &item, const convert::Result &result) override
     {
         const size_t i = size_t(&item - items_.data());
-        FileRecord &r = records_[i];
+        const ItemFacts &facts = facts_[i];
+        records::FileRecord r;
+        r.run = run_;
         r.path = item.input.string();
-        std::error_code ec;
-        uintmax_t size = fs::file_size(item.input, ec);
-        if (!ec) {
-            r.size = size;
+        std::optional<records::FileDigest> in = facts.input;
+        std::string error;
+        if (!in && item.regular && report_ != nullptr) {
+            in = records::DigestFile(item.input.string(), error);
+        }
+        if (in) {
+            r.size = in->size;
+            r.sha256 = in->sha256;
+        } else if (std::error_code ec; item.regular && report_ == nullptr) {
+            if (const uintmax_t size = fs::file_size(item.input, ec); !ec) {
+                r.size = size;
+            }
         }
         if (result.format) {
             r.formatId = result.format->id;
+            r.format = std::string(result.format->name);
+            if (std::optional<records::FormatFacts> f = records::FamilyFacts(result.format->id)) {
+                r.puid = f->puid;
+            }
         }
         r.outcome = std::string(convert::OutcomeName(result.outcome));
         r.damageOffset = result.damageOffset;
         if (!result.reason.empty()) {
             r.reason = result.reason;
         }
-        if (result.Written() || result.outcome == convert::Outcome::Skipped) {
+        if (!item.output.empty() &&
+            (result.Written() || result.outcome == convert::Outcome::Skipped)) {
             r.output = item.output.string();
+            if (result.Written() && facts.output) {
+                r.outputSize = facts.output->size;
+                r.outputSha256 = facts.output->sha256;
+            } else if (std::error_code ec; result.Written()) {
+                if (const uintmax_t size = fs::file_size(item.output, ec); !ec) {
+                    r.outputSize = size;
+                }
+            }
         }
-        r.seconds = seconds_[i];
-        done_[i] = true;
+        r.seconds = facts.seconds;
+        lines_[i] = records::ReportJsonLine(r);
+        if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
+            reportError_ = error;
+        }
     }
 
-    // The converter of the batch, timing each item for its record.
-    convert::ItemConverter Timed(convert::ItemConverter inner)
+    // The converter of the batch, timing each item and taking its digests.
+    convert::ItemConverter Recording(convert::ItemConverter inner)
     {
         return [this, inner = std::move(inner)](const convert::BatchItem &item, std::ostream &out,
                                                 const fs::path &temporary,
                                                 const std::function<bool()> &stop) {
             const auto start = std::chrono::steady_clock::now();
-            convert::Result r = inner(item, out, temporary, stop);
-            seconds_[size_t(&item - items_.data())] =
+            ItemFacts &mine = facts_[size_t(&item - items_.data())];
+            if (report_ == nullptr) {
+                convert::Result r = inner(item, out, temporary, stop);
+                mine.seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return r;
+            }
+            records::DigestOutput digest(out.rdbuf());
+            std::ostream hashed(&digest);
+            convert::Result r = inner(item, hashed, temporary, stop);
+            hashed.flush();
+            if (!hashed) {
+                out.setstate(std::ios::badbit);
+            }
+            mine.output = digest.Finish();
+            std::string error;
+            mine.input = records::DigestFile(item.input.string(), error);
+            mine.seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             return r;
         };
     }
 
+    // The records as dicts, the keys and values of the report's JSON lines.
     py::list Records() const
     {
+        py::object loads = py::module_::import("json").attr("loads");
         py::list list;
-        for (size_t i = 0; i < records_.size(); ++i) {
-            if (done_[i]) {
-                list.append(RecordDict(records_[i]));
+        for (const std::string &line : lines_) {
+            if (!line.empty()) {
+                list.append(loads(LenientText(line)));
             }
         }
         return list;
     }
 
+    // Why the report could not be written, or empty.
+    const std::string &ReportError() const { return reportError_; }
+
   private:
     const std::vector<convert::BatchItem> &items_;
-    std::vector<FileRecord> records_;
-    std::vector<bool> done_;
-    std::vector<double> seconds_;
+    records::ReportFile *report_;
+    std::string run_;
+    std::vector<std::string> lines_; // empty: no record (interrupted)
+    std::vector<ItemFacts> facts_;
+    std::string reportError_;
 };
 
 struct BatchSettings {
     const render::OutputType *type = nullptr;
+    // The report file (--report), "" for none.
+    std::string report;
     Options options;
     unsigned jobs = 1;
     bool force = false;
@@ -403,10 +448,18 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     const convert::Job job = MakeJob(*s.type, s.options);
     convert::BatchOptions batch{s.jobs, s.force, s.temporaries};
     batch.skipExisting = s.skipExisting;
-    RecordObserver observer(items);
+    std::unique_ptr<records::ReportFile> report;
+    if (!s.report.empty()) {
+        std::string error;
+        report = records::ReportFile::Open(s.report, *records::ReportKindOf(s.report), error);
+        if (!report) {
+            Raise(ErrorKind::Error, s.report + ": " + error);
+        }
+    }
+    RecordObserver observer(items, report.get());
     std::atomic<bool> stopped{false};
     const std::function<bool()> stop = [&] { return stopped.load(); };
-    convert::ItemConverter convert = observer.Timed(convert::ModuleConverter(module, job));
+    convert::ItemConverter convert = observer.Recording(convert::ModuleConverter(module, job));
     bool interrupted = false;
     if (!OnMainThread()) {
         py::gil_scoped_release released;
@@ -444,12 +497,23 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     if (interrupted) {
         throw py::error_already_set();
     }
+    if (!observer.ReportError().empty()) {
+        Raise(ErrorKind::Error, s.report + ": the report could not be written: " +
+                                    observer.ReportError());
+    }
     return observer.Records();
 }
 
 BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const char *function)
 {
     BatchSettings s;
+    py::object report = Take(kwargs, "report", py::none());
+    if (!report.is_none()) {
+        s.report = PathArgument(report, "report").string();
+        if (!records::ReportKindOf(s.report)) {
+            throw py::value_error("a report's name ends in .jsonl or .csv");
+        }
+    }
     s.type = &TypeArgument(to);
     s.force = TakeFlag(kwargs, "force");
     s.skipExisting = TakeFlag(kwargs, "skip_existing");
@@ -574,11 +638,14 @@ void RegisterConversions(py::module_ &m)
           "convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,\n"
           "             keep_extension=False, report=None, **options) -> list[dict]\n\n"
           "Converts every PFS document under src_dir into out_dir, as pfsconv -r -o does, on\n"
-          "jobs threads (None: the cores). Returns one record per input with the per-file\n"
-          "report's keys: path, size, format_id, format, puid, outcome ('converted',\n"
-          "'damaged', 'not-pfs', 'skipped', 'failed'), damage_offset, reason, output,\n"
-          "seconds. skip_existing leaves existing outputs alone; keep_extension names\n"
-          "outputs NAME.doc.EXT; report, a path, gets the records as JSON Lines.");
+          "jobs threads (None: the cores). Returns one record per input, a dict with the keys\n"
+          "and values of pfsconv --report's JSON lines: run, path, path_encoded, size,\n"
+          "sha256, format_id, format, puid, outcome ('converted', 'damaged', 'not-pfs',\n"
+          "'skipped', 'failed'), damage_offset, reason, output, output_encoded, output_size,\n"
+          "output_sha256, seconds (the digests only with a report, as pfsconv takes them\n"
+          "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
+          "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
+          "path) gets the records appended as the batch goes, as pfsconv --report does.");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
           "plan_tree(src_dir, out_dir, to, *, keep_extension=False) -> list[tuple[str, str]]\n\n"
@@ -588,7 +655,7 @@ void RegisterConversions(py::module_ &m)
     m.def("convert_files", &ConvertFiles, py::arg("pairs"), py::arg("to"), py::kw_only(),
           py::arg("job_folder") = py::none(), py::arg("jobs") = py::none(),
           "convert_files(pairs, to, *, job_folder=None, jobs=None, force=False,\n"
-          "              skip_existing=False, **options) -> list[dict]\n\n"
+          "              skip_existing=False, report=None, **options) -> list[dict]\n\n"
           "Converts each (input, output) pair as convert_tree does, on jobs threads, and\n"
           "returns its records. Each job keeps its temporary files in a folder of its own\n"
           "inside job_folder (on the outputs' file system; None: beside each output).");

@@ -1,32 +1,97 @@
 #include "python/src/document_model.h"
 
+#include "host/command_text.h"
+#include "render/text_renderer.h"
+#include "render/utf8.h"
+
+#include <algorithm>
+
 namespace pfs::python {
 
 namespace {
 
 bool Blank(std::string_view text)
 {
-    return text.find_first_not_of(' ') == std::string_view::npos;
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 } // namespace
+
+std::vector<RunData> ModelCollector::Runs(const render::Paragraph &paragraph,
+                                          bool afterPageBreak) const
+{
+    std::vector<RunData> runs;
+    const auto add = [&](std::string_view text, render::AttributeSet attributes, bool command) {
+        if (command && dropCommands_) {
+            return;
+        }
+        if (runs.empty() || runs.back().attributes != attributes || runs.back().command != command) {
+            runs.push_back(RunData{std::string(text), attributes, command});
+        } else {
+            runs.back().text += text;
+        }
+    };
+    const auto textOf = [](const render::Piece &piece) {
+        return piece.isTab ? std::string_view("\t") : std::string_view(piece.text);
+    };
+    // Every command begins with '*': a paragraph without one has none.
+    bool star = false;
+    for (const render::Piece &piece : paragraph.pieces) {
+        star = star || textOf(piece).find('*') != std::string_view::npos;
+    }
+    if (!star) {
+        for (const render::Piece &piece : paragraph.pieces) {
+            add(textOf(piece), piece.attributes, false);
+        }
+        return runs;
+    }
+    std::u32string text;
+    std::vector<size_t> starts; // where each piece begins in text
+    for (const render::Piece &piece : paragraph.pieces) {
+        starts.push_back(text.size());
+        render::ForEachCodePoint(textOf(piece), [&](char32_t c) { text += c; });
+    }
+    starts.push_back(text.size());
+    const std::vector<host::CommandSpan> spans = host::FindCommands(text, afterPageBreak);
+    size_t span = 0;
+    std::string segment;
+    for (size_t p = 0; p < paragraph.pieces.size(); ++p) {
+        for (size_t at = starts[p]; at < starts[p + 1];) {
+            while (span < spans.size() && spans[span].end <= at) {
+                ++span;
+            }
+            const bool inCommand = span < spans.size() && spans[span].begin <= at;
+            size_t until = starts[p + 1];
+            if (span < spans.size()) {
+                until = std::min(until, inCommand ? spans[span].end : spans[span].begin);
+            }
+            segment.clear();
+            for (; at < until; ++at) {
+                render::AppendUtf8(segment, text[at]);
+            }
+            add(segment, paragraph.pieces[p].attributes, inCommand);
+        }
+    }
+    return runs;
+}
 
 void ModelCollector::OnParagraph(const render::Paragraph &paragraph)
 {
     if (paragraph.inSubdoc) {
         RunningLineData &line = model_.runningLines.emplace_back();
+        line.kind = kind_;
         line.alignment = paragraph.format.alignment;
         bool bold = true;
         bool underline = true;
         bool shown = false;
-        for (const render::Piece &piece : paragraph.pieces) {
-            line.text += piece.isTab ? std::string_view("\t") : std::string_view(piece.text);
-            if (piece.isTab || Blank(piece.text)) {
+        for (const RunData &run : Runs(paragraph, false)) {
+            line.text += run.text;
+            if (Blank(run.text)) {
                 continue;
             }
             shown = true;
-            bold = bold && render::Has(piece.attributes, host::Attribute::Bold);
-            underline = underline && render::Has(piece.attributes, host::Attribute::Underline);
+            bold = bold && render::Has(run.attributes, host::Attribute::Bold);
+            underline = underline && render::Has(run.attributes, host::Attribute::Underline);
         }
         line.bold = shown && bold;
         line.underline = shown && underline;
@@ -39,15 +104,18 @@ void ModelCollector::OnParagraph(const render::Paragraph &paragraph)
     p.lineSpacingTwips = paragraph.format.lineSpacingTwips;
     p.pageBreakBefore = breakPending_ || paragraph.continuation;
     breakPending_ = false;
-    // A tab joins the run of the text around it when the attributes agree.
-    for (const render::Piece &piece : paragraph.pieces) {
-        std::string_view text = piece.isTab ? std::string_view("\t") : std::string_view(piece.text);
-        if (p.runs.empty() || p.runs.back().attributes != piece.attributes) {
-            p.runs.push_back(RunData{std::string(text), piece.attributes, false});
-        } else {
-            p.runs.back().text += text;
-        }
+    p.runs = Runs(paragraph, p.pageBreakBefore);
+}
+
+void ModelCollector::OnSubdocBegin(uint32_t)
+{
+    kind_.reset();
+    if (model_.layout) {
+        kind_ = host::KindOfRunning(*model_.layout, subdocs_) == host::RunningKind::Header
+                    ? "header"
+                    : "footer";
     }
+    ++subdocs_;
 }
 
 void ModelCollector::OnPageBreak(bool inSubdoc)
@@ -59,7 +127,8 @@ void ModelCollector::OnPageBreak(bool inSubdoc)
 
 ModelRenderer::ModelRenderer(render::Output &out, const render::RenderOptions &options,
                              DocumentModel &model)
-    : EventRenderer(options), text_(out, options), model_(model)
+    : EventRenderer(options), textRenderer_(render::MakeTextRenderer(out, options)),
+      text_(dynamic_cast<host::Sink &>(*textRenderer_)), model_(model, options.dropCommands)
 {
 }
 
@@ -151,7 +220,7 @@ bool ModelRenderer::Finish()
 {
     FlushEvents();
     model_.Finish();
-    return text_.Finish();
+    return textRenderer_->Finish();
 }
 
 } // namespace pfs::python

@@ -1,14 +1,16 @@
 // What pfsfilter.read() gives: the document as paragraphs of runs, its
 // running lines and its text, gathered in one read. ModelRenderer is a
 // renderer of the converter: it hands every event to the text renderer (so
-// that Document.text is byte for byte pfsconv's -t text) and to a paragraph
-// collector that builds the model.
+// that Document.text is byte for byte pfsconv's -t text, --layout included)
+// and to a paragraph collector that builds the model.
 #ifndef PFS_PYTHON_DOCUMENT_MODEL_H
 #define PFS_PYTHON_DOCUMENT_MODEL_H
 
+#include "host/page_layout.h"
 #include "render/paragraph_collector.h"
 #include "render/renderer.h"
-#include "render/text_renderer.h"
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -19,7 +21,7 @@ namespace pfs::python {
 struct RunData {
     std::string text; // a tab is "\t"
     render::AttributeSet attributes = 0;
-    bool command = false;
+    bool command = false; // embedded command text (*NEW PAGE*, ...)
 };
 
 struct ParagraphData {
@@ -42,23 +44,37 @@ struct RunningLineData {
 struct DocumentModel {
     std::vector<ParagraphData> paragraphs;
     std::vector<RunningLineData> runningLines;
+    // The page as the document set it at opening, when it is known.
+    std::optional<host::PageLayout> layout;
 };
 
+// Embedded commands are found as the converter's renderers find them
+// (host/command_text.h), in a paragraph's text; with dropCommands their runs
+// are left out, as the text output leaves them out.
 class ModelCollector final : public render::ParagraphCollector {
   public:
-    explicit ModelCollector(DocumentModel &model) : model_(model) {}
+    ModelCollector(DocumentModel &model, bool dropCommands)
+        : model_(model), dropCommands_(dropCommands)
+    {
+    }
 
   protected:
-    void OnDocumentBegin(const host::DocumentInfo &) override {}
+    void OnDocumentBegin(const host::DocumentInfo &info) override { model_.layout = info.layout; }
     void OnParagraph(const render::Paragraph &paragraph) override;
     void OnPageBreak(bool inSubdoc) override;
-    void OnSubdocBegin(uint32_t) override {}
+    void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override {}
     void OnDocumentEnd(std::optional<int32_t>) override {}
 
   private:
+    // The paragraph's runs, split where embedded commands begin and end.
+    std::vector<RunData> Runs(const render::Paragraph &paragraph, bool afterPageBreak) const;
+
     DocumentModel &model_;
+    bool dropCommands_;
     bool breakPending_ = false;
+    uint32_t subdocs_ = 0; // running line groups delivered so far
+    std::optional<std::string> kind_; // of the open group
 };
 
 class ModelRenderer final : public render::EventRenderer {
@@ -82,7 +98,10 @@ class ModelRenderer final : public render::EventRenderer {
     bool Finish() override;
 
   private:
-    render::TextRenderer text_;
+    // pfsconv's text renderer, plain or laid out (RenderOptions::layout),
+    // given the events this renderer's collector makes.
+    std::unique_ptr<render::Renderer> textRenderer_;
+    host::Sink &text_;
     ModelCollector model_;
 };
 

@@ -1,5 +1,7 @@
 #include "python/src/document_types.h"
 
+#include "render/page/page_geometry.h"
+
 #include <pybind11/stl.h>
 
 #include <cstring>
@@ -62,6 +64,14 @@ PyStructSequence_Field kParagraphFields[] = {
     {"page_break_before", "A page break comes before the paragraph."},
     {nullptr, nullptr}};
 
+PyStructSequence_Field kLayoutFields[] = {
+    {"left_margin", "The left margin's column, counted from 0 at the paper's left edge."},
+    {"right_margin", "The right margin's column, the text column's last."},
+    {"width", "The text column's width in columns (a column is 0.1 inch)."},
+    {"page_width", "The paper's width in inches (US Letter, wider when the text needs it)."},
+    {"page_height", "The paper's height in inches."},
+    {nullptr, nullptr}};
+
 PyStructSequence_Field kRunningLineFields[] = {
     {"kind", "'header' or 'footer', or None where the document does not say."},
     {"text", nullptr},
@@ -74,6 +84,7 @@ PyStructSequence_Field kRunningLineFields[] = {
 PyTypeObject *g_run = nullptr;
 PyTypeObject *g_paragraph = nullptr;
 PyTypeObject *g_runningLine = nullptr;
+PyTypeObject *g_layout = nullptr;
 
 PyTypeObject *MakeType(py::module_ &m, const char *name, const char *doc,
                        PyStructSequence_Field *fields)
@@ -141,6 +152,8 @@ void RegisterDocumentTypes(py::module_ &m)
     g_paragraph = MakeType(m, "Paragraph", "A paragraph of the document's body.", kParagraphFields);
     g_runningLine = MakeType(m, "RunningLine", "A line of the running header or footer.",
                              kRunningLineFields);
+    g_layout = MakeType(m, "Layout", "The page as the document set it at its start.",
+                        kLayoutFields);
 
     py::class_<Document>(m, "Document", "A document read whole by pfsfilter.read().")
         .def_readonly("format", &Document::format, "The document's Format.")
@@ -149,7 +162,8 @@ void RegisterDocumentTypes(py::module_ &m)
         .def_readonly("damage_offset", &Document::damageOffset,
                       "Where the data ended early (a byte offset), or None.")
         .def_readonly("layout", &Document::layout,
-                      "The page layout, or None where it is not known.")
+                      "The page as the document set it (a Layout), or None where the "
+                      "filter's state does not give it.")
         .def_readonly("running_lines", &Document::runningLines,
                       "The running header and footer lines, a list of RunningLine.")
         .def_readonly("paragraphs", &Document::paragraphs, "The body, a list of Paragraph.")
@@ -188,6 +202,16 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
     doc.complete = facts.complete;
     doc.damageOffset = facts.damageOffset ? py::object(py::int_(*facts.damageOffset)) : py::none();
     doc.layout = py::none();
+    if (model.layout) {
+        const render::page::PageGeometry page = render::page::GeometryOf(model.layout);
+        const double inch = render::page::kTwipsPerInch;
+        doc.layout = py::reinterpret_steal<py::object>(
+            Make(g_layout, {PyLong_FromLong(model.layout->leftMargin),
+                            PyLong_FromLong(model.layout->rightMargin),
+                            PyLong_FromLong(model.layout->TextColumns()),
+                            PyFloat_FromDouble(page.paperWidthTwips / inch),
+                            PyFloat_FromDouble(page.paperHeightTwips / inch)}));
+    }
     doc.text = py::reinterpret_steal<py::str>(Utf8(text));
     doc.runningLines = py::list(model.runningLines.size());
     for (size_t i = 0; i < model.runningLines.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
+#include "host/code_page.h"
 #include "host/cp437.h"
 
 namespace py = pybind11;
@@ -65,7 +66,8 @@ void EventQueue::DataError(int32_t code) { Add(EventKind::DataError, code); }
 EventReader::EventReader(py::handle src, const Options &options, py::tuple classes)
     : classes_(std::move(classes)),
       collector_(options.render.headerFooter ? static_cast<host::Sink &>(queue_)
-                                             : withoutRunningLines_)
+                                             : withoutRunningLines_,
+                 *host::FindCodePage(options.render.codepage))
 {
     if (classes_.size() != size_t(EventKind::Count) + 1) {
         throw py::value_error("the event classes do not match this extension");

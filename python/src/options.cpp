@@ -1,5 +1,7 @@
 #include "python/src/options.h"
 
+#include "host/code_page.h"
+
 #include <array>
 #include <string_view>
 
@@ -38,6 +40,21 @@ uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
     return uint64_t(n);
 }
 
+int TakeCodePage(std::string_view name, py::handle value)
+{
+    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+        throw py::value_error(std::string(name) + " must be a code page number (int), not " +
+                              Repr(value));
+    }
+    int overflow = 0;
+    const long n = PyLong_AsLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || n < 0 || n > 65535 || host::FindCodePage(int(n)) == nullptr) {
+        throw py::value_error(std::string(name) + " " + Repr(value) +
+                              " has no table; there are " + host::CodePageList());
+    }
+    return int(n);
+}
+
 struct OptionSpec {
     std::string_view name;
     void (*apply)(std::string_view name, py::handle value, Options &options);
@@ -48,6 +65,18 @@ constexpr std::array kOptions = {
     OptionSpec{"header_footer",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.headerFooter = TakeBool(name, value);
+               }},
+    OptionSpec{"codepage",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.render.codepage = TakeCodePage(name, value);
+               }},
+    OptionSpec{"drop_commands",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.render.dropCommands = TakeBool(name, value);
+               }},
+    OptionSpec{"layout",
+               [](std::string_view name, py::handle value, Options &o) {
+                   o.render.layout = TakeBool(name, value);
                }},
     OptionSpec{"max_input",
                [](std::string_view name, py::handle value, Options &o) {

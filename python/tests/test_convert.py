@@ -30,7 +30,7 @@ def test_bytes_equal_pfsconvs(to, doc, tmp_path):
     r = pfsfilter.convert(doc, to)
     assert r.outcome == "converted" and r.output_path is None
     data = r.data if isinstance(r.data, bytes) else r.data.encode()
-    assert isinstance(r.data, bytes) == (to == "odt")
+    assert isinstance(r.data, bytes) == (to in ("odt", "pdf"))  # the package types
     assert data == expected
     mine = tmp_path / ("mine." + to)
     r = pfsfilter.convert(doc, to, out=mine)
@@ -83,3 +83,15 @@ def test_an_output_folder_that_does_not_exist(write_b, tmp_path):
     with pytest.raises(pfsfilter.Error, match="^" + str(target)):
         pfsfilter.convert(write_b, "text", out=target)
     assert os.listdir(tmp_path) == []
+
+
+@pytest.mark.parametrize("to,options,flags", [
+    ("html", {"drop_commands": True}, ["--drop-commands"]),
+    ("rtf", {"codepage": 866}, ["--codepage", "866"]),
+    ("text", {"layout": True, "header_footer": False}, ["--layout", "--no-header-footer"]),
+    ("json", {"header_footer": False}, ["--no-header-footer"]),
+])
+def test_the_options_are_pfsconvs(to, options, flags):
+    from conftest import EXAMPLES_DIR
+    doc = os.path.join(EXAMPLES_DIR, "prowrite_1.doc")
+    assert pfsfilter.convert(doc, to, **options).data.encode() == pfsconv("-t", to, *flags, doc)

@@ -71,6 +71,10 @@ def test_options(call):
         call(no_such_option=True)
     with pytest.raises(ValueError, match="header_footer"):
         call(header_footer="no")
+    with pytest.raises(ValueError, match="850"):
+        call(codepage=1252)
+    with pytest.raises(ValueError, match="drop_commands"):
+        call(drop_commands=1)
 
 
 @pytest.mark.parametrize("to,exc", [("pdf-of-nothing", ValueError), (None, TypeError),
@@ -115,7 +119,10 @@ def test_input_and_memory_limits(write_b):
     with pytest.raises(pfsfilter.Error):
         pfsfilter.convert(write_b, "odt", max_memory=1)
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
-    assert {"header_footer", "max_input", "max_memory"} <= set(pfsfilter.option_names())
+    assert set(pfsfilter.option_names()) == {"header_footer", "codepage", "drop_commands",
+                                             "layout", "max_input", "max_memory"}
+    with pytest.raises(ValueError, match="layout"):
+        pfsfilter.convert(write_b, "html", layout=True)
 
 
 class _FailingDisk(io.BytesIO):

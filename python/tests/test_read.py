@@ -67,11 +67,12 @@ def test_paragraphs_are_the_jsons(doc):
             p.page_break_before, [(r.text, _attrs(r)) for r in p.runs])
            for p in pfsfilter.read(doc).paragraphs]
     assert got == expected
-    lines = [p for r in tree["layout"]["running"] for p in r["paragraphs"]
+    lines = [(p, r.get("kind")) for r in tree["layout"]["running"] for p in r["paragraphs"]
              if p["type"] == "paragraph"]
     read_lines = pfsfilter.read(doc).running_lines
-    assert [(l.text, l.alignment) for l in read_lines] == [
-        ("".join(t for t, _ in _merged_runs(p["runs"])), p["alignment"]) for p in lines]
+    assert [(l.text, l.alignment, l.kind) for l in read_lines] == [
+        ("".join(t for t, _ in _merged_runs(p["runs"])), p["alignment"], kind)
+        for p, kind in lines]
 
 
 def test_attributes_indentation_and_page_breaks():
@@ -79,7 +80,6 @@ def test_attributes_indentation_and_page_breaks():
     runs = [r for p in doc.paragraphs for r in p.runs]
     assert any(r.bold for r in runs) and any(r.underline for r in runs)
     assert any(not (r.bold or r.underline) for r in runs)
-    assert all(r.command is False for r in runs)
     assert any(p.first_line_indent > p.left_indent for p in doc.paragraphs)
     assert sum(p.page_break_before for p in doc.paragraphs) == doc.text.count("\f")
     assert any(r.text == "\t" or "\t" in r.text for r in runs)
@@ -94,7 +94,25 @@ def test_every_source_kind_reads_the_same(make, write_b):
     assert pfsfilter.read(make(write_b)).text == pfsfilter.read(write_b).text
 
 
-def test_layout_is_none_or_columns(write_b):
+def test_embedded_commands(tmp_path):
+    doc = os.path.join(EXAMPLES_DIR, "prowrite_1.doc")
+    commands = [r.text for p in pfsfilter.read(doc).paragraphs for r in p.runs if r.command]
+    assert commands == ["*NEW PAGE*"]
+    dropped = pfsfilter.read(doc, drop_commands=True)
+    assert "*NEW PAGE*" not in dropped.text
+    assert not any(r.command for p in dropped.paragraphs for r in p.runs)
+    assert dropped.text.encode() == pfsconv("-t", "text", "--drop-commands", doc)
+
+
+def test_the_page_as_the_document_set_it(write_b):
     layout = pfsfilter.read(write_b).layout
-    if layout is not None:
-        assert layout.width == layout.right_margin - layout.left_margin
+    assert (layout.left_margin, layout.right_margin, layout.width) == (9, 69, 61)
+    assert (layout.page_width, layout.page_height) == (8.5, 11.0)
+    assert [l.kind for l in pfsfilter.read(write_b).running_lines] == ["header", "header", "footer"]
+
+
+@pytest.mark.parametrize("doc", DOCUMENTS, ids=os.path.basename)
+def test_laid_out_text_and_code_pages_are_pfsconvs(doc):
+    assert pfsfilter.read(doc, layout=True).text.encode() == pfsconv("-t", "text", "--layout", doc)
+    assert (pfsfilter.read(doc, codepage=850).text.encode()
+            == pfsconv("-t", "text", "--codepage", "850", doc))

@@ -1,8 +1,10 @@
 """convert_tree(): pfsconv -r through the same core, one record per input;
 and the batch in pieces (plan_tree, convert_files) for callers that spread
 the work themselves."""
+import hashlib
 import os
 import shutil
+import urllib.parse
 import subprocess
 
 import pytest
@@ -83,9 +85,45 @@ def test_the_report_holds_the_records(tree, tmp_path):
     report = tmp_path / "report.jsonl"
     records = pfsfilter.convert_tree(tree, tmp_path / "out", "text", report=report)
     lines = [json.loads(l) for l in report.read_text().splitlines()]
-    assert lines == records
-    assert set(records[0]) == {"path", "size", "format_id", "format", "puid", "outcome",
-                               "damage_offset", "reason", "output", "seconds"}
+    # The report in the order the jobs finished, the list in the plan's.
+    assert sorted(lines, key=lambda r: r["path"]) == records
+    assert list(records[0]) == ["run", "path", "path_encoded", "size", "sha256", "format_id",
+                                "format", "puid", "outcome", "damage_offset", "reason",
+                                "output", "output_encoded", "output_size", "output_sha256",
+                                "seconds"]
+    for r in records:
+        data = open(r["path"], "rb").read()
+        assert r["size"] == len(data) and r["sha256"] == hashlib.sha256(data).hexdigest()
+        if r["outcome"] == "converted":
+            out = open(r["output"], "rb").read()
+            assert r["output_sha256"] == hashlib.sha256(out).hexdigest()
+    # Without a report, no second read for the digests: the sizes alone.
+    again = pfsfilter.convert_tree(tree, tmp_path / "out2", "text")
+    assert [(r["size"], r["output_size"]) for r in again] == [
+        (r["size"], r["output_size"]) for r in records]
+    assert all(r["sha256"] is None and r["output_sha256"] is None for r in again)
+
+
+def test_the_report_is_pfsconvs(tree, tmp_path):
+    """The same fields and values as pfsconv --report, but the run and the times."""
+    import json
+    pfsconv("-t", "text", "-r", "-o", str(tmp_path / "theirs"), "--report",
+            str(tmp_path / "theirs.jsonl"), str(tree))
+    pfsfilter.convert_tree(tree, tmp_path / "mine", "text", report=tmp_path / "mine.jsonl")
+
+    def lines(name, out):
+        found = []
+        for line in (tmp_path / name).read_text().splitlines():
+            r = json.loads(line)
+            r.pop("run"), r.pop("seconds")
+            if r["output"]:
+                r["output"] = os.path.relpath(r["output"], str(tmp_path / out))
+            found.append(r)
+        return sorted(found, key=lambda r: r["path"])
+
+    assert lines("mine.jsonl", "mine") == lines("theirs.jsonl", "theirs")
+    with pytest.raises(ValueError, match="jsonl"):
+        pfsfilter.convert_tree(tree, tmp_path / "x", "text", report=tmp_path / "r.txt")
 
 
 def test_kept_extensions(tree, tmp_path):
@@ -103,9 +141,11 @@ def test_names_that_are_not_utf8(tmp_path):
     shutil.copy(EXAMPLES[0], os.path.join(str(src), name))
     [record] = pfsfilter.convert_tree(src, tmp_path / "out", "text")
     assert record["outcome"] == "converted"
-    assert os.fsencode(record["path"]).endswith(b"BR\x81CKE.DOC")
-    assert os.path.isfile(record["output"])
-    assert pfsfilter.read(record["path"]).text == pfsfilter.read(EXAMPLES[0]).text
+    # As the report writes a name that is not UTF-8: percent-encoded, and said so.
+    assert record["path_encoded"] and record["path"].endswith("BR%81CKE.DOC")
+    path = urllib.parse.unquote_to_bytes(record["path"])
+    assert os.path.isfile(urllib.parse.unquote_to_bytes(record["output"]))
+    assert pfsfilter.read(os.fsdecode(path)).text == pfsfilter.read(EXAMPLES[0]).text
     missing = os.path.join(str(tmp_path), os.fsdecode(b"GONE\x81.DOC"))
     with pytest.raises(pfsfilter.Error, match=r"GONE\\x81\.DOC: "):
         pfsfilter.read(missing)

@@ -1,21 +1,21 @@
 // An output stream buffer that hands every byte on to another and keeps
 // their count and SHA-256 on the way, so that an output's record needs no
 // second read of the file.
-#ifndef PFS_CLI_DIGEST_OUTPUT_H
-#define PFS_CLI_DIGEST_OUTPUT_H
+#ifndef PFS_RECORDS_DIGEST_OUTPUT_H
+#define PFS_RECORDS_DIGEST_OUTPUT_H
 
 #include "records/sha256.h"
 
 #include <streambuf>
 
-namespace pfs::cli {
+namespace pfs::records {
 
 class DigestOutput : public std::streambuf {
   public:
     explicit DigestOutput(std::streambuf *next) : next_(next) {}
 
     // The bytes handed on so far; ends the digest.
-    records::FileDigest Finish();
+    FileDigest Finish();
 
   protected:
     int_type overflow(int_type ch) override;
@@ -24,10 +24,10 @@ class DigestOutput : public std::streambuf {
 
   private:
     std::streambuf *next_;
-    records::Sha256 digest_;
+    Sha256 digest_;
     uint64_t size_ = 0;
 };
 
-} // namespace pfs::cli
+} // namespace pfs::records
 
 #endif

@@ -1,8 +1,8 @@
-#include "cli/digest_output.h"
+#include "records/digest_output.h"
 
-namespace pfs::cli {
+namespace pfs::records {
 
-records::FileDigest DigestOutput::Finish()
+FileDigest DigestOutput::Finish()
 {
     return {size_, digest_.Hex()};
 }
@@ -26,4 +26,4 @@ std::streamsize DigestOutput::xsputn(const char *s, std::streamsize n)
     return written;
 }
 
-} // namespace pfs::cli
+} // namespace pfs::records

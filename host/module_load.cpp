@@ -1,0 +1,95 @@
+// Loading the module by path with dlopen: where it is looked for, and the
+// library's handle. The entry table it gives is checked by module.cpp.
+#include "host/module.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <system_error>
+
+// Set by the build from the install folders: the module folder as seen from
+// the program folder, and the module's installed path.
+#ifndef PFS_MODULE_RELATIVE_DIR
+#    define PFS_MODULE_RELATIVE_DIR "../lib/pfsfilter"
+#endif
+#ifndef PFS_MODULE_INSTALLED_PATH
+#    define PFS_MODULE_INSTALLED_PATH "/usr/local/lib/pfsfilter/libpfsfilter.so"
+#endif
+
+namespace pfs::host {
+
+namespace {
+
+std::filesystem::path ProgramDirectory()
+{
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+} // namespace
+
+std::vector<std::filesystem::path>
+ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
+{
+    if (explicitPath && !explicitPath->empty()) {
+        return {*explicitPath};
+    }
+    const char *env = std::getenv(kModuleEnv);
+    if (env != nullptr && *env != '\0') {
+        return {std::filesystem::path(env)};
+    }
+    std::filesystem::path dir = ProgramDirectory();
+    if (dir.empty()) {
+        return {};
+    }
+    return {dir / kModuleFileName, dir / ".." / "filter" / kModuleFileName,
+            dir / PFS_MODULE_RELATIVE_DIR / kModuleFileName,
+            std::filesystem::path(PFS_MODULE_INSTALLED_PATH)};
+}
+
+void Module::CloseLibrary()
+{
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+        handle_ = nullptr;
+    }
+}
+
+Result Module::Load(const std::optional<std::filesystem::path> &explicitPath)
+{
+    std::vector<std::filesystem::path> candidates = ModuleCandidates(explicitPath);
+    if (candidates.size() == 1) {
+        return LoadFile(candidates.front());
+    }
+    std::string looked;
+    for (const std::filesystem::path &p : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) {
+            return LoadFile(p.lexically_normal());
+        }
+        looked += looked.empty() ? "looked for " : ", ";
+        looked += p.lexically_normal().string();
+    }
+    return {Status::ModuleNotFound, looked + " (set " + kModuleEnv + " or use --module)"};
+}
+
+Result Module::LoadFile(const std::filesystem::path &path)
+{
+    Unload();
+    path_ = path;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return {Status::ModuleNotFound, path.string()};
+    }
+    // A path without a slash would make dlopen search the library path.
+    std::filesystem::path openPath = path.has_parent_path() ? path : "./" / path;
+    handle_ = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char *why = dlerror();
+        return {Status::ModuleLoadFailed, why != nullptr ? why : path.string()};
+    }
+    return TakeTable(reinterpret_cast<GetRtnsRoutine>(dlsym(handle_, "VwGetRtns")),
+                     path.string());
+}
+
+} // namespace pfs::host

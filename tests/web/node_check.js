@@ -1,0 +1,207 @@
+#!/usr/bin/env node
+// The WebAssembly module under Node against the native pfsconv:
+//   1. `node pfsconv.js -t TYPE DOC` for every document and every type the
+//      module offers: the same bytes on standard output, the same messages
+//      and the same exit status;
+//   2. every input of a fuzz corpus (each one's control bytes cut off), in
+//      this one process: the native outcome, message and output, and never
+//      a trap;
+//   3. a large document, read in pieces of at most 64 KiB, with the
+//      module's memory staying small: the native text.
+//
+//   node_check.js --web build/web --pfsconv PFSCONV [--fuzz-corpus DIR]
+//                 [--large DOC] DOC...
+'use strict';
+
+const {spawnSync} = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+// Bytes before the document in a fuzz input (fuzz/harness/fuzz_host.h).
+const FUZZ_CONTROL_BYTES = 4;
+// The types the fuzz inputs are converted to.
+const FUZZ_TYPES = ['trace', 'html'];
+// The module's memory after the large document, at most.
+const LARGE_MEMORY_LIMIT = 64 * 1024 * 1024;
+
+function parseArgs(argv) {
+  const args = {docs: []};
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    if (a === '--web') args.web = path.resolve(argv[++i]);
+    else if (a === '--pfsconv') args.pfsconv = path.resolve(argv[++i]);
+    else if (a === '--fuzz-corpus') args.fuzz = path.resolve(argv[++i]);
+    else if (a === '--large') args.large = path.resolve(argv[++i]);
+    else args.docs.push(path.resolve(a));
+  }
+  return args;
+}
+
+let failed = 0;
+function check(ok, what) {
+  if (!ok) {
+    ++failed;
+    if (failed <= 20) console.log('FAIL: ' + what);
+  }
+}
+
+function run(command, args) {
+  const r = spawnSync(command, args, {maxBuffer: 1 << 30});
+  return {out: r.stdout, err: r.stderr.toString(), status: r.status};
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const createPfsModule = require(path.join(args.web, 'pfs-core.js'));
+  const {Session} = require(path.join(args.web, 'pfs-web.js'));
+  const module = await createPfsModule({wasmBinary: fs.readFileSync(path.join(args.web, 'pfs-core.wasm'))});
+  const session = new Session(module);
+  const types = session.capabilities().types.map((t) => t.name);
+  const command = path.join(args.web, 'pfsconv.js');
+
+  // 1. The Node command, document by document and type by type.
+  // The running lines left out, as the page's switch does, for two types.
+  const runs = types.map((type) => ['-t', type]).concat([['-t', 'text', '--no-header-footer'],
+                                                        ['-t', 'html', '--no-header-footer']]);
+  for (const doc of args.docs) {
+    for (const options of runs) {
+      const what = `${doc} ${options.join(' ')}`;
+      const wasm = run(process.execPath, [command, ...options, doc]);
+      const native = run(args.pfsconv, [...options, doc]);
+      check(Buffer.compare(wasm.out, native.out) === 0, `${what}: output differs`);
+      check(wasm.err === native.err, `${what}: messages "${wasm.err}" / "${native.err}"`);
+      check(wasm.status === native.status, `${what}: exit ${wasm.status} / ${native.status}`);
+    }
+  }
+  console.log(`node pfsconv.js: ${args.docs.length} documents x ${runs.length} option sets compared`);
+
+  // Inputs that are no documents, and a document on standard input.
+  const odd = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-odd-'));
+  try {
+    fs.writeFileSync(path.join(odd, 'empty.doc'), '');
+    fs.writeFileSync(path.join(odd, 'notes.txt'), 'a line of text\n');
+    for (const input of ['missing.doc', 'empty.doc', 'notes.txt', '.']) {
+      const target = path.join(odd, input);
+      const wasm = run(process.execPath, [command, '-t', 'html', target]);
+      const native = run(args.pfsconv, ['-t', 'html', target]);
+      check(wasm.err === native.err && wasm.status === native.status && wasm.out.length === native.out.length,
+            `${input}: "${wasm.err}" ${wasm.status} / "${native.err}" ${native.status}`);
+    }
+  } finally {
+    fs.rmSync(odd, {recursive: true, force: true});
+  }
+  if (args.docs.length) {
+    const stdin = fs.readFileSync(args.docs[0]);
+    const wasm = spawnSync(process.execPath, [command, '-t', 'html', '-'], {input: stdin});
+    const native = spawnSync(args.pfsconv, ['-t', 'html', '-'], {input: stdin});
+    check(Buffer.compare(wasm.stdout, native.stdout) === 0 && wasm.status === native.status,
+          'standard input: the output differs');
+  }
+
+  // Requests the module refuses, with the reason.
+  const none = () => new Uint8Array(0);
+  for (const [request, reason] of [[{type: 'odt'}, 'no output type odt'],
+                                   [{type: 7}, 'type is not a string'],
+                                   [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value']]) {
+    const result = session.convert(none, 0, request, () => {});
+    check(result.outcome === 'failed' && result.reason === reason,
+          `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);
+  }
+
+  // 2. The fuzz corpus in this process; the native side converts them all in
+  // one batch (pfsconv -o FOLDER), which names each damaged file.
+  if (args.fuzz) {
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-fuzz-'));
+    const outcomes = new Map();
+    try {
+      const names = fs.readdirSync(args.fuzz).sort();
+      const docs = names.map((name, i) => {
+        const doc = path.join(scratch, i + '.doc');
+        fs.writeFileSync(doc, fs.readFileSync(path.join(args.fuzz, name)).subarray(FUZZ_CONTROL_BYTES));
+        return doc;
+      });
+      for (const type of FUZZ_TYPES) {
+        const outDir = path.join(scratch, type);
+        const batch = run(args.pfsconv, ['-t', type, '-o', outDir, ...docs]);
+        const messages = new Map();
+        for (const line of batch.err.split('\n')) {
+          const at = line.indexOf('.doc: ');
+          if (at > 0) messages.set(line.slice(0, at + 4), line.slice(at + 6));
+        }
+        docs.forEach((doc, i) => {
+          const what = `${names[i]} -t ${type}`;
+          const bytes = fs.readFileSync(doc);
+          const pieces = [];
+          let result;
+          try {
+            result = session.convert((offset, size) => bytes.subarray(offset, offset + size),
+                                     bytes.length, {type, title: path.basename(doc)},
+                                     (piece) => pieces.push(piece));
+          } catch (e) {
+            check(false, `${what}: the module trapped: ${e.message}`);
+            return;
+          }
+          const outFile = path.join(outDir, i + '.' + type);
+          const nativeOut = fs.existsSync(outFile) ? fs.readFileSync(outFile) : null;
+          const written = result.outcome === 'converted' || result.outcome === 'damaged';
+          check(written === (nativeOut !== null), `${what}: ${result.outcome}, native output ${nativeOut !== null}`);
+          check(!nativeOut || Buffer.compare(Buffer.concat(pieces), nativeOut) === 0, `${what}: output differs`);
+          if (written) {
+            const reason = result.outcome === 'converted' ? undefined : result.reason;
+            check(reason === messages.get(doc), `${what}: "${reason}" / "${messages.get(doc)}"`);
+          } else {
+            // The batch words some refusals in its own way: the single
+            // conversion's message is the one the module must give.
+            const single = run(args.pfsconv, ['-t', type, doc]);
+            check(doc + ': ' + result.reason + '\n' === single.err,
+                  `${what}: "${result.reason}" / "${single.err}"`);
+          }
+          outcomes.set(result.outcome, (outcomes.get(result.outcome) || 0) + 1);
+        });
+      }
+      console.log(`fuzz corpus: ${names.length} inputs x ${FUZZ_TYPES.length} types, ` +
+                  [...outcomes].map(([o, n]) => `${n} ${o}`).join(', '));
+    } finally {
+      fs.rmSync(scratch, {recursive: true, force: true});
+    }
+  }
+
+  // 3. The large document, in pieces.
+  if (args.large) {
+    const fd = fs.openSync(args.large, 'r');
+    const size = fs.fstatSync(fd).size;
+    let largest = 0;
+    const buffer = Buffer.alloc(1 << 20);
+    const hash = crypto.createHash('sha256');
+    try {
+      const result = session.convert((offset, want) => {
+        largest = Math.max(largest, want);
+        const got = fs.readSync(fd, buffer, 0, Math.min(want, buffer.length), offset);
+        return buffer.subarray(0, got);
+      }, size, {type: 'text', title: path.basename(args.large)}, (piece) => hash.update(piece));
+      check(result.outcome === 'converted', `${args.large}: ${result.outcome} ${result.reason}`);
+    } finally {
+      fs.closeSync(fd);
+    }
+    const native = crypto.createHash('sha256').update(run(args.pfsconv, ['-t', 'text', args.large]).out).digest('hex');
+    check(hash.digest('hex') === native, `${args.large}: the text differs from native`);
+    check(largest <= 64 * 1024, `${args.large}: a read of ${largest} bytes`);
+    const memory = module.HEAPU8.length;
+    check(memory <= LARGE_MEMORY_LIMIT, `${args.large}: the module's memory grew to ${memory} bytes`);
+    console.log(`large document: ${(size / 1048576).toFixed(0)} MiB in reads of at most ` +
+                `${largest} bytes, module memory ${(memory / 1048576).toFixed(0)} MiB`);
+  }
+
+  if (failed) {
+    console.log(failed + ' check(s) failed');
+    process.exit(1);
+  }
+  console.log('node check passed');
+}
+
+main().catch((e) => {
+  console.log('FAIL: ' + (e.stack || e));
+  process.exit(1);
+});

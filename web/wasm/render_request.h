@@ -1,0 +1,33 @@
+// What the page or the Node command asks for, as one JSON object, and the
+// render options it sets. Each option the web build understands is one row
+// of the table in render_request.cpp; the page shows a switch for every row
+// that pfs_capabilities() lists, so an option the renderers gain is offered
+// by adding its row.
+#ifndef PFS_WEB_RENDER_REQUEST_H
+#define PFS_WEB_RENDER_REQUEST_H
+
+#include "render/renderer.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace pfs::web {
+
+struct RenderRequest {
+    std::string type = "html";
+    render::RenderOptions options;
+};
+
+// Unknown fields are left alone; a field of the wrong kind is an error
+// named in why.
+bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why);
+
+// The options of the table, as [{"name":..., "kind":"bool"|"string",
+// "label":..., "default":..., and for a text option of a few values
+// "choices":[...]}].
+nlohmann::json RenderOptionsOffered();
+
+} // namespace pfs::web
+
+#endif
