@@ -60,11 +60,6 @@ struct Options {
     std::optional<std::string> shard;     // --shard K/N
 
     std::vector<std::string> inputs; // FILE...; "-" is standard input
-
-    // A batch from a file list, and one share of a batch for job arrays.
-    std::optional<std::string> filesFrom; // --files-from LIST
-    bool nulSeparated = false;            // -0: LIST's paths end in NUL
-    std::optional<std::string> shard;     // --shard K/N
 };
 
 // The limits of the options, for the conversion core.
