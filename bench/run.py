@@ -9,6 +9,7 @@ wall-clock ratio is the median of at least 11 alternating pairs.
                  [--e2e-size-mib 16] [--no-callgrind]
     bench/run.py --smoke      one iteration on small documents: checks that
                               everything runs and every ratio is computed
+    bench/run.py --only-memory   the peak memory of every output type alone
 
 The microbenchmarks read 64 MiB per format, their repetitions interleaved
 at random so that the floor and the filter share the machine's moods; the
@@ -72,6 +73,68 @@ def peak_rss_kib(launcher, cmd):
         err = subprocess.run([launcher] + cmd, stdout=null, stderr=subprocess.PIPE,
                              check=False).stderr
     return int(err.decode().strip().splitlines()[-1])
+
+
+def peak_rss_run(launcher, cmd, stdin=None):
+    """(peak KiB, exit status, first line of the command's standard error)."""
+    with open(os.devnull, "wb") as null:
+        done = subprocess.run([launcher] + cmd, stdin=stdin, stdout=null, stderr=subprocess.PIPE,
+                              check=False)
+    lines = done.stderr.decode(errors="replace").strip().splitlines()
+    return int(lines[-1]), done.returncode, (lines[0] if len(lines) > 1 else "")
+
+
+def long_paragraph(gen, path, pairs):
+    """A Professional Write 2 document whose body is one paragraph of pairs
+    "x<tab>": the header of a generated document, then the body."""
+    head = path + ".head"
+    run([gen, "--format", "prowrite2", "--size-mib", "0.01", "-o", head])
+    with open(head, "rb") as f:
+        header = f.read(1025)  # the 1024-byte header and the body mark
+    os.remove(head)
+    with open(path, "wb") as f:
+        f.write(header)
+        chunk = b"x\t" * 65536
+        for _ in range(pairs // 65536):
+            f.write(chunk)
+        f.write(b"x\t" * (pairs % 65536) + b"\x01\x0e")
+
+
+def memory_by_type(args, table, pfsconv, gen, peak_rss, work):
+    """Peak RSS of every output type for 1 MiB, 64 MiB and 1 GiB documents,
+    for one paragraph of 20 MB of x<tab>, and of a 1 GiB document read from
+    standard input (copied to a temporary file past 1 MiB)."""
+    types = ["text", "html", "rtf", "json", "odt", "fodt"]
+    sizes = [1, 64, 1024] if not args.smoke else [0.25, 1]
+    cells = {t: [] for t in types}
+    for mib in sizes:
+        p = os.path.join(work, "mem.doc")
+        run([gen, "--format", "prowrite2", "--size-mib", str(mib), "-o", p])
+        for t in types:
+            kib, status, err = peak_rss_run(peak_rss, [pfsconv, "-t", t, p])
+            cells[t].append("%.1f" % (kib / 1024) if status == 0 else "refused (%.1f)" % (kib / 1024)
+                            if "--max-memory" in err else "exit %d" % status)
+        if mib == sizes[-1]:
+            with open(p, "rb") as f:
+                kib, status, _ = peak_rss_run(peak_rss, [pfsconv, "--max-input", "2G", "-t", "text", "-"],
+                                              stdin=f)
+            table.add("peak RSS of pfsconv -t text - (standard input), %s MiB (MiB)" % mib,
+                      "%.1f" % (kib / 1024) if status == 0 else "exit %d" % status, "< 16",
+                      status == 0 and kib < 16 * 1024)
+        os.remove(p)
+    for t in types:
+        table.add("peak RSS of -t %s, %s MiB documents (MiB)" % (t, "/".join(map(str, sizes))),
+                  "/".join(cells[t]))
+    pairs = 10_000_000 if not args.smoke else 200_000
+    p = os.path.join(work, "long.doc")
+    long_paragraph(gen, p, pairs)
+    for t in types:
+        kib, status, err = peak_rss_run(peak_rss, [pfsconv, "-t", t, p])
+        bounded = t not in ("odt", "fodt")
+        value = "%.1f" % (kib / 1024) if status == 0 else "refused (%.1f)" % (kib / 1024)
+        table.add("peak RSS of -t %s, one paragraph of %d x<tab> (MiB)" % (t, pairs), value,
+                  "< 256" if bounded else None, (status == 0 and kib < 256 * 1024) if bounded else None)
+    os.remove(p)
 
 
 def callgrind_instructions(cmd, env, toggle=None):
@@ -196,6 +259,8 @@ def main():
     ap.add_argument("--python", help="the interpreter of a venv with pfsfilter installed: "
                     "adds the Python package's rows (bench/python_bench.py)")
     ap.add_argument("--web", default="build/web", help="the viewer's folder (make web)")
+    ap.add_argument("--only-memory", action="store_true",
+                    help="only the peak memory of every output type")
     args = ap.parse_args()
     if args.smoke:
         args.pairs, args.size_mib, args.e2e_size_mib, args.files = 1, 0.25, 0.25, 40
@@ -211,6 +276,11 @@ def main():
     table = Table()
     work = tempfile.mkdtemp(prefix="pfsbench.")
     try:
+        if args.only_memory:
+            memory_by_type(args, table, pfsconv, gen, peak_rss, work)
+            print("machine: %d cores" % (os.cpu_count() or 1))
+            table.print()
+            return 0
         ipb = {} if args.no_callgrind else filter_instructions(args)
         microbench(args, table, env, ipb)
 
@@ -295,6 +365,7 @@ def main():
         table.add("peak RSS largest / smallest document", "%.2f" % flat, "<= 1.1", flat <= 1.1)
         table.add("peak RSS largest document (MiB)", "%.1f" % (rss[sizes[-1]] / 1024), "< 16",
                   rss[sizes[-1]] < 16 * 1024)
+        memory_by_type(args, table, pfsconv, gen, peak_rss, work)
 
         # Batch: pfsconv -r -j N against N floor processes over the same files.
         batch = os.path.join(work, "batch")

@@ -215,6 +215,11 @@ int RunBatchMode(const host::Module &module, const Options &options)
         Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr),
         frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
+    if (summary.deadFoldersRemoved != 0) {
+        ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +
+                      " job folder(s) of temporaries that runs which ended had left in " +
+                      *options.output);
+    }
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
         ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
                       std::to_string(jobs) + " jobs asked: no more threads could be started");

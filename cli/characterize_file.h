@@ -1,8 +1,8 @@
 // `pfsconv --characterize FILE`: reads the document through the module and
 // prints one XML document of its facts (docs/characterization.xsd): format,
-// size, SHA-256, tab stops, running lines, counts, attributes used, and
-// whether it is complete or where its data ends. The page margins are not
-// among the events the module gives, so the XML has none.
+// size, SHA-256, page margins, tab stops, running lines, counts, attributes
+// used, and whether it is complete or where its data ends. Embedded commands
+// are not among the events the module gives, so the XML lists none.
 #ifndef PFS_CLI_CHARACTERIZE_FILE_H
 #define PFS_CLI_CHARACTERIZE_FILE_H
 

@@ -1,5 +1,7 @@
 #include "cli/document_facts.h"
 
+#include "host/page_layout.h"
+#include "render/page/page_geometry.h"
 #include "render/utf8.h"
 
 namespace pfs::cli {
@@ -45,7 +47,13 @@ void DocumentFacts::Tab()
 
 void DocumentFacts::SubdocBegin(uint32_t number)
 {
-    running_.push_back({number, "left", {}});
+    std::string kind;
+    if (layout_) {
+        kind = host::KindOfRunning(*layout_, uint32_t(running_.size())) == host::RunningKind::Header
+                   ? "header"
+                   : "footer";
+    }
+    running_.push_back({number, kind, "left", {}});
     inSubdoc_ = true;
     lineStarted_ = false;
     counter_.SubdocBegin();
@@ -71,6 +79,13 @@ void DocumentFacts::ParagraphEnd()
 
 void DocumentFacts::Into(records::Characterization &c) const
 {
+    // Only the document's own page: without a layout the renderers' fallback
+    // page is theirs, not a fact of the document.
+    if (layout_) {
+        const render::page::PageGeometry g = render::page::GeometryOf(layout_);
+        c.margins = records::Margins{g.topMarginTwips, g.bottomMarginTwips, g.LeftMarginTwips(),
+                                     g.RightMarginTwips()};
+    }
     for (const host::TabStop &stop : stops_.value_or(std::vector<host::TabStop>{})) {
         std::string alignChar;
         if (stop.decimal) {

@@ -1,7 +1,8 @@
 // The facts of a document gathered from its events, for the
-// characterisation: the first tab stops announced, the running lines with
-// their alignment, the attributes that are switched on anywhere, and the
-// counts of the body.
+// characterisation: the page (margins, from the layout the module's state
+// block gives at opening), the first tab stops announced, the running lines
+// with their alignment and whether each is the header or the footer, the
+// attributes that are switched on anywhere, and the counts of the body.
 #ifndef PFS_CLI_DOCUMENT_FACTS_H
 #define PFS_CLI_DOCUMENT_FACTS_H
 
@@ -16,6 +17,7 @@ namespace pfs::cli {
 
 class DocumentFacts final : public host::Sink {
   public:
+    void DocumentBegin(const host::DocumentInfo &info) override { layout_ = info.layout; }
     void TabStops(const std::vector<host::TabStop> &stops) override;
     void AttributeChange(host::Attribute a, bool on) override;
     void ParagraphAlignment(host::Alignment a) override;
@@ -31,6 +33,7 @@ class DocumentFacts final : public host::Sink {
 
   private:
     render::DocumentCounter counter_;
+    std::optional<host::PageLayout> layout_;
     std::optional<std::vector<host::TabStop>> stops_;
     bool used_[host::kAttributeCount] = {};
     std::vector<records::RunningLine> running_;

@@ -38,6 +38,7 @@ std::vector<Entry> Expand(const std::vector<std::string> &inputs, bool recursive
         }
         convert::PlanOptions walk;
         walk.recursive = true;
+        walk.stop = [] { return convert::Interrupted(); };
         for (const convert::BatchItem &item : convert::PlanBatch({input}, walk)) {
             entries.push_back({item.input.string(), !item.regular, item.planError});
         }

@@ -92,7 +92,7 @@ void AddLimitOptions(CLI::App &app, Options &o)
 {
     app.add_option("--max-input", o.maxInput,
                    "The most bytes read from a pipe, a device or standard input (256M by "
-                   "default; K, M and G suffixes)")
+                   "default; K, M and G suffixes; 0: no limit)")
         ->transform(CLI::AsSizeValue(false))
         ->option_text("SIZE");
     app.add_option("--max-memory", o.maxMemory,
@@ -200,7 +200,7 @@ std::optional<std::string> CheckCombinations(const Options &o)
 
 host::InputLimits InputLimitsOf(const Options &options)
 {
-    return host::InputLimits{options.maxInput, std::nullopt};
+    return host::InputLimits{options.maxInput != 0 ? options.maxInput : UINT64_MAX, std::nullopt};
 }
 
 uint64_t MaxMemoryOf(const Options &options)

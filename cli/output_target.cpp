@@ -50,6 +50,7 @@ std::optional<std::string> ResolveOutput(Options &o)
     std::error_code ec;
     const fs::file_status status = toStdout ? fs::file_status{} : fs::status(*o.output, ec);
     const bool exists = !toStdout && fs::exists(status);
+    // The options that make a batch of files, whatever -o looks like.
     const bool folderGiven = o.recursive || o.filesFrom || o.shard;
     o.outputIsFolder = folderGiven || (!toStdout && (o.output->back() == '/' ||
                                                      (exists && fs::is_directory(status))));

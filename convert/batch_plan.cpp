@@ -128,6 +128,9 @@ int ReadFolder(const fs::path &folder, std::vector<FolderEntry> &entries)
             }
             if (::fstatat(fd, e->d_name, &st, 0) == 0) {
                 entry.regular = S_ISREG(st.st_mode);
+                if (S_ISDIR(st.st_mode) && !entry.folder) {
+                    continue; // a link to a folder: never walked, not a file either
+                }
             }
         }
         entries.push_back(std::move(entry));

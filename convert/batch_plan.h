@@ -44,8 +44,9 @@ struct FolderEntry {
     bool folder = false;  // a folder itself (a link to one is not followed)
     bool regular = false; // a regular file, or a link to one
 };
-// Reads the names in a folder (not "." and ".."), opening it once and
-// closing it before it returns: 0, or the errno that stopped it. The walk
+// Reads the names in a folder (not "." and "..", nor links to folders),
+// opening it once and closing it before it returns: 0, or the errno that
+// stopped it. The walk
 // takes it from PlanOptions, so that a test can make a folder fail.
 using FolderReader = std::function<int(const std::filesystem::path &folder,
                                        std::vector<FolderEntry> &entries)>;

@@ -1,6 +1,7 @@
 #include "convert/batch_run.h"
 
 #include "convert/convert_file.h"
+#include "convert/job_folder.h"
 #include "convert/job_pool.h"
 #include "convert/printable.h"
 #include "convert/publisher.h"
@@ -276,7 +277,10 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       BatchObserver &observer,
                       const std::function<bool()> &stop)
 {
+    const size_t removed =
+        options.temporaries.empty() ? 0 : RemoveDeadJobFolders(options.temporaries);
     Runner runner(items, options, convert, observer, stop);
+    runner.summary.deadFoldersRemoved = removed;
     runner.summary.jobsStarted = RunJobs(
         items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
         stop);

@@ -58,6 +58,8 @@ struct BatchSummary {
     bool interrupted = false;
     // The jobs that ran: fewer than asked when no more threads could start.
     unsigned jobsStarted = 0;
+    // Job folders left in OUTDIR by runs that ended without removing them.
+    size_t deadFoldersRemoved = 0;
     // A named input that is not a PFS document (files found in folders
     // that are not count only in notPfs).
     bool namedNotPfs = false;

@@ -1,6 +1,7 @@
 #include "convert/publisher.h"
 
 #include "convert/interruption.h"
+#include "convert/job_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,13 +36,12 @@ fs::path FolderOf(const fs::path &target)
 }
 
 // A new file beside target; fd takes its descriptor (-1 with an empty path
-// when none could be made). The name adds eight bytes to the target's.
+// when none could be made). The name is short and fixed, not the target's
+// with more added, so that a target whose name is as long as the file
+// system allows still gets a temporary.
 fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
 {
-    std::string leaf = ".";
-    leaf += target.filename().string();
-    leaf += ".XXXXXX";
-    std::string name = (FolderOf(target) / leaf).string();
+    std::string name = (FolderOf(target) / ".pfsconv-XXXXXX").string();
     fd = MakeFile(name, mode, error);
     return fd >= 0 ? fs::path(name) : fs::path();
 }
@@ -169,7 +169,9 @@ bool Publisher::HaveFolder()
 {
     if (!tried_) {
         tried_ = true;
-        std::string name = (root_ / ".pfsconv-job-XXXXXX").string();
+        // The name records the owner, so that a later batch can tell a
+        // folder left by a killed run from one in use.
+        std::string name = JobFolderPattern(root_, ThisProcess());
         struct stat st {};
         if (!root_.empty() && ::mkdtemp(name.data()) != nullptr) {
             folder_ = name;

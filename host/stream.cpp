@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -238,7 +239,8 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
     std::vector<uint8_t> chunk(65536);
     for (;;) {
         // One byte past the limit tells a source at the limit from a longer one.
-        const uint64_t room = limits.headOnly ? wanted - total : wanted + 1 - total;
+        const uint64_t cap = limits.headOnly || wanted == UINT64_MAX ? wanted : wanted + 1;
+        const uint64_t room = cap - total;
         if (room == 0) {
             break;
         }

@@ -26,9 +26,11 @@ struct TabStopFact {
 };
 
 // A running line group (a header or footer): its number among the
-// document's running groups, alignment and text (lines joined by '\n').
+// document's running groups, which it is, alignment and text (lines joined
+// by '\n').
 struct RunningLine {
     uint32_t number = 0;
+    std::string kind;      // "header", "footer", or "" when the layout is not known
     std::string alignment; // "left", "center", "right"
     std::string text;
 };

@@ -89,7 +89,8 @@ std::string CharacterizationXml(const Characterization &c)
     x += "    </tabStops>\n";
     x += "    <runningLines>\n";
     for (const RunningLine &r : c.runningLines) {
-        x += "      <runningLine" + Attr("number", r.number) + Attr("alignment", r.alignment) +
+        x += "      <runningLine" + Attr("number", r.number) +
+             (r.kind.empty() ? std::string() : Attr("kind", r.kind)) + Attr("alignment", r.alignment) +
              ">" + Escape(r.text) + "</runningLine>\n";
     }
     x += "    </runningLines>\n";

@@ -1,10 +1,10 @@
-#include "render/document_counts.h"
+#include "document_counts.h"
 
 namespace pfs::render {
 
 void DocumentCounter::Text(std::string_view utf8)
 {
-    if (inSubdoc_ > 0) {
+    if (inSubdoc_) {
         return;
     }
     for (char c : utf8) {
@@ -23,7 +23,7 @@ void DocumentCounter::Text(std::string_view utf8)
 
 void DocumentCounter::Tab()
 {
-    if (inSubdoc_ > 0) {
+    if (inSubdoc_) {
         return;
     }
     ++counts_.characters;
@@ -32,7 +32,7 @@ void DocumentCounter::Tab()
 
 void DocumentCounter::ParagraphEnd()
 {
-    if (inSubdoc_ > 0) {
+    if (inSubdoc_) {
         return;
     }
     ++counts_.paragraphs;
@@ -41,7 +41,7 @@ void DocumentCounter::ParagraphEnd()
 
 void DocumentCounter::PageBreak()
 {
-    if (inSubdoc_ > 0) {
+    if (inSubdoc_) {
         return;
     }
     ++counts_.pages;

@@ -24,15 +24,17 @@ class DocumentCounter {
     void Tab();
     void ParagraphEnd();
     void PageBreak();
-    // Between these the events belong to a running line and are not counted.
-    void SubdocBegin() { ++inSubdoc_; }
-    void SubdocEnd() { inSubdoc_ -= inSubdoc_ > 0 ? 1 : 0; }
+    // Between these the events belong to a running line and are not
+    // counted. Running lines do not nest: a begin without an end is ended
+    // by the next begin.
+    void SubdocBegin() { inSubdoc_ = true; }
+    void SubdocEnd() { inSubdoc_ = false; }
 
     const DocumentCounts &Counts() const { return counts_; }
 
   private:
     DocumentCounts counts_;
-    int inSubdoc_ = 0;
+    bool inSubdoc_ = false;
     bool inWord_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "json_renderer.h"
 
 #include "page/page_geometry.h"
+#include "render/generator.h"
 #include "utf8.h"
 
 #include <string>
@@ -180,11 +181,18 @@ json ParagraphJson(const Paragraph &paragraph)
     return p;
 }
 
-JsonRenderer::JsonRenderer(std::ostream &out) : out_(out) {}
+JsonRenderer::JsonRenderer(std::ostream &out) : out_(out)
+{
+    CountInto(&counter_);
+}
 
 void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
 {
-    format_ = {{"id", info.formatId}, {"name", info.formatName}};
+    const SourceFormat source = SourceFormatOf(info.formatId, info.formatName);
+    format_ = {{"id", info.formatId},
+               {"name", info.formatName},
+               {"version", source.version},
+               {"puid", source.puid.empty() ? json(nullptr) : json(source.puid)}};
     layout_ = info.layout;
     dataSize_ = info.dataSize;
     const page::PageGeometry g = page::GeometryOf(layout_);
@@ -220,8 +228,9 @@ void JsonRenderer::WriteLayout()
                          {"page", page_},
                          {"tabStops", TabStopsJson(layoutStops_)},
                          {"running", running_}};
-    out_ << "{\"version\":" << kSchemaVersion
-         << ",\"generator\":\"pfsconv\",\n\"format\":" << Dump(format_)
+    out_ << "{\"version\":" << kSchemaVersion << ",\"generator\":\"" << kGeneratorName
+         << "\",\"generatorVersion\":\"" << GeneratorVersion()
+         << "\",\n\"format\":" << Dump(format_)
          << ",\n\"layout\":" << Dump(layout) << ",\n\"body\":[";
     running_ = json::array();
 }
@@ -293,6 +302,11 @@ void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
             end["dataEnd"] = *dataSize_;
         }
     }
+    const DocumentCounts &n = counter_.Counts();
+    end["counts"] = {{"paragraphs", n.paragraphs},
+                     {"words", n.words},
+                     {"characters", n.characters},
+                     {"pages", n.pages}};
     out_ << (firstBodyEntry_ ? "" : "\n") << "],\n\"end\":" << Dump(end) << "}\n";
     out_.flush();
 }

@@ -6,6 +6,7 @@
 #ifndef PFS_RENDER_JSON_RENDERER_H
 #define PFS_RENDER_JSON_RENDERER_H
 
+#include "document_counts.h"
 #include "paragraph_collector.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@ class JsonRenderer : public ParagraphCollector {
     explicit JsonRenderer(std::ostream &out);
 
     static constexpr int kSchemaVersion = 1;
+
 
   protected:
     void OnDocumentBegin(const host::DocumentInfo &info) override;
@@ -47,6 +49,7 @@ class JsonRenderer : public ParagraphCollector {
     bool inSubdoc_ = false;
     bool layoutWritten_ = false;
     bool firstBodyEntry_ = true;
+    DocumentCounter counter_;
 };
 
 // The JSON forms of the schema, for the renderer and its tests.

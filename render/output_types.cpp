@@ -29,13 +29,14 @@ const std::array kRenderers = {
                   false, &MakeJsonRenderer},
 #if PFS_HAVE_ODF
     // The whole package goes to the stream when the document is finished.
-    // Peak memory measured on generated documents (bench/): about 25 and 21
-    // times the input for text, about 340 bytes for each tab (an element
-    // pair that libodfgen keeps until the end).
+    // Peak memory measured (bench/, 25 Dec 2026): 22 and 18 times a
+    // 64 MiB document for odt and fodt, about 400 bytes more for each tab
+    // (an element pair that libodfgen keeps until the end); the estimate
+    // stays a little above both.
     OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true,
-                  &MakeOdtRenderer, 28, 360},
+                  &MakeOdtRenderer, 28, 440},
     OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
-                  &MakeFodtRenderer, 24, 350},
+                  &MakeFodtRenderer, 24, 420},
 #endif
 #if PFS_HAVE_PDF
     OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true,

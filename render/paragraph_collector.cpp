@@ -65,6 +65,9 @@ void ParagraphCollector::Text(std::string_view utf8)
     if (ended_ || utf8.empty()) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->Text(utf8);
+    }
     EnsureBegun();
     text_.append(utf8);
     if (runs_.empty() || runs_.back().kind != RunKind::Text ||
@@ -79,6 +82,9 @@ void ParagraphCollector::Tab()
 {
     if (ended_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->Tab();
     }
     EnsureBegun();
     runs_.push_back(Run{static_cast<uint32_t>(text_.size()), attributes_, RunKind::Tab});
@@ -151,6 +157,9 @@ void ParagraphCollector::ParagraphEnd()
     if (ended_) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->ParagraphEnd();
+    }
     EnsureBegun();
     Flush(true);
     // Indentation is the ended paragraph's own (see host::Sink::Indent).
@@ -162,6 +171,9 @@ void ParagraphCollector::PageBreak()
 {
     if (ended_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->PageBreak();
     }
     EnsureBegun();
     if (runs_.empty() && !partEmitted_) {
@@ -184,6 +196,9 @@ void ParagraphCollector::SubdocBegin(uint32_t number)
     if (ended_) {
         return;
     }
+    if (counter_ != nullptr) {
+        counter_->SubdocBegin();
+    }
     EnsureBegun();
     FlushIfPending();
     if (inSubdoc_) {
@@ -197,6 +212,9 @@ void ParagraphCollector::SubdocEnd()
 {
     if (ended_ || !inSubdoc_) {
         return;
+    }
+    if (counter_ != nullptr) {
+        counter_->SubdocEnd();
     }
     FlushIfPending();
     inSubdoc_ = false;

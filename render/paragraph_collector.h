@@ -7,7 +7,9 @@
 #ifndef PFS_RENDER_PARAGRAPH_COLLECTOR_H
 #define PFS_RENDER_PARAGRAPH_COLLECTOR_H
 
+#include "document_counts.h"
 #include "host/events.h"
+#include "render/document_counts.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,7 +95,13 @@ class ParagraphCollector : public host::Sink {
 
     const std::vector<host::TabStop> &CurrentTabStops() const { return tabStops_; }
 
+    // A renderer that reports the body's counts (JSON) sets one; the events
+    // are counted as they come.
+    void CountInto(DocumentCounter *counter) { counter_ = counter; }
+
   private:
+    DocumentCounter *counter_ = nullptr;
+
     // The paragraph so far, compactly: its text in one string and a run
     // record of eight bytes per stretch of text, tab or page break inside
     // it (a page break splits the paragraph, but the parts are handed on

@@ -22,6 +22,107 @@ OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommand
 {
 }
 
+void OdfRenderer::DocumentBegin(const host::DocumentInfo &info)
+{
+    source_ = SourceFormatOf(info.formatId, info.formatName);
+    OdfBridge::DocumentBegin(info);
+}
+
+void OdfRenderer::Text(std::string_view utf8)
+{
+    counter_.Text(utf8);
+    OdfBridge::Text(utf8);
+}
+
+void OdfRenderer::Tab()
+{
+    counter_.Tab();
+    OdfBridge::Tab();
+}
+
+void OdfRenderer::PageBreak()
+{
+    counter_.PageBreak();
+    OdfBridge::PageBreak();
+}
+
+void OdfRenderer::SubdocBegin(uint32_t number)
+{
+    counter_.SubdocBegin();
+    OdfBridge::SubdocBegin(number);
+}
+
+void OdfRenderer::SubdocEnd()
+{
+    counter_.SubdocEnd();
+    OdfBridge::SubdocEnd();
+}
+
+void OdfRenderer::ParagraphEnd()
+{
+    counter_.ParagraphEnd();
+    OdfBridge::ParagraphEnd();
+}
+
+namespace {
+
+std::string XmlText(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string UserField(const char *name, const std::string &value, const char *type = nullptr)
+{
+    std::string field = "<meta:user-defined meta:name=\"" + std::string(name) + "\"";
+    if (type != nullptr) {
+        field += " meta:value-type=\"" + std::string(type) + "\"";
+    }
+    return field + ">" + XmlText(value) + "</meta:user-defined>";
+}
+
+} // namespace
+
+std::string OdfRenderer::MetaXml() const
+{
+    const DocumentCounts &n = counter_.Counts();
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" office:version=\"1.1\">"
+        "<office:meta><meta:generator>" +
+        std::string(kGeneratorName) + "/" + GeneratorVersion() +
+        "</meta:generator><meta:document-statistic meta:page-count=\"" +
+        std::to_string(n.pages) + "\" meta:paragraph-count=\"" + std::to_string(n.paragraphs) +
+        "\" meta:word-count=\"" + std::to_string(n.words) + "\" meta:character-count=\"" +
+        std::to_string(n.characters) + "\"/>";
+    xml += UserField("Source format", source_.name);
+    xml += UserField("Source format id", std::to_string(source_.id), "float");
+    xml += UserField("Source format version", source_.version);
+    if (!source_.puid.empty()) {
+        xml += UserField("Source PRONOM id", source_.puid);
+    }
+    return xml + "</office:meta></office:document-meta>\n";
+}
+
 void OdfRenderer::DocumentEnd()
 {
     Finish();
@@ -53,7 +154,7 @@ bool OdfRenderer::Write()
         if (!BuildOdtPackage({{"META-INF/manifest.xml", manifest.Xml()},
                               {"content.xml", content.Xml()},
                               {"styles.xml", styles.Xml()},
-                              {"meta.xml", meta.Xml()},
+                              {"meta.xml", MetaXml()},
                               {"settings.xml", settings.Xml()}},
                              archive, error_)) {
             error_ = "cannot build the OpenDocument package: " + error_;

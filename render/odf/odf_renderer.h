@@ -6,6 +6,8 @@
 #define PFS_RENDER_ODF_ODF_RENDERER_H
 
 #include "odf_bridge.h"
+#include "render/document_counts.h"
+#include "render/generator.h"
 #include "xml_stream.h"
 
 #include <libodfgen/OdtGenerator.hxx>
@@ -33,6 +35,15 @@ class OdfRenderer : private detail::OdfStreams, public OdfBridge {
   public:
     OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands = false);
 
+    // The events pass through to the bridge; the source's format and the
+    // body's counts are kept on the way for meta.xml.
+    void DocumentBegin(const host::DocumentInfo &info) override;
+    void Text(std::string_view utf8) override;
+    void Tab() override;
+    void PageBreak() override;
+    void SubdocBegin(uint32_t number) override;
+    void SubdocEnd() override;
+    void ParagraphEnd() override;
     void DocumentEnd() override;
     void DataError(int32_t code) override;
 
@@ -44,12 +55,17 @@ class OdfRenderer : private detail::OdfStreams, public OdfBridge {
 
   private:
     bool Write();
+    // The package's meta.xml: the generator with its version, the body's
+    // statistics and the source format as user-defined fields.
+    std::string MetaXml() const;
 
     std::ostream &out_;
     OdfFlavour flavour_;
     bool written_ = false;
     bool ok_ = true;
     std::string error_;
+    SourceFormat source_;
+    DocumentCounter counter_;
 };
 
 } // namespace pfs::render

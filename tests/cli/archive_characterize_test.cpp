@@ -5,6 +5,8 @@
 #include "records/sha256.h"
 
 #include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sys/wait.h>
 
 namespace pfs::test {
@@ -70,14 +72,15 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
               "  <format id=\"1058\" puid=\"fmt/1283\" version=\"3.0\" "
               "mime=\"application/x-pfs-first-choice\">PFS: First Choice 3.0</format>\n"
               "  <pageLayout>\n"
+              "    <margins top=\"1440\" bottom=\"1440\" left=\"1296\" right=\"2160\"/>\n"
               "    <tabStops>\n"
               "      <tabStop position=\"1152\" kind=\"left\"/>\n"
               "      <tabStop position=\"6336\" kind=\"left\"/>\n"
               "    </tabStops>\n"
               "    <runningLines>\n"
-              "      <runningLine number=\"0\" alignment=\"center\">HARTLEY &amp; SONS, "
+              "      <runningLine number=\"0\" kind=\"header\" alignment=\"center\">HARTLEY &amp; SONS, "
               "BUILDERS&#10;14 Mill Lane, Ashford, Kent</runningLine>\n"
-              "      <runningLine number=\"1\" alignment=\"right\">Registered in England No. "
+              "      <runningLine number=\"1\" kind=\"footer\" alignment=\"right\">Registered in England No. "
               "1234567</runningLine>\n"
               "    </runningLines>\n"
               "  </pageLayout>\n"
@@ -100,6 +103,93 @@ TEST_F(Characterize, AFileThatIsNotADocumentIsRefused)
     r = RunPfsconv({"--characterize", "gone.doc"}, run);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+}
+
+} // namespace
+} // namespace pfs::test
+
+namespace pfs::test {
+namespace {
+
+// The first match of pattern's group in text, or "".
+std::string Find(const std::string &text, const std::string &pattern)
+{
+    std::smatch m;
+    return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : std::string();
+}
+
+TEST_F(Characterize, JsonAndTheOdtsMetaCarryTheSameSourceFacts)
+{
+    std::vector<std::string> names = CopyExamples();
+    names.pop_back(); // notes.txt
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        const std::string xml = RunPfsconv({"--characterize", name}, run).out;
+        const std::string counts[] = {Find(xml, "paragraphs=\"(\\d+)\""),
+                                      Find(xml, "words=\"(\\d+)\""),
+                                      Find(xml, "characters=\"(\\d+)\""),
+                                      Find(xml, "pages=\"(\\d+)\"")};
+        const std::string puid = Find(xml, "puid=\"([^\"]+)\"");
+        const std::string id = Find(xml, "<format id=\"(\\d+)\"");
+        const std::string format = Find(xml, ">([^<]+)</format>");
+
+        RunResult r = RunPfsconv({"-t", "json", name}, run);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const nlohmann::json doc = nlohmann::json::parse(r.out);
+        EXPECT_EQ(doc["generator"], "pfsconv");
+        EXPECT_EQ(doc["generatorVersion"], PFS_VERSION);
+        EXPECT_EQ(std::to_string(doc["format"]["id"].get<int>()), id);
+        EXPECT_EQ(doc["format"]["name"], format);
+        EXPECT_EQ(doc["format"]["puid"], puid.empty() ? nlohmann::json(nullptr) : nlohmann::json(puid));
+        // The page and the running lines' kinds are the layout's, as the
+        // paged outputs use it.
+        const nlohmann::json &page = doc["layout"]["page"];
+        if (page["fromDocument"] == true) {
+            EXPECT_EQ(Find(xml, "<margins top=\"(\\d+)\""), std::to_string(page["topMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, "bottom=\"(\\d+)\""), std::to_string(page["bottomMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, " left=\"(\\d+)\""), std::to_string(page["leftMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, " right=\"(\\d+)\""), std::to_string(page["rightMargin"].get<int>()));
+            for (const nlohmann::json &running : doc["layout"]["running"]) {
+                EXPECT_NE(xml.find("<runningLine number=\"" +
+                                   std::to_string(running["number"].get<int>()) + "\" kind=\"" +
+                                   running["kind"].get<std::string>() + "\""),
+                          std::string::npos)
+                    << xml;
+            }
+        } else {
+            EXPECT_EQ(xml.find("<margins"), std::string::npos) << xml;
+        }
+        const nlohmann::json &n = doc["end"]["counts"];
+        EXPECT_EQ(std::to_string(n["paragraphs"].get<uint64_t>()), counts[0]);
+        EXPECT_EQ(std::to_string(n["words"].get<uint64_t>()), counts[1]);
+        EXPECT_EQ(std::to_string(n["characters"].get<uint64_t>()), counts[2]);
+        EXPECT_EQ(std::to_string(n["pages"].get<uint64_t>()), counts[3]);
+
+        r = RunPfsconv({"-o", "out.odt", "--force", name}, run);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string meta;
+        FILE *pipe = ::popen(("unzip -p '" + (dir / "out.odt").string() + "' meta.xml").c_str(), "r");
+        char buffer[1024];
+        for (size_t k; pipe != nullptr && (k = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            meta.append(buffer, k);
+        }
+        ::pclose(pipe);
+        EXPECT_NE(meta.find("<meta:generator>pfsconv/" PFS_VERSION "</meta:generator>"),
+                  std::string::npos)
+            << meta;
+        EXPECT_NE(meta.find("<meta:document-statistic meta:page-count=\"" + counts[3] +
+                            "\" meta:paragraph-count=\"" + counts[0] + "\" meta:word-count=\"" +
+                            counts[1] + "\" meta:character-count=\"" + counts[2] + "\"/>"),
+                  std::string::npos)
+            << meta;
+        EXPECT_NE(meta.find("<meta:user-defined meta:name=\"Source format\">" + format + "<"),
+                  std::string::npos)
+            << meta;
+        EXPECT_EQ(meta.find("<meta:user-defined meta:name=\"Source PRONOM id\">" + puid + "<") !=
+                      std::string::npos,
+                  !puid.empty())
+            << meta;
+    }
 }
 
 } // namespace

@@ -91,7 +91,8 @@ TEST_F(ArchivematicaDoc, EveryCommandRunsAsWritten)
     const std::vector<std::string> expected = {
         "Identification command",           "Characterisation command",
         "Normalisation to OpenDocument (preservation)", "Normalisation to HTML (access)",
-        "Verification of the OpenDocument output",      "Verification of the HTML output",
+        "Normalisation to PDF (access)",                "Verification of the OpenDocument output",
+        "Verification of the HTML output",              "Verification of the PDF output",
         "Event detail command"};
     std::vector<std::string> found;
     for (const auto &[heading, command] : commands) {
@@ -138,13 +139,26 @@ TEST_F(ArchivematicaDoc, EveryCommandRunsAsWritten)
     const fs::path html = dir / "normalized/LETTER B.html";
     ASSERT_TRUE(fs::exists(html));
 
+    // PDF where this build writes it.
+    const bool pdf = RunPfsconv({"--help"}, run).out.find("\n  pdf ") != std::string::npos;
+    const fs::path pdfOutput = dir / "normalized/LETTER B.pdf";
+    if (pdf) {
+        r = Shell(Replace(commands.at("Normalisation to PDF (access)"), normalise), dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(fs::exists(pdfOutput));
+    }
+
     // The verifications pass the outputs and refuse them spoiled: cut off,
     // empty.
-    const struct {
+    struct Check {
         const char *heading;
         fs::path output;
-    } checks[] = {{"Verification of the OpenDocument output", odt},
-                  {"Verification of the HTML output", html}};
+    };
+    std::vector<Check> checks = {{"Verification of the OpenDocument output", odt},
+                                 {"Verification of the HTML output", html}};
+    if (pdf) {
+        checks.push_back({"Verification of the PDF output", pdfOutput});
+    }
     for (const auto &check : checks) {
         const std::string verify = commands.at(check.heading);
         r = Shell(Replace(verify, {{"%fileFullName%", check.output.string()}}), dir);

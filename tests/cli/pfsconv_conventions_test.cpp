@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace pfs::test {
 namespace {
@@ -58,6 +60,18 @@ TEST_F(Conventions, TheTypeFollowsTheExtensionOfOWithoutT)
     EXPECT_TRUE(r.err.starts_with("pfsconv: -o x.wpd: .wpd names no output type; give -t TYPE\n"))
         << r.err;
     EXPECT_FALSE(fs::exists(dir / "x.wpd"));
+}
+
+TEST_F(Conventions, AnExistingFileThatIsNotARegularFileGetsText)
+{
+    // A pipe called .odt: its name's extension does not make it a package.
+    ASSERT_EQ(::mkfifo((dir / "pipe.odt").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadHere("pipe.odt"); });
+    RunResult r = RunPfsconv({"--force", "-o", "pipe.odt", "b.doc"}, run);
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(received, Converted("text", "b.doc"));
 }
 
 TEST_F(Conventions, OutputNamesAFolderWhenItEndsInSlashExistsOrRIsGiven)

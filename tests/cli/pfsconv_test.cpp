@@ -379,6 +379,54 @@ TEST_F(Pfsconv, ADeviceOrALinkAtTheOutputIsNeverReplaced)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", "stdout.txt"}));
 }
 
+TEST_F(Pfsconv, AnOutputNameAsLongAsTheFileSystemAllowsIsWritten)
+{
+    Script("a.doc", "Text.$");
+    const std::string name = std::string(251, 'n') + ".txt"; // 255 bytes
+    RunResult r = RunPfsconv({"-o", name, "a.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(name), "Text\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", name}));
+}
+
+TEST_F(Pfsconv, ErrorLinesShowControlCharactersAndOtherBytesEscaped)
+{
+    const std::string name = "bad\nname\x1b[31m\xff.doc";
+    RunResult r = RunPfsconv({name}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "bad\\x0Aname\\x1B[31m\\xFF.doc: cannot open: No such file or directory\n");
+}
+
+TEST_F(Pfsconv, EndlessInputsAreBoundedAndIdentificationReadsOnlyTheStart)
+{
+    RunResult r = RunPfsconv({"--max-input", "1M", "/dev/zero"}, fake);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "/dev/zero: the input is larger than the limit: more than 1 MiB\n");
+    r = RunPfsconv({"--identify", "/dev/zero", "/dev/urandom"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "/dev/zero: not a PFS document\n/dev/urandom: not a PFS document\n");
+    // Standard input within the limit is converted as before.
+    RunOptions in = fake;
+    in.input = ScriptDocument("Piped.$");
+    in.hasInput = true;
+    r = RunPfsconv({"--max-input", "2K", "-"}, in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Piped\n");
+}
+
+TEST_F(Pfsconv, StandardInputInABatchIsReportedWithoutReadingIt)
+{
+    Script("a.doc", "Text.$");
+    RunOptions in = fake;
+    in.input = ScriptDocument("Never read.$");
+    in.hasInput = true;
+    RunResult r = RunPfsconv({"-o", "out/", "-", "a.doc"}, in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("-: standard input cannot be part of a batch\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Read("out/a.txt"), "Text\n");
+}
+
 TEST_F(Pfsconv, FindsTheBuiltModuleBesideItself)
 {
     // No PFSFILTER_MODULE: the module found beside the program converts

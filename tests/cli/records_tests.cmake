@@ -5,6 +5,7 @@ file(GLOB PFS_RECORDS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/r
 add_executable(records_tests ${PFS_RECORDS_TEST_SOURCES})
 target_link_libraries(records_tests PRIVATE pfsrecords GTest::gtest_main)
 target_compile_definitions(records_tests PRIVATE
+    PFS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PFS_CHARACTERIZATION_XSD="${PROJECT_SOURCE_DIR}/docs/characterization.xsd")
 gtest_discover_tests(records_tests DISCOVERY_MODE PRE_TEST)
 

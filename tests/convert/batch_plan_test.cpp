@@ -187,6 +187,19 @@ TEST_F(ScratchTree, AFolderThatFailsIsAnErrorNamingItAndTheWalkGoesOn)
                     }));
 }
 
+TEST_F(ScratchTree, ALinkToAFolderIsNeitherWalkedNorAFile)
+{
+    File("docs/a.doc");
+    File("elsewhere/b.doc");
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "docs/link");
+    fs::create_symlink(root_ / "elsewhere/b.doc", root_ / "docs/b.doc");
+    const auto items = PlanBatch({root_ / "docs"}, {root_ / "out", ".txt", true});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].input, root_ / "docs/a.doc");
+    EXPECT_EQ(items[1].input, root_ / "docs/b.doc"); // a link to a file is that file
+    EXPECT_TRUE(items[1].regular);
+}
+
 TEST_F(ScratchTree, StandardInputIsRefusedUnreadAndStopEndsThePlan)
 {
     const fs::path a = File("a.doc");

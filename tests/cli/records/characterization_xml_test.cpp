@@ -21,7 +21,8 @@ Characterization Damaged()
                 "application/x-pfs-professional-write", "byte match at 641, 6"};
     c.margins = Margins{720, 720, 1440, 1440};
     c.tabStops = {{720, false, ""}, {2880, true, "."}};
-    c.runningLines = {{0, "center", "Quarterly \"report\" & notes"}, {1, "right", "Page"}};
+    c.runningLines = {{0, "header", "center", "Quarterly \"report\" & notes"},
+                      {1, "footer", "right", "Page"}};
     c.counts = {3, 40, 210, 1};
     c.attributes = {"bold", "underline"};
     c.embeddedCommands = std::vector<EmbeddedCommand>{{"JOIN", 1}};

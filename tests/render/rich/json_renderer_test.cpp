@@ -27,7 +27,9 @@ TEST(JsonRenderer, LetterFollowsTheSchema)
 {
     const json doc = Parse(Letter());
     EXPECT_EQ(doc["version"], 1);
-    EXPECT_EQ(doc["format"], json::parse(R"({"id":1015,"name":"Professional Write 2"})"));
+    EXPECT_EQ(doc["generator"], "pfsconv");
+    EXPECT_EQ(doc["format"], json::parse(R"({"id":1015,"name":"Professional Write 2",
+        "version":"2","puid":"x-fmt/353"})"));
     EXPECT_EQ(doc["layout"]["unit"], "twip");
     EXPECT_EQ(doc["layout"]["tabStops"], json::parse(R"([{"position":1440,"align":"left"},
         {"position":4320,"align":"decimal","char":"."}])"));
@@ -53,7 +55,10 @@ TEST(JsonRenderer, LetterFollowsTheSchema)
         {"type":"text","text":"12.50","attributes":[]}])"));
     EXPECT_EQ(body[3], json::parse(R"({"type":"pageBreak"})"));
     EXPECT_EQ(body[5]["indent"], json::parse(R"({"left":2880,"firstLine":2880})"));
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true,"damaged":false})"));
+    // The body's counts: the running lines are not counted, a tab is a
+    // character, words run across attribute changes ("Customer,").
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":true,"damaged":false,
+        "counts":{"paragraphs":5,"words":14,"characters":80,"pages":2}})"));
     // Without a layout from the filter's block: the fallback page.
     EXPECT_EQ(doc["layout"]["page"], json::parse(R"({"fromDocument":false,"paperWidth":12240,
         "paperHeight":15840,"leftMargin":1440,"rightMargin":1440,"topMargin":1440,
@@ -91,12 +96,14 @@ TEST(JsonRenderer, DataErrorIsTheEndAfterWhatWasRead)
 {
     const json doc = Parse({Begin(), Text("cut"), Damage(31)});
     EXPECT_EQ(doc["body"].size(), 1u);
-    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"damaged":true,"dataError":31})"));
+    EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"damaged":true,"dataError":31,
+        "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
     const json known = Parse(
         {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", std::nullopt, 1300}); },
          Text("cut"), Damage(9)});
     EXPECT_EQ(known["end"],
-              json::parse(R"({"complete":false,"damaged":true,"dataError":9,"dataEnd":1300})"));
+              json::parse(R"({"complete":false,"damaged":true,"dataError":9,"dataEnd":1300,
+                  "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
 }
 
 TEST(JsonRenderer, ContinuationAndAttributesInTheirOrder)
