@@ -32,24 +32,25 @@ def _sha256(path):
         return None
 
 
-def _complete(run, entry, found, seconds=None):
-    """The report record of entry from the package's record found."""
-    output = found.get("output")
-    # A skipped output is not this run's: pfsconv's report gives no sums.
-    measured = output is not None and found["outcome"] != records.SKIPPED
-    record = records.make_record(
-        run, entry["path"], size=found.get("size", entry["size"]),
-        sha256=_sha256(entry["path"]), outcome=found["outcome"], reason=found.get("reason"),
+def _complete(run, entry, found):
+    """The report record of entry: the package's own (which has every field
+    of pfsconv's report, the digests taken as the files were read and
+    written), or, for a document the task failed itself (a timeout, an
+    exception, an output taken by another document), one made here."""
+    if "path_encoded" in found:
+        return dict({f: found.get(f) for f in records.FIELDS}, run=run)
+    return records.make_record(
+        run, entry["path"], size=entry["size"], sha256=_sha256(entry["path"]),
+        outcome=found["outcome"], reason=found.get("reason"),
         format_id=found.get("format_id"), format=found.get("format"), puid=found.get("puid"),
-        damage_offset=found.get("damage_offset"), output=output,
-        seconds=found.get("seconds", 0.0) if seconds is None else seconds)
-    if measured:
-        try:
-            record["output_size"] = os.stat(output).st_size
-            record["output_sha256"] = _sha256(output)
-        except OSError:
-            pass
-    return record
+        seconds=found.get("seconds", 0.0))
+
+
+def digest_report(job_folder):
+    """A report file in the job folder: the package takes the digests of its
+    records only for a report. The task's records are what the task returns;
+    the file goes with the job folder."""
+    return os.fsdecode(os.path.join(job_folder, b"digests.jsonl"))
 
 
 def _failed(run, entry, reason):
@@ -72,7 +73,8 @@ class _InProcess:
         s = self.spec
         found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
                                    job_folder=self.job_folder, jobs=1, force=force,
-                                   skip_existing=skip_existing, **s["options"])
+                                   skip_existing=skip_existing,
+                                   report=digest_report(self.job_folder), **s["options"])
         by_path = {r["path"]: r for r in found}
         return [by_path.get(os.fsdecode(e["path"])) for e in group]
 
@@ -192,8 +194,6 @@ def run_task(spec):
                     if f["outcome"] == records.NOT_PFS and owners.get(
                             os.path.normpath(e["output"])) is e:
                         del owners[os.path.normpath(e["output"])]
-                    if f["outcome"] in (records.NOT_PFS, records.FAILED) and f.get("output"):
-                        f = dict(f, output=None)
                     done.append(_complete(run, e, _with_format(f, e["path"])))
             # Groups grow while they are quick, up to a fraction of a second.
             elapsed = time.monotonic() - started
