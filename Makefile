@@ -13,9 +13,11 @@ all: build
 # The Python package's build and tests (python/): Debian's pybind11 and
 # pytest for /usr/bin/python3, so that build/default has the extension too.
 PYTHON_DEPS = python3-pybind11 pybind11-dev python3-pytest python3-venv python3-dev
+# pfsfilter.distributed's engine and the shard runner its docs show.
+DISTRIBUTED_DEPS = python3-distributed parallel
 
 deps:
-	@bash tools/install-deps.sh $(PYTHON_DEPS)
+	@bash tools/install-deps.sh $(PYTHON_DEPS) $(DISTRIBUTED_DEPS)
 
 build: deps
 	cmake --preset default $(CMAKE_ARGS)

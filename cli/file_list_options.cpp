@@ -32,7 +32,7 @@ const char *FileListProblem(const Options &options)
             return "--files-from needs -o OUTDIR, the folder of the outputs";
         }
     } else if (options.inputs.empty()) {
-        return "FILE is required (or --files-from LIST)";
+        return "no FILE given";
     } else if (options.nulSeparated) {
         return "-0 goes with --files-from";
     }

@@ -4,6 +4,7 @@ pfsconv outputs, and slow documents of the host's test module.
 
     PFSFILTER_BUILD   the CMake build folder with pfsconv (build/default)
 """
+import json
 import os
 import random
 import shutil
@@ -182,13 +183,36 @@ def tree_files(root):
     return found
 
 
+class Reference:
+    """pfsconv -r -t html of a corpus: its outputs, summary and report."""
+
+    def __init__(self, src, out, summary, report):
+        self.src, self.out = src, str(out)
+        self.files = tree_files(out)
+        self.summary = summary
+        with open(report) as f:
+            self.records = {r["path"]: r for r in map(json.loads, f)}
+
+    def check_records(self, records, out):
+        """records are pfsconv's but for the run, the time and OUTDIR."""
+        assert len(records) == len(self.records)
+        for r in records:
+            theirs = dict(self.records[r["path"]], run=r["run"], seconds=r["seconds"])
+            if theirs["reason"] is not None:
+                theirs["reason"] = theirs["reason"].replace(self.out, out)
+            if theirs["output"] is not None:
+                theirs["output"] = os.path.join(out, os.path.relpath(theirs["output"], self.out))
+            assert r == theirs
+
+
 @pytest.fixture(scope="session")
 def corpus(tmp_path_factory):
-    """(corpus folder, pfsconv's outputs of it as html, pfsconv's summary)."""
+    """(corpus folder, pfsconv's Reference of it)."""
     base = tmp_path_factory.mktemp("corpus")
     src = make_corpus(base / "disks", 3000)
-    summary = pfsconv_batch("-t", "html", "-r", "-o", str(base / "pfsconv"), str(src))
-    return src, tree_files(base / "pfsconv"), summary
+    summary = pfsconv_batch("-t", "html", "-r", "-o", str(base / "pfsconv"), "--report",
+                            str(base / "pfsconv.jsonl"), str(src))
+    return src, Reference(src, base / "pfsconv", summary, base / "pfsconv.jsonl")
 
 
 def fake_document(path, script):

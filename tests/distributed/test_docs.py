@@ -11,8 +11,6 @@ import socket
 import subprocess
 import time
 
-import pytest
-
 from conftest import BUILD, EXAMPLES, PFSCONV, ROOT, stop_pid, tree_files
 
 DOC = os.path.join(ROOT, "docs", "distributed.md")
@@ -72,15 +70,12 @@ def test_the_commands_of_docs_distributed(tmp_path, processes):
     subprocess.run([PFSCONV, "-t", "html", "-r", "-o", str(tmp_path / "ref"), "corpus"],
                    cwd=tmp_path, check=True, stderr=subprocess.DEVNULL)
     reference = tree_files(tmp_path / "ref")
-    help_text = subprocess.run([PFSCONV, "--help"], stdout=subprocess.PIPE).stdout.decode()
-    has_report = "--report" in help_text
     env = dict(os.environ, PATH=os.pathsep.join([os.path.dirname(sys.executable),
                                                  os.path.join(BUILD, "cli"),
                                                  os.environ["PATH"]]))
     with socket.socket() as s:
         assert s.connect_ex(("127.0.0.1", 8786)) != 0, "port 8786 is taken"
     services = []
-    ran_without_report = []
     for mark, body in _blocks():
         if mark == "service":
             for line in body.strip().splitlines():
@@ -89,12 +84,6 @@ def test_the_commands_of_docs_distributed(tmp_path, processes):
                                                 stderr=subprocess.DEVNULL))
             _wait_for_port(8786, 60)
             time.sleep(3)  # the workers join
-            continue
-        if not has_report and "pfsconv" in body and "--report" in body:
-            # This pfsconv has no per-file report: the forms run without it.
-            body = re.sub(r' --report \S+', "", body)
-            ran_without_report.append(body)
-        if not has_report and ("slurm-*" in body or "parallel-*" in body):
             continue
         runs = [{}]
         array = re.fullmatch(r"slurm array (\d+)", mark)
@@ -116,8 +105,6 @@ def test_the_commands_of_docs_distributed(tmp_path, processes):
         assert tree_files(tmp_path / out) == reference, out
     for report in ("local.jsonl", "cluster.jsonl"):
         assert sorted(r["path"] for r in _report_lines(tmp_path / report)) == inputs
-    if not has_report:
-        pytest.skip("pfsconv has no --report in this build: the shard forms ran without it")
     assert sorted(r["path"] for r in _report_lines(tmp_path / "slurm.jsonl")) == inputs
     with open(tmp_path / "parallel.csv", newline="") as f:
         rows = list(csv.reader(f))

@@ -4,7 +4,6 @@ the report, and nothing of its own left under OUTDIR; a task that raises
 fails its documents and the run goes on; a rerun task takes the outputs of
 its dead predecessor as its own."""
 import glob
-import hashlib
 import os
 import signal
 import threading
@@ -47,20 +46,15 @@ def _run_and_kill(client, src, out, batch_bytes, kill):
     return result["run"], killed_at
 
 
-def _check(run, src, out, reference, summary):
+def _check(run, src, out, reference):
     inputs = sorted(os.path.relpath(os.path.join(d, n), src)
                     for d, _, names in os.walk(src) for n in names)
     paths = sorted(os.path.relpath(r["path"], str(src)) for r in run.records)
     assert paths == inputs  # each input once
-    assert tree_files(out) == reference  # pfsconv's bytes, nothing else left
-    assert "pfsconv: " + run.summary.text() == summary
-    for r in run.records[::97]:
-        assert list(r) == list(records.FIELDS) and r["run"] == run.run
-        assert r["sha256"] == hashlib.sha256(open(r["path"], "rb").read()).hexdigest()
-        if r["output"] is not None:
-            data = open(r["output"], "rb").read()
-            assert (r["output_size"], r["output_sha256"]) == (len(data),
-                                                              hashlib.sha256(data).hexdigest())
+    assert tree_files(out) == reference.files  # pfsconv's bytes, nothing else left
+    assert "pfsconv: " + run.summary.text() == reference.summary
+    assert all(list(r) == list(records.FIELDS) and r["run"] == run.run for r in run.records)
+    reference.check_records(run.records, out)  # the sums, sizes and outcomes of its report
 
 
 def _batch_bytes(src):
@@ -70,7 +64,7 @@ def _batch_bytes(src):
 
 
 def test_a_worker_killed_on_a_loopback_cluster(corpus, processes, tmp_path):
-    src, reference, summary = corpus
+    src, reference = corpus
     address, workers = start_cluster(processes, tmp_path)
     out = str(tmp_path / "out")
     with Client(address, timeout=60) as client:
@@ -78,11 +72,11 @@ def test_a_worker_killed_on_a_loopback_cluster(corpus, processes, tmp_path):
         run, killed_at = _run_and_kill(client, src, out, _batch_bytes(src),
                                        lambda: os.kill(workers[0].pid, signal.SIGKILL))
     assert workers[0].wait(10) == -signal.SIGKILL and killed_at < TASKS
-    _check(run, src, out, reference, summary)
+    _check(run, src, out, reference)
 
 
 def test_a_worker_killed_in_a_local_cluster(corpus, processes, tmp_path):
-    src, reference, summary = corpus
+    src, reference = corpus
     out = str(tmp_path / "out")
     with LocalCluster(n_workers=2, threads_per_worker=1, dashboard_address=None) as cluster, \
             Client(cluster) as client:
@@ -95,7 +89,7 @@ def test_a_worker_killed_in_a_local_cluster(corpus, processes, tmp_path):
             processes.watch(pid)
     for pid in pids:
         assert wait_gone(pid, 30)
-    _check(run, src, out, reference, summary)
+    _check(run, src, out, reference)
 
 
 def _raise_in_group(original, victim):

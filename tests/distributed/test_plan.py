@@ -1,6 +1,7 @@
 """The client's plan and records: names encoded as the report encodes
 them, sizes, the summary line, and a file list laid out as pfsconv
 --files-from lays it out."""
+import json
 import os
 import shutil
 import subprocess
@@ -87,3 +88,26 @@ def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
     assert record["outcome"] == "converted" and record["path_encoded"]
     assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")
     assert record["output_sha256"] is not None
+
+
+@pytest.mark.parametrize("skip_existing", [False, True])
+def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
+    src = tmp_path / "src"
+    os.makedirs(src / "sub")
+    for name in os.listdir(EXAMPLES):
+        shutil.copy(os.path.join(EXAMPLES, name), src / "sub")
+    (src / "NOTES.TXT").write_text("not a document\n")
+    out = tmp_path / "out"
+    pfsconv_batch("-t", "rtf", "-r", "-o", str(out), str(src))
+    more = ["--skip-existing"] if skip_existing else []
+    pfsconv_batch("-t", "rtf", "-r", "-o", str(out), "--report", str(tmp_path / "theirs.jsonl"),
+                  *more, str(src))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        run = pd.run(client, str(src), str(out), "rtf", skip_existing=skip_existing,
+                     batch_bytes="4K")
+    with open(tmp_path / "theirs.jsonl") as f:
+        theirs = {r["path"]: dict(r, run=None, seconds=None) for r in map(json.loads, f)}
+    assert {r["path"]: dict(r, run=None, seconds=None) for r in run.records} == theirs
+    assert {r["outcome"] for r in theirs.values()} == {"not-pfs",
+                                                      "skipped" if skip_existing else "failed"}

@@ -12,6 +12,8 @@ loses nothing: the scheduler runs its tasks again elsewhere, and the report
 holds each input once. The command form is python -m pfsfilter.distributed.
 """
 import os
+import signal
+import threading
 
 from . import journal, plan, records
 from .records import Summary
@@ -82,37 +84,29 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     tasks = plan.group_tasks(entries, batch_bytes or _batch_bytes(client, total))
     folder = journal.make_run_folder(out_dir, run_id)
     interrupted = False
+    from .task import run_task
     try:
         futures = {}
-        for task in tasks:
-            spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
-                    "options": options, "force": force, "skip_existing": skip_existing,
-                    "timeout": timeout,
-                    "entries": [{"path": e.path, "output": e.output, "size": e.size}
-                                for e in task.entries]}
-            from .task import run_task
-            future = client.submit(run_task, spec, key="pfsfilter-%s-task-%d" % (run_id,
-                                                                                  task.index),
-                                   pure=False)
-            futures[future] = task
-        pending = as_completed(list(futures))
-        while True:
+        with _StopOnInterrupt(folder) as stop:
             try:
-                for future in pending:
+                for task in tasks:
+                    spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
+                            "options": options, "force": force, "skip_existing": skip_existing,
+                            "timeout": timeout,
+                            "entries": [{"path": e.path, "output": e.output, "size": e.size}
+                                        for e in task.entries]}
+                    key = "pfsfilter-%s-task-%d" % (run_id, task.index)
+                    futures[client.submit(run_task, spec, key=key, pure=False)] = task
+                for future in as_completed(list(futures)):
                     if _collect(future, futures.pop(future), run_id, done):
                         interrupted = True
                     # A result kept on a worker would be computed again if
                     # that worker died.
                     future.release()
-                break
             except KeyboardInterrupt:
-                if interrupted:
-                    client.cancel(list(futures))
-                    raise  # the second Ctrl-C: leave at once
-                interrupted = True
-                # Tasks not yet begun end at once; running ones after the
-                # documents they have begun.
-                journal.request_stop(folder)
+                client.cancel(list(futures))
+                raise  # the second Ctrl-C: leave at once
+        interrupted = interrupted or stop.interrupted
     finally:
         # What the tasks left (the job folders of tasks that died, the
         # journal) is the run's: removed whatever host made it.
@@ -121,6 +115,37 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     if report is not None:
         records.append_report(report, done)
     return Run(run_id, done, interrupted)
+
+
+class _StopOnInterrupt:
+    """While the run waits for its tasks, the first Ctrl-C (SIGINT) asks the
+    tasks to stop, between two steps of the client, so that no finished
+    task's records are lost: tasks not yet begun end at once, running ones
+    after the documents they have begun. The second raises
+    KeyboardInterrupt. Only on the main thread, and not where SIGINT is
+    ignored."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.interrupted = False
+        self.previous = None
+
+    def _handle(self, signum, frame):
+        if self.interrupted:
+            raise KeyboardInterrupt
+        self.interrupted = True
+        journal.request_stop(self.folder)
+
+    def __enter__(self):
+        if threading.current_thread() is threading.main_thread() and \
+                signal.getsignal(signal.SIGINT) is not signal.SIG_IGN:
+            self.previous = signal.signal(signal.SIGINT, self._handle)
+        return self
+
+    def __exit__(self, *exc):
+        if self.previous is not None:
+            signal.signal(signal.SIGINT, self.previous)
+        return False
 
 
 def _collect(future, task, run_id, done):

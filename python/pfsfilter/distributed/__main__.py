@@ -60,6 +60,8 @@ def parser():
     p.add_argument("--force", action="store_true", help="overwrite existing outputs")
     p.add_argument("--no-header-footer", action="store_true",
                    help="leave out the running header and footer lines")
+    p.add_argument("--max-input", type=_size, metavar="N",
+                   help="the most bytes read from a pipe or a device (as pfsconv's)")
     p.add_argument("--report", metavar="FILE",
                    help="append one record per input (JSON Lines; CSV for FILE.csv)")
     p.add_argument("--timeout", type=_seconds, metavar="SECONDS",
@@ -93,6 +95,8 @@ def main(argv=None):
     if args.null and not args.files_from:
         p.error("-0 goes with --files-from")
     options = {"header_footer": False} if args.no_header_footer else {}
+    if args.max_input is not None:
+        options["max_input"] = args.max_input
     with contextlib.ExitStack() as stack:
         client = _client(args, stack)
         done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,

@@ -49,7 +49,8 @@ def main(argv):
         records = pfsfilter.convert_files(
             [(request["input"], request["output"])], settings["to"],
             job_folder=settings["job_folder"], jobs=1, force=request["force"],
-            skip_existing=request["skip_existing"], **settings["options"])
+            skip_existing=request["skip_existing"], report=settings["report"],
+            **settings["options"])
         out.write(json.dumps(records[0] if records else None) + "\n")
         out.flush()
     return 0
@@ -63,7 +64,9 @@ class ChildConverter:
     """Converts one document at a time in a child, within timeout seconds."""
 
     def __init__(self, to, options, job_folder, timeout):
-        self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder)}
+        from .task import digest_report
+        self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder),
+                         "report": digest_report(job_folder)}
         self.timeout = timeout
         self.process = None
 

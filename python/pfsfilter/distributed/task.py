@@ -32,23 +32,25 @@ def _sha256(path):
         return None
 
 
-def _complete(run, entry, found, seconds=None):
-    """The report record of entry from the package's record found (whose
-    names are written as the report writes them: the entry's own are used)."""
-    output = entry["output"] if found.get("output") is not None else None
-    record = records.make_record(
-        run, entry["path"], size=found.get("size", entry["size"]),
-        sha256=_sha256(entry["path"]), outcome=found["outcome"], reason=found.get("reason"),
+def _complete(run, entry, found):
+    """The report record of entry: the package's own (which has every field
+    of pfsconv's report, the digests taken as the files were read and
+    written), or, for a document the task failed itself (a timeout, an
+    exception, an output taken by another document), one made here."""
+    if "path_encoded" in found:
+        return dict({f: found.get(f) for f in records.FIELDS}, run=run)
+    return records.make_record(
+        run, entry["path"], size=entry["size"], sha256=_sha256(entry["path"]),
+        outcome=found["outcome"], reason=found.get("reason"),
         format_id=found.get("format_id"), format=found.get("format"), puid=found.get("puid"),
-        damage_offset=found.get("damage_offset"), output=output,
-        seconds=found.get("seconds", 0.0) if seconds is None else seconds)
-    if output is not None:
-        try:
-            record["output_size"] = os.stat(output).st_size
-            record["output_sha256"] = _sha256(output)
-        except OSError:
-            pass
-    return record
+        seconds=found.get("seconds", 0.0))
+
+
+def digest_report(job_folder):
+    """A report file in the job folder: the package takes the digests of its
+    records only for a report. The task's records are what the task returns;
+    the file goes with the job folder."""
+    return os.fsdecode(os.path.join(job_folder, b"digests.jsonl"))
 
 
 def _failed(run, entry, reason):
@@ -71,7 +73,10 @@ class _InProcess:
         s = self.spec
         found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
                                    job_folder=self.job_folder, jobs=1, force=force,
-                                   skip_existing=skip_existing, **s["options"])
+                                   skip_existing=skip_existing,
+                                   report=digest_report(self.job_folder), **s["options"])
+        # The package's records write a name as the report does
+        # (percent-encoded where it is not UTF-8): look each one up so.
         by_path = {r["path"]: r for r in found}
         return [by_path.get(records.encode_name(os.fsencode(e["path"]))[0]) for e in group]
 
@@ -102,12 +107,30 @@ class _InChildren:
         self.child.close()
 
 
-def _identified_as_document(path):
+def _identify(path):
+    """The document's Format, None for another file, or False when it
+    cannot be read."""
     import pfsfilter
     try:
-        return pfsfilter.identify(os.fsdecode(path)) is not None  # bytes would be data
+        return pfsfilter.identify(os.fsdecode(path))  # bytes would be data
     except (OSError, pfsfilter.Error):
-        return True  # unreadable: its conversion says why
+        return False
+
+
+def _identified_as_document(path):
+    return _identify(path) is not None  # unreadable: its conversion says why
+
+
+def _with_format(found, path):
+    """A record of a document that was not converted (skipped, refused)
+    names its format, as pfsconv's plan found it."""
+    if found.get("format_id") is not None or found["outcome"] not in (records.SKIPPED,
+                                                                       records.FAILED):
+        return found
+    format = _identify(path)
+    if not format:
+        return found
+    return dict(found, format_id=format.id, format=format.name, puid=format.puid)
 
 
 def run_task(spec):
@@ -173,9 +196,7 @@ def run_task(spec):
                     if f["outcome"] == records.NOT_PFS and owners.get(
                             os.path.normpath(e["output"])) is e:
                         del owners[os.path.normpath(e["output"])]
-                    if f["outcome"] in (records.NOT_PFS, records.FAILED) and f.get("output"):
-                        f = dict(f, output=None)
-                    done.append(_complete(run, e, f))
+                    done.append(_complete(run, e, _with_format(f, e["path"])))
             # Groups grow while they are quick, up to a fraction of a second.
             elapsed = time.monotonic() - started
             if elapsed < GROUP_SECONDS / 2:
