@@ -3,7 +3,7 @@
 It needs nothing beyond the standard library and the project's own CMake
 build: `pip install --no-build-isolation .` from the clone's root compiles
 the extension (python/CMakeLists.txt) against the conversion core and the
-host library, and packs it with the filter module and the helper library
+host library, and packs it with the filter module and libpfsfilter_host.so
 into a wheel for the interpreter that runs the backend.
 
 A CMake build folder that is already configured is reused, so that nothing

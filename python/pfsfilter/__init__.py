@@ -24,14 +24,14 @@ from . import _lookup
 # that loads it: pfsconv exports it from its executable. Python loads an
 # extension with local symbols (RTLD_LOCAL), so the extension's own copy is
 # out of the module's sight, whatever flags the interpreter was told to use.
-# The helper library libpfsfilter_host.so holds that routine alone; loading
+# The small library libpfsfilter_host.so holds that routine alone; loading
 # it here with global symbols (RTLD_GLOBAL), before the extension ever loads
 # the module, puts it where the module's dynamic linker looks, and ties the
 # package to no interpreter setting (sys.setdlopenflags) and no symbol of
 # the extension. The handle is kept for the life of the process.
-_host_helper = _ctypes.CDLL(_lookup.host_helper_path(), mode=_os.RTLD_GLOBAL)
+_host_routine = _ctypes.CDLL(_lookup.host_routine_path(), mode=_os.RTLD_GLOBAL)
 
-from . import _pfsfilter  # noqa: E402  (after the helper, see above)
+from . import _pfsfilter  # noqa: E402  (after libpfsfilter_host.so, see above)
 from ._events import (  # noqa: E402
     AttributeChange,
     DataError,

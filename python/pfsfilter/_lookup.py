@@ -4,14 +4,14 @@ import sysconfig
 
 MODULE_ENV = "PFSFILTER_MODULE"
 MODULE_FILE = "libpfsfilter.so"
-HOST_HELPER_FILE = "libpfsfilter_host.so"
+HOST_ROUTINE_FILE = "libpfsfilter_host.so"
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def host_helper_path():
-    """The helper library that exports UTGetGlobalOption (see __init__.py)."""
-    return os.path.join(_HERE, HOST_HELPER_FILE)
+def host_routine_path():
+    """The library that exports UTGetGlobalOption (see __init__.py)."""
+    return os.path.join(_HERE, HOST_ROUTINE_FILE)
 
 
 def installed_module_candidates():

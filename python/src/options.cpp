@@ -55,34 +55,34 @@ int TakeCodePage(std::string_view name, py::handle value)
     return int(n);
 }
 
-struct OptionSpec {
+struct OptionEntry {
     std::string_view name;
     void (*apply)(std::string_view name, py::handle value, Options &options);
 };
 
 // One entry per option of the converter.
 constexpr std::array kOptions = {
-    OptionSpec{"header_footer",
+    OptionEntry{"header_footer",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.headerFooter = TakeBool(name, value);
                }},
-    OptionSpec{"codepage",
+    OptionEntry{"codepage",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.codepage = TakeCodePage(name, value);
                }},
-    OptionSpec{"drop_commands",
+    OptionEntry{"drop_commands",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.dropCommands = TakeBool(name, value);
                }},
-    OptionSpec{"layout",
+    OptionEntry{"layout",
                [](std::string_view name, py::handle value, Options &o) {
                    o.render.layout = TakeBool(name, value);
                }},
-    OptionSpec{"max_input",
+    OptionEntry{"max_input",
                [](std::string_view name, py::handle value, Options &o) {
                    o.maxInput = TakeSize(name, value, 1);
                }},
-    OptionSpec{"max_memory",
+    OptionEntry{"max_memory",
                [](std::string_view name, py::handle value, Options &o) {
                    o.maxMemory = TakeSize(name, value, 0);
                }},
@@ -95,22 +95,22 @@ Options ParseOptions(const py::dict &kwargs, const char *function)
     Options options;
     for (auto [key, value] : kwargs) {
         std::string name = py::str(key).cast<std::string>();
-        const OptionSpec *spec = nullptr;
-        for (const OptionSpec &s : kOptions) {
+        const OptionEntry *entry = nullptr;
+        for (const OptionEntry &s : kOptions) {
             if (s.name == name) {
-                spec = &s;
+                entry = &s;
             }
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             std::string known;
-            for (const OptionSpec &s : kOptions) {
+            for (const OptionEntry &s : kOptions) {
                 known += known.empty() ? "" : ", ";
                 known += s.name;
             }
             throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
                                  name + "' (the options are: " + known + ")");
         }
-        spec->apply(spec->name, value, options);
+        entry->apply(entry->name, value, options);
     }
     return options;
 }
@@ -118,7 +118,7 @@ Options ParseOptions(const py::dict &kwargs, const char *function)
 std::vector<std::string> OptionNames()
 {
     std::vector<std::string> names;
-    for (const OptionSpec &s : kOptions) {
+    for (const OptionEntry &s : kOptions) {
         names.emplace_back(s.name);
     }
     return names;

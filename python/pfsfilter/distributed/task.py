@@ -78,8 +78,10 @@ class _InProcess:
                                    job_folder=self.job_folder, jobs=1, force=force,
                                    skip_existing=skip_existing,
                                    report=digest_report(self.job_folder), **s["options"])
+        # The records write names as the report does (percent-encoded where
+        # a name is not UTF-8): each document's is found by its name so written.
         by_path = {r["path"]: r for r in found}
-        return [by_path.get(os.fsdecode(e["path"])) for e in group]
+        return [by_path.get(records.encode_name(os.fsencode(e["path"]))[0]) for e in group]
 
     def close(self):
         pass
