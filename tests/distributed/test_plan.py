@@ -74,22 +74,6 @@ def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
         "no such file or folder", "not a PFS document"]
 
 
-def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
-    """The package's records write such a name as the report does; the task
-    finds each document's record by it all the same."""
-    src = tmp_path / "disk"
-    src.mkdir()
-    name = os.fsdecode(b"BR\x81CKE.DOC")
-    shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), os.path.join(str(src), name))
-    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
-                      dashboard_address=None) as cluster, Client(cluster) as client:
-        run = pd.run(client, [src], tmp_path / "out", "text", recursive=True)
-    [record] = run.records
-    assert record["outcome"] == "converted" and record["path_encoded"]
-    assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")
-    assert record["output_sha256"] is not None
-
-
 @pytest.mark.parametrize("skip_existing", [False, True])
 def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     src = tmp_path / "src"
@@ -111,3 +95,19 @@ def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     assert {r["path"]: dict(r, run=None, seconds=None) for r in run.records} == theirs
     assert {r["outcome"] for r in theirs.values()} == {"not-pfs",
                                                       "skipped" if skip_existing else "failed"}
+
+
+def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
+    """The package's records write such a name as the report does; the task
+    finds each document's record by it all the same."""
+    src = tmp_path / "disk"
+    src.mkdir()
+    name = os.fsdecode(b"BR\x81CKE.DOC")
+    shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), os.path.join(str(src), name))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        run = pd.run(client, [src], tmp_path / "out", "text", recursive=True)
+    [record] = run.records
+    assert record["outcome"] == "converted" and record["path_encoded"]
+    assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")
+    assert record["output_sha256"] is not None

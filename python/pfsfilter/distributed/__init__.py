@@ -22,7 +22,7 @@ from .records import Summary
 # enough to give every worker several tasks.
 DEFAULT_BATCH_BYTES = 64 << 20
 MIN_BATCH_BYTES = 256 << 10
-TASKS_PER_WORKER = 8
+TASKS_PER_WORKER = 4
 
 
 class Run:

@@ -73,9 +73,9 @@ class Summary:
 
     def text(self):
         total = sum(self.counts.values())
-        text = "%d %s: %d converted, %d damaged, %d not PFS documents, %d skipped, %d failed" % (
-            total, "file" if total == 1 else "files", self[CONVERTED], self[DAMAGED],
-            self[NOT_PFS], self[SKIPPED], self[FAILED])
+        text = ("%d %s: %d converted, %d damaged, %d not PFS documents, %d skipped, %d failed"
+                % (total, "file" if total == 1 else "files", self[CONVERTED], self[DAMAGED],
+                   self[NOT_PFS], self[SKIPPED], self[FAILED]))
         return text + (" (interrupted)" if self.interrupted else "")
 
 

@@ -14,8 +14,11 @@ import time
 
 from . import journal, records
 
-# A group of documents lasts about this long, so that a stop is seen soon.
-GROUP_SECONDS = 0.2
+# A group of documents: about a fifth of a second of conversion, so that a
+# stop is seen soon, in as few calls as may be (each call of the package's
+# batch costs some milliseconds of folder work, whatever its size).
+GROUP_BYTES = 8 << 20
+GROUP_FILES = 4096
 HASH_CHUNK = 1 << 20
 
 
@@ -75,8 +78,8 @@ class _InProcess:
                                    job_folder=self.job_folder, jobs=1, force=force,
                                    skip_existing=skip_existing,
                                    report=digest_report(self.job_folder), **s["options"])
-        # The package's records write a name as the report does
-        # (percent-encoded where it is not UTF-8): look each one up so.
+        # The records write names as the report does (percent-encoded where
+        # a name is not UTF-8): each document's is found by its name so written.
         by_path = {r["path"]: r for r in found}
         return [by_path.get(records.encode_name(os.fsencode(e["path"]))[0]) for e in group]
 
@@ -155,13 +158,15 @@ def run_task(spec):
         converter = (_InChildren if spec["timeout"] else _InProcess)(spec, job_folder)
         owners = {}  # output -> the entry that takes it
         at = 0
-        group_size = 1
         while at < len(entries):
             if journal.stop_requested(folder):
                 return {"records": done, "interrupted": True}
             group = []
-            while at < len(entries) and len(group) < group_size:
+            group_bytes = 0
+            while at < len(entries) and len(group) < GROUP_FILES and (
+                    not group or group_bytes + (entries[at]["size"] or 0) <= GROUP_BYTES):
                 e = entries[at]
+                group_bytes += e["size"] or 0
                 key = os.path.normpath(e["output"])
                 owner = owners.get(key)
                 if owner is None:
@@ -177,7 +182,6 @@ def run_task(spec):
                 at += 1
             if not group:
                 continue
-            started = time.monotonic()
             # An output this task made in an earlier attempt is replaced, not
             # refused or skipped.
             for force, skip, part in (
@@ -197,12 +201,6 @@ def run_task(spec):
                             os.path.normpath(e["output"])) is e:
                         del owners[os.path.normpath(e["output"])]
                     done.append(_complete(run, e, _with_format(f, e["path"])))
-            # Groups grow while they are quick, up to a fraction of a second.
-            elapsed = time.monotonic() - started
-            if elapsed < GROUP_SECONDS / 2:
-                group_size = min(group_size * 2, 1024)
-            elif elapsed > GROUP_SECONDS and group_size > 1:
-                group_size //= 2
         return {"records": done, "interrupted": False}
     finally:
         if converter is not None:
