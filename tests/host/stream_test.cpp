@@ -88,7 +88,7 @@ TEST(Streams, InputsThatCannotBeRead)
 
 TEST(Streams, APipeIsReadIntoMemorySinceTheModuleSeeks)
 {
-    std::string fifo = ::testing::TempDir() + "stream_test.fifo";
+    std::string fifo = ::testing::TempDir() + "stream_test_" + std::to_string(::getpid()) + ".fifo";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "0123456789"; });
@@ -139,7 +139,9 @@ class PipeWriter {
 
 TEST(Streams, APipeIsCopiedUpToTheLimitAndALargeOneGoesToATemporaryFile)
 {
-    const std::string fifo = ::testing::TempDir() + "stream_limit.fifo";
+    // Named by process: another build's tests may run at the same time.
+    const std::string fifo =
+        ::testing::TempDir() + "stream_limit_" + std::to_string(::getpid()) + ".fifo";
     constexpr size_t kLarge = 3 * kSpoolInMemory + 17;
     struct Case {
         size_t size;
@@ -191,7 +193,8 @@ TEST(Streams, AnEndlessDeviceIsRefusedAtTheLimitOrReadOnlyForItsHead)
 
 TEST(Streams, ASignalWhileAFifoWaitsForItsWriterCancels)
 {
-    const std::string fifo = ::testing::TempDir() + "stream_nowriter.fifo";
+    const std::string fifo =
+        ::testing::TempDir() + "stream_nowriter_" + std::to_string(::getpid()) + ".fifo";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A handler without SA_RESTART, as a host that stops on a signal has.
