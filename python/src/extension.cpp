@@ -8,6 +8,7 @@
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
 #include "python/src/options.h"
+#include "python/src/record_lines.h"
 #include "python/src/sources.h"
 
 #include <pybind11/pybind11.h>
@@ -40,6 +41,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterErrors(m);
     RegisterFormat(m);
     RegisterConversions(m);
+    RegisterRecordLines(m);
 
     m.def("identify", &Identify, py::arg("src"),
           "identify(src) -> Format | None\n\n"

@@ -1,11 +1,9 @@
 """The per-file report of a distributed run: pfsconv's record fields in
 pfsconv's order, written as JSON Lines (or CSV for a name ending in .csv),
 and pfsconv's summary line."""
-import csv
-import io
-import json
 import os
-import re
+
+from .. import _pfsfilter
 
 FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format", "puid",
           "outcome", "damage_offset", "reason", "output", "output_encoded", "output_size",
@@ -16,34 +14,11 @@ CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs
                                                 "failed")
 
 
-_CONTROL = re.compile("[\x00-\x1f\x7f-\x9f]")
-
-
-def _is_control(cp):
-    return cp < 0x20 or 0x7F <= cp <= 0x9F
-
-
 def encode_name(name):
-    """(text, encoded) for a file name given as bytes: the name itself when
-    it is UTF-8 without control characters, else every byte outside valid
-    UTF-8, every byte of a control character and every '%' as %XX."""
-    try:
-        text = name.decode("utf-8")
-        if not _CONTROL.search(text):
-            return text, False
-    except UnicodeDecodeError:
-        pass
-    out = []
-    text = name.decode("utf-8", "surrogateescape")
-    for c in text:
-        cp = ord(c)
-        if 0xDC80 <= cp <= 0xDCFF:  # a byte that is not part of valid UTF-8
-            out.append("%%%02X" % (cp - 0xDC00))
-        elif _is_control(cp) or c == "%":
-            out.extend("%%%02X" % b for b in c.encode("utf-8"))
-        else:
-            out.append(c)
-    return "".join(out), True
+    """(text, encoded) for a file name given as bytes, as pfsconv's report
+    writes it: the name itself when it is UTF-8 without control characters,
+    else percent-encoded (the converter's own encoding)."""
+    return _pfsfilter.encode_name(bytes(name))
 
 
 def make_record(run, path, size=None, sha256=None, outcome=FAILED, reason=None, **fields):
@@ -72,36 +47,18 @@ class Summary:
         return self.counts.get(outcome, 0)
 
     def text(self):
-        total = sum(self.counts.values())
-        text = ("%d %s: %d converted, %d damaged, %d not PFS documents, %d skipped, %d failed"
-                % (total, "file" if total == 1 else "files", self[CONVERTED], self[DAMAGED],
-                   self[NOT_PFS], self[SKIPPED], self[FAILED]))
-        return text + (" (interrupted)" if self.interrupted else "")
-
-
-def _csv_value(value):
-    if value is None:
-        return ""
-    if isinstance(value, bool):
-        return "true" if value else "false"
-    if isinstance(value, float):
-        return "%.6f" % value
-    return str(value)
+        """pfsconv's summary line, made by the converter's own code."""
+        return _pfsfilter.summary_text(self[CONVERTED], self[DAMAGED], self[NOT_PFS],
+                                       self[SKIPPED], self[FAILED], self.interrupted)
 
 
 def report_lines(path, records, header=True):
     """The report's text for records: JSON Lines, or CSV (with a header line
-    when header is true) when path ends in .csv."""
-    if os.fsdecode(path).lower().endswith(".csv"):
-        buffer = io.StringIO()
-        writer = csv.writer(buffer, lineterminator="\n")
-        if header:
-            writer.writerow(FIELDS)
-        for r in records:
-            writer.writerow([_csv_value(r[f]) for f in FIELDS])
-        return buffer.getvalue()
-    return "".join(json.dumps({f: r[f] for f in FIELDS}, ensure_ascii=False) + "\n"
-                   for r in records)
+    when header is true) when path ends in .csv, each line written by the
+    converter's own report code."""
+    csv = os.fsdecode(path).lower().endswith(".csv")
+    text = _pfsfilter.report_csv_header() if csv and header else ""
+    return text + "".join(_pfsfilter.report_line(dict(r), csv) for r in records)
 
 
 def append_report(path, records):

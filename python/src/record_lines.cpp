@@ -1,0 +1,98 @@
+#include "python/src/record_lines.h"
+
+#include "convert/batch_run.h"
+#include "records/name_encoding.h"
+#include "records/report_format.h"
+
+#include <optional>
+#include <string>
+
+namespace py = pybind11;
+
+namespace pfs::python {
+namespace {
+
+template <typename T> std::optional<T> Field(const py::dict &record, const char *name)
+{
+    if (!record.contains(name) || record[name].is_none()) {
+        return std::nullopt;
+    }
+    return record[name].cast<T>();
+}
+
+// A name field as the report's bytes: the record holds the name as written
+// (percent-encoded where it says so), which DecodeName undoes.
+std::optional<std::string> NameField(const py::dict &record, const char *name, const char *flag)
+{
+    std::optional<std::string> text = Field<std::string>(record, name);
+    if (text && Field<bool>(record, flag).value_or(false)) {
+        return records::DecodeName(*text);
+    }
+    return text;
+}
+
+records::FileRecord RecordOf(const py::dict &d)
+{
+    records::FileRecord r;
+    r.run = Field<std::string>(d, "run").value_or("");
+    r.path = NameField(d, "path", "path_encoded").value_or("");
+    r.size = Field<uint64_t>(d, "size");
+    r.sha256 = Field<std::string>(d, "sha256");
+    r.formatId = Field<int>(d, "format_id");
+    r.format = Field<std::string>(d, "format");
+    r.puid = Field<std::string>(d, "puid");
+    r.outcome = Field<std::string>(d, "outcome").value_or("failed");
+    r.damageOffset = Field<uint64_t>(d, "damage_offset");
+    r.reason = Field<std::string>(d, "reason");
+    r.output = NameField(d, "output", "output_encoded");
+    r.outputSize = Field<uint64_t>(d, "output_size");
+    r.outputSha256 = Field<std::string>(d, "output_sha256");
+    r.seconds = Field<double>(d, "seconds").value_or(0.0);
+    return r;
+}
+
+} // namespace
+
+void RegisterRecordLines(py::module_ &m)
+{
+    m.def(
+        "encode_name",
+        [](const py::bytes &name) {
+            const records::EncodedName e = records::EncodeName(std::string(name));
+            return py::make_tuple(e.text, e.encoded);
+        },
+        py::arg("name"),
+        "encode_name(name: bytes) -> tuple[str, bool]\n\n"
+        "A file name as the report writes it, and whether it was percent-encoded.");
+    m.def(
+        "report_line",
+        [](const py::dict &record, bool csv) {
+            const records::FileRecord r = RecordOf(record);
+            return csv ? records::ReportCsvRow(r) : records::ReportJsonLine(r);
+        },
+        py::arg("record"), py::arg("csv") = false,
+        "report_line(record: dict, csv: bool = False) -> str\n\n"
+        "One line of pfsconv's per-file report (JSON Lines, or a CSV row) for a record\n"
+        "with the report's field names.");
+    m.def("report_csv_header", &records::ReportCsvHeader,
+          "report_csv_header() -> str\n\nThe CSV report's header row.");
+    m.def(
+        "summary_text",
+        [](size_t converted, size_t damaged, size_t notPfs, size_t skipped, size_t failed,
+           bool interrupted) {
+            convert::BatchSummary s;
+            s.converted = converted;
+            s.damaged = damaged;
+            s.notPfs = notPfs;
+            s.skipped = skipped;
+            s.failed = failed;
+            s.interrupted = interrupted;
+            return s.Text();
+        },
+        py::arg("converted"), py::arg("damaged"), py::arg("not_pfs"), py::arg("skipped"),
+        py::arg("failed"), py::arg("interrupted") = false,
+        "summary_text(converted, damaged, not_pfs, skipped, failed, interrupted=False) -> str\n\n"
+        "pfsconv's summary line for these counts.");
+}
+
+} // namespace pfs::python
