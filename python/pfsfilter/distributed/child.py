@@ -64,7 +64,7 @@ class ChildConverter:
     """Converts one document at a time in a child, within timeout seconds."""
 
     def __init__(self, to, options, job_folder, timeout):
-        from .task import digest_report
+        from .records import digest_report
         self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder),
                          "report": digest_report(job_folder)}
         self.timeout = timeout

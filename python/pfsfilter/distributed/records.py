@@ -70,3 +70,10 @@ def append_report(path, records):
         f.write(report_lines(path, records, header=f.tell() == 0))
         f.flush()
         os.fsync(f.fileno())
+
+
+def digest_report(job_folder):
+    """A report file in the job folder: the package takes the digests of its
+    records only for a report. The task's records are what the task returns;
+    the file goes with the job folder."""
+    return os.fsdecode(os.path.join(job_folder, b"digests.jsonl"))

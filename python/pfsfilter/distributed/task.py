@@ -49,13 +49,6 @@ def _complete(run, entry, found):
         seconds=found.get("seconds", 0.0))
 
 
-def digest_report(job_folder):
-    """A report file in the job folder: the package takes the digests of its
-    records only for a report. The task's records are what the task returns;
-    the file goes with the job folder."""
-    return os.fsdecode(os.path.join(job_folder, b"digests.jsonl"))
-
-
 def _failed(run, entry, reason):
     return _complete(run, entry, {"outcome": records.FAILED, "reason": reason})
 
@@ -77,7 +70,7 @@ class _InProcess:
         found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
                                    job_folder=self.job_folder, jobs=1, force=force,
                                    skip_existing=skip_existing,
-                                   report=digest_report(self.job_folder), **s["options"])
+                                   report=records.digest_report(self.job_folder), **s["options"])
         # The records write names as the report does (percent-encoded where
         # a name is not UTF-8): each document's is found by its name so written.
         by_path = {r["path"]: r for r in found}
