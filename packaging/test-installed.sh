@@ -44,6 +44,10 @@ examples=/usr/share/doc/pfsconv/examples
 cmp -s write_b.text "$root/tests/golden/write_b.text" || fail "pfsconv's text differs from the golden file"
 /usr/bin/pfsconv -t html -o letter.html "$examples/prowrite_1.doc"
 grep -q '<html' letter.html || fail "no HTML page"
+if /usr/bin/pfsconv --help | grep -q '^  pdf '; then
+    /usr/bin/pfsconv -o letter.pdf "$examples/prowrite_1.doc"
+    head -c 5 letter.pdf | grep -q '%PDF-' || fail "no PDF document"
+fi
 /usr/bin/pfsconv --identify "$examples/first_choice_3.doc" | grep -q '(1058)' || fail "--identify"
 /usr/bin/pfsconv --version | grep -q '^module: /usr/lib/.*/pfsfilter/libpfsfilter\.so$' ||
     fail "pfsconv does not load the installed module: $(/usr/bin/pfsconv --version | grep module)"
