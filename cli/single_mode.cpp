@@ -159,7 +159,7 @@ class SingleRun {
         if (!documents_.Buffered()) {
             convert::Result result = convert::Convert(module_, stream, out_, job);
             if (result.Written() && !out_.flush()) {
-                messagePath_ = "-";
+                messagePath_.assign(1, '-'); // standard output
                 result = {convert::Outcome::Failed, "cannot write the output"};
             }
             return result;
@@ -169,7 +169,7 @@ class SingleRun {
         if (result.Written()) {
             documents_.Write(buffer.str());
             if (!out_.flush()) {
-                messagePath_ = "-";
+                messagePath_.assign(1, '-'); // standard output
                 result = {convert::Outcome::Failed, "cannot write the output"};
             }
         }

@@ -43,7 +43,12 @@ std::string Escape(std::string_view text)
 
 std::string Attr(std::string_view name, std::string_view value)
 {
-    return " " + std::string(name) + "=\"" + Escape(value) + "\"";
+    std::string attr(1, ' ');
+    attr += name;
+    attr += "=\"";
+    attr += Escape(value);
+    attr += '"';
+    return attr;
 }
 
 std::string Attr(std::string_view name, uint64_t value)
