@@ -22,11 +22,7 @@ struct Module {
     void *handle = nullptr;
     VwRoutine table[VW_RTN_TABLE_SIZE] = {};
     bool Load(const std::string &path, std::string *error);
-    template <typename Fn>
-    Fn Get(int slot) const
-    {
-        return reinterpret_cast<Fn>(table[slot]);
-    }
+    template <typename Fn> Fn Get(int slot) const { return reinterpret_cast<Fn>(table[slot]); }
 };
 
 // The module the benchmarks measure: $PFSFILTER_MODULE, else the one beside

@@ -6,7 +6,6 @@
 #include "global_option.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,9 +109,9 @@ void Report(benchmark::State &state, const BenchDocument &doc, uint64_t chars)
 {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.bytes.size()));
     state.counters["chars"] = double(chars);
-    state.counters["ns_per_char"] = benchmark::Counter(
-        double(chars) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_char"] =
+        benchmark::Counter(double(chars) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Filter(benchmark::State &state)

@@ -5,9 +5,8 @@
 #include "bench_documents.h"
 #include "bench_host.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -50,7 +49,7 @@ struct Bookmark {
 
 // One instance over the document, opened, its callbacks registered.
 class Instance {
-public:
+  public:
     explicit Instance(const BenchDocument &doc) : stream_(doc.bytes), m_(TheModule())
     {
         proc_ = m_.Get<FilterProc *(*)()>(VW_RTN_ALLOC_PROC)();
@@ -95,7 +94,7 @@ public:
     }
     Progress progress;
 
-private:
+  private:
     DocumentStream stream_;
     const Module &m_;
     FilterProc *proc_ = nullptr;

@@ -1,6 +1,5 @@
 #include "cli/batch_mode.h"
 
-#include "records/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/progress.h"
 #include "cli/report.h"
@@ -9,6 +8,7 @@
 #include "convert/file_list.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
+#include "records/digest_output.h"
 #include "records/sha256.h"
 
 #include <cerrno>
@@ -70,10 +70,10 @@ convert::ItemConverter Recording(convert::ItemConverter convert,
                                  std::vector<ItemFacts> &facts,
                                  bool digests)
 {
-    return [convert = std::move(convert), &items, &facts, digests](
-               const convert::BatchItem &item, std::ostream &out,
-               const std::filesystem::path &temporary,
-               const std::function<bool()> &stop) -> convert::Result {
+    return [convert = std::move(convert), &items, &facts,
+            digests](const convert::BatchItem &item, std::ostream &out,
+                     const std::filesystem::path &temporary,
+                     const std::function<bool()> &stop) -> convert::Result {
         const auto start = std::chrono::steady_clock::now();
         ItemFacts &mine = facts[size_t(&item - items.data())];
         convert::Result result;
@@ -144,7 +144,7 @@ int ExitStatusOf(const convert::BatchSummary &summary)
         return kExitInterrupted;
     }
     return summary.damaged > 0 || summary.failed > 0 || summary.namedNotPfs ? kExitFileFailed
-                                                                              : kExitOk;
+                                                                            : kExitOk;
 }
 
 int RunBatchMode(const host::Module &module, const Options &options)
@@ -173,8 +173,11 @@ int RunBatchMode(const host::Module &module, const Options &options)
         inputs.emplace_back(input);
     }
     const unsigned jobs = options.jobs.value_or(convert::DefaultJobs());
-    convert::PlanOptions plan{*options.output, std::string(job.type->extension),
-                              options.recursive, &convert::IdentifyForPlan, jobs,
+    convert::PlanOptions plan{*options.output,
+                              std::string(job.type->extension),
+                              options.recursive,
+                              &convert::IdentifyForPlan,
+                              jobs,
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };
     if (options.shard) {
@@ -212,8 +215,8 @@ int RunBatchMode(const host::Module &module, const Options &options)
     BatchFrontEnd frontEnd(items, sizes, facts, progress, report.get());
     const convert::BatchSummary summary = convert::RunBatch(
         items, batch,
-        Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr),
-        frontEnd, [] { return convert::Interrupted(); });
+        Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr), frontEnd,
+        [] { return convert::Interrupted(); });
     progress.Finish();
     if (summary.deadFoldersRemoved != 0) {
         ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +

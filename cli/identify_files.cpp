@@ -54,7 +54,8 @@ records::Identification Describe(const Entry &entry, const convert::Identificati
     r.path = entry.path;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(entry.path, ec);
-    r.absolutePath = (ec ? std::filesystem::path(entry.path) : absolute).lexically_normal().string();
+    r.absolutePath =
+        (ec ? std::filesystem::path(entry.path) : absolute).lexically_normal().string();
     r.error = !entry.error.empty() ? entry.error : id.error;
     struct stat info {};
     if (r.error.empty() && entry.path != "-" && ::stat(entry.path.c_str(), &info) == 0) {
@@ -103,7 +104,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
     }
     const bool json = request.form == IdentifyForm::Json;
     std::vector<records::Identification> described; // --sf: one document at the end
-    unsigned row = 0;                                // --csv: DROID's ID column
+    unsigned row = 0;                               // --csv: DROID's ID column
     if (request.form == IdentifyForm::DroidCsv) {
         out << records::DroidCsvHeader();
     }

@@ -7,8 +7,8 @@
 #include "cli/version_text.h"
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
-#include "records/report_format.h"
 #include "host/code_page.h"
+#include "records/report_format.h"
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
@@ -169,7 +169,10 @@ std::optional<std::string> CheckCombinations(const Options &o)
 {
     const int forms = int(o.json) + int(o.siegfried) + int(o.droidCsv) + int(o.puid);
     if (forms > 0 && !o.identify) {
-        return std::string(o.json ? "--json" : o.siegfried ? "--sf" : o.droidCsv ? "--csv" : "--puid") +
+        return std::string(o.json        ? "--json"
+                           : o.siegfried ? "--sf"
+                           : o.droidCsv  ? "--csv"
+                                         : "--puid") +
                " goes with --identify";
     }
     if (forms > 1) {

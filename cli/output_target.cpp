@@ -52,8 +52,9 @@ std::optional<std::string> ResolveOutput(Options &o)
     const bool exists = !toStdout && fs::exists(status);
     // The options that make a batch of files, whatever -o looks like.
     const bool folderGiven = o.recursive || o.filesFrom || o.shard;
-    o.outputIsFolder = folderGiven || (!toStdout && (o.output->back() == '/' ||
-                                                     (exists && fs::is_directory(status))));
+    o.outputIsFolder =
+        folderGiven ||
+        (!toStdout && (o.output->back() == '/' || (exists && fs::is_directory(status))));
     if (o.outputIsFolder) {
         if (toStdout) {
             const std::string mode = o.recursive ? "-r" : o.filesFrom ? "--files-from" : "--shard";

@@ -63,8 +63,8 @@ std::string Progress::Bar(size_t done,
     tail += "  " + Bytes(double(doneBytes)) + "/" + Bytes(double(totalBytes));
     tail += "  " + Bytes(rate) + "/s";
     if (done < total && doneBytes > 0 && rate > 0) {
-        tail += "  " + Duration(static_cast<double>(totalBytes - std::min(doneBytes, totalBytes)) /
-                                rate) +
+        tail += "  " +
+                Duration(static_cast<double>(totalBytes - std::min(doneBytes, totalBytes)) / rate) +
                 " left";
     } else if (done >= total) {
         tail += "  " + Duration(elapsed);
@@ -74,9 +74,10 @@ std::string Progress::Bar(size_t done,
         const size_t cells = std::min<size_t>(width - tail.size() - 3, 40);
         // Filled by bytes, which is what the time goes by; by files when
         // there are no bytes to count.
-        const double part = totalBytes > 0 ? double(std::min(doneBytes, totalBytes)) / double(totalBytes)
-                            : total > 0     ? double(std::min(done, total)) / double(total)
-                                            : 1.0;
+        const double part = totalBytes > 0
+                                ? double(std::min(doneBytes, totalBytes)) / double(totalBytes)
+                            : total > 0 ? double(std::min(done, total)) / double(total)
+                                        : 1.0;
         const size_t filled = std::min(cells, size_t(double(cells) * part));
         bar.reserve(cells + 2);
         bar.push_back('[');

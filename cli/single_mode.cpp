@@ -1,6 +1,5 @@
 #include "cli/single_mode.h"
 
-#include "records/digest_output.h"
 #include "cli/exit_codes.h"
 #include "cli/report.h"
 #include "cli/run_report.h"
@@ -8,6 +7,7 @@
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
 #include "convert/interruption.h"
+#include "records/digest_output.h"
 
 #include <chrono>
 #include <filesystem>
@@ -52,12 +52,13 @@ std::string_view RefusalText(convert::Refusal refusal)
 
 class SingleRun {
   public:
-    SingleRun(const host::Module &module, const Options &options, std::ostream &out,
+    SingleRun(const host::Module &module,
+              const Options &options,
+              std::ostream &out,
               RunReport *report)
-        : module_(module), options_(options),
-          toFile_(options.output && *options.output != "-"),
-          documents_(out, options.type == "json", !toFile_ && options.inputs.size() > 1),
-          out_(out), report_(report)
+        : module_(module), options_(options), toFile_(options.output && *options.output != "-"),
+          documents_(out, options.type == "json", !toFile_ && options.inputs.size() > 1), out_(out),
+          report_(report)
     {
     }
 

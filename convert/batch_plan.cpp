@@ -4,14 +4,14 @@
 #include "host/stream.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <iterator>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <iterator>
 #include <map>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace pfs::convert {
@@ -123,7 +123,8 @@ int ReadFolder(const fs::path &folder, std::vector<FolderEntry> &entries)
             struct stat st {};
             // A link counts as what it points to, except that a folder it
             // points to is not walked.
-            if (e->d_type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (e->d_type == DT_UNKNOWN &&
+                ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 entry.folder = S_ISDIR(st.st_mode);
             }
             if (::fstatat(fd, e->d_name, &st, 0) == 0) {
@@ -164,7 +165,8 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
             }
         } else {
             BatchItem item{input,
-                           options.outDir / OutputName(input, options.extension, options.keepExtension),
+                           options.outDir /
+                               OutputName(input, options.extension, options.keepExtension),
                            true,
                            fs::is_regular_file(status),
                            {}};

@@ -48,8 +48,8 @@ struct FolderEntry {
 // opening it once and closing it before it returns: 0, or the errno that
 // stopped it. The walk
 // takes it from PlanOptions, so that a test can make a folder fail.
-using FolderReader = std::function<int(const std::filesystem::path &folder,
-                                       std::vector<FolderEntry> &entries)>;
+using FolderReader =
+    std::function<int(const std::filesystem::path &folder, std::vector<FolderEntry> &entries)>;
 int ReadFolder(const std::filesystem::path &folder, std::vector<FolderEntry> &entries);
 
 // Share index of count (both from 1): of the M items sorted by their path
@@ -84,11 +84,10 @@ struct PlanOptions {
 // sorted by path. A folder that cannot be read (or whose reading fails
 // part way) is an item with a planError naming it, and the walk goes on
 // with the rest; the walk holds one folder open at a time, whatever the
-// depth. "-" (standard input) is refused unread. A folder without -r, a path that does not exist, and two
-// documents that would write the same output are items with a planError (the
-// later one), so that each is reported and the others still converted. A
-// file that is not a document (LETTER.BAK beside LETTER.DOC) takes no output
-// name from a document.
+// depth. "-" (standard input) is refused unread. A folder without -r, a path that does not exist,
+// and two documents that would write the same output are items with a planError (the later one), so
+// that each is reported and the others still converted. A file that is not a document (LETTER.BAK
+// beside LETTER.DOC) takes no output name from a document.
 std::vector<BatchItem> PlanBatch(const std::vector<std::filesystem::path> &inputs,
                                  const PlanOptions &options);
 

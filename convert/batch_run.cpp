@@ -34,8 +34,7 @@ std::string BatchSummary::Text() const
 
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
 {
-    const bool quiet = result.outcome == Outcome::Converted ||
-                       result.outcome == Outcome::Skipped ||
+    const bool quiet = result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
                        result.outcome == Outcome::Interrupted ||
                        (result.outcome == Outcome::NotPfs && !item.named);
     if (quiet || result.reason.empty()) {
@@ -191,35 +190,38 @@ class Runner {
             }
         }
         if (!options_.temporaries.empty()) {
-            if (const fs::path link = LinkedFolderBelow(options_.temporaries, item.output.parent_path());
+            if (const fs::path link =
+                    LinkedFolderBelow(options_.temporaries, item.output.parent_path());
                 !link.empty()) {
                 return {Outcome::Failed,
                         "its output folder " + link.string() +
                             " is a symbolic link, not written through",
-                        {}, item.format};
+                        {},
+                        item.format};
             }
         }
         std::error_code ec;
         fs::create_directories(item.output.parent_path(), ec);
         if (ec) {
-            return {Outcome::Failed, item.output.parent_path().string() + ": " + ec.message(), {},
+            return {Outcome::Failed,
+                    item.output.parent_path().string() + ": " + ec.message(),
+                    {},
                     item.format};
         }
         const PublishRules rules{options_.force, [&] { return IsInput(item.output); }};
         Refusal refusal = Refusal::None;
-        Result result = WriteToFile(
-            item.output, publisher, rules, refusal,
-            [&](std::ostream &out, const fs::path &temporary) {
-                return convert_(item, out, temporary, stop_);
-            });
+        Result result = WriteToFile(item.output, publisher, rules, refusal,
+                                    [&](std::ostream &out, const fs::path &temporary) {
+                                        return convert_(item, out, temporary, stop_);
+                                    });
         if (refusal == Refusal::IsInput) {
             result.reason = IsAnInput(item.output);
         } else if (refusal == Refusal::IsDirectory || refusal == Refusal::NotRegular) {
             // --force would not help: say so without suggesting it.
-            result.reason = "its output " + item.output.string() +
-                            (refusal == Refusal::IsDirectory
-                                 ? " is a directory"
-                                 : " is not a file, a device or a FIFO");
+            result.reason =
+                "its output " + item.output.string() +
+                (refusal == Refusal::IsDirectory ? " is a directory"
+                                                 : " is not a file, a device or a FIFO");
         } else if (refusal != Refusal::None) {
             result.reason = WouldOverwrite(item.output);
         }
@@ -263,7 +265,7 @@ class Runner {
     const std::function<bool()> &stop_;
     const mode_t mode_;
     std::vector<std::unique_ptr<Publisher>> publishers_; // one per job
-    std::set<fs::path> existing_;                              // outputs there before the batch
+    std::set<fs::path> existing_;                        // outputs there before the batch
     std::once_flag inputsResolved_;
     std::set<fs::path> inputs_;
     std::mutex mutex_;

@@ -22,8 +22,9 @@ Result Convert(const host::Module &module,
             }
             const bool empty = input.Peek(0, 1).empty() && !input.Failed();
             return {Outcome::NotPfs,
-                    empty ? host::Result(host::Status::NotPfsDocument, "the file is empty").Message()
-                          : std::string(host::Describe(host::Status::NotPfsDocument))};
+                    empty
+                        ? host::Result(host::Status::NotPfsDocument, "the file is empty").Message()
+                        : std::string(host::Describe(host::Status::NotPfsDocument))};
         }
     }
 
@@ -34,7 +35,8 @@ Result Convert(const host::Module &module,
                     "converting it to " + std::string(job.type->name) + " needs about " +
                         SizeText(need) + ", more than the memory limit of " +
                         SizeText(job.maxMemory) + " (--max-memory)",
-                    {}, format};
+                    {},
+                    format};
         }
     }
     render::Output output(out);
@@ -65,8 +67,10 @@ Result Convert(const host::Module &module,
     }
     if (!written) {
         std::string problem = renderer->Problem();
-        return {Outcome::Failed, problem.empty() ? "cannot write the output" : std::move(problem),
-                {}, format};
+        return {Outcome::Failed,
+                problem.empty() ? "cannot write the output" : std::move(problem),
+                {},
+                format};
     }
     if (result.status == host::Status::DataEnded) {
         return {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace pfs::convert {
@@ -56,8 +56,10 @@ Result WriteThrough(const std::filesystem::path &target,
     out.flush();
     const bool closed = buffer.Close();
     if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
-        result = {Outcome::Failed, CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
-                  {}, result.format};
+        result = {Outcome::Failed,
+                  CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
+                  {},
+                  result.format};
     }
     return result;
 }
@@ -82,8 +84,8 @@ Result WriteToFile(const std::filesystem::path &target,
         return WriteThrough(target, resolved.path, write);
     }
     if (resolved.kind == Target::Kind::Unusable || resolved.kind == Target::Kind::Directory) {
-        refusal = resolved.kind == Target::Kind::Directory ? Refusal::IsDirectory
-                                                           : Refusal::NotRegular;
+        refusal =
+            resolved.kind == Target::Kind::Directory ? Refusal::IsDirectory : Refusal::NotRegular;
         return {Outcome::Failed, ""};
     }
     Temporary temporary;
@@ -103,7 +105,8 @@ Result WriteToFile(const std::filesystem::path &target,
         // whatever the conversion made of it.
         if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
             result = {Outcome::Failed,
-                      CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO), {},
+                      CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
+                      {},
                       result.format};
         }
     }
@@ -112,8 +115,10 @@ Result WriteToFile(const std::filesystem::path &target,
         return result;
     }
     if (!publisher.Publish(temporary, resolved.path, rules, refusal, error)) {
-        return {Outcome::Failed, refusal == Refusal::None ? target.string() + ": " + error : "",
-                {}, result.format};
+        return {Outcome::Failed,
+                refusal == Refusal::None ? target.string() + ": " + error : "",
+                {},
+                result.format};
     }
     return result;
 }

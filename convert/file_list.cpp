@@ -75,11 +75,10 @@ std::vector<BatchItem> PlanFileList(std::vector<fs::path> files, const PlanOptio
 {
     std::sort(files.begin(), files.end(),
               [](const fs::path &a, const fs::path &b) { return a.native() < b.native(); });
-    files.erase(std::unique(files.begin(), files.end(),
-                            [](const fs::path &a, const fs::path &b) {
-                                return a.native() == b.native();
-                            }),
-                files.end());
+    files.erase(
+        std::unique(files.begin(), files.end(),
+                    [](const fs::path &a, const fs::path &b) { return a.native() == b.native(); }),
+        files.end());
     const fs::path common = CommonFolder(files);
     std::vector<BatchItem> items;
     for (const fs::path &file : files) {
@@ -87,9 +86,9 @@ std::vector<BatchItem> PlanFileList(std::vector<fs::path> files, const PlanOptio
         item.input = file;
         item.named = true;
         const fs::path relative = AbsoluteFolder(file).lexically_relative(common);
-        item.output = (options.outDir / relative / OutputName(file, options.extension,
-                                                              options.keepExtension))
-                          .lexically_normal();
+        item.output =
+            (options.outDir / relative / OutputName(file, options.extension, options.keepExtension))
+                .lexically_normal();
         items.push_back(std::move(item));
     }
     if (options.shard) {

@@ -8,8 +8,8 @@ namespace pfs::convert {
 Identification IdentifyInput(const std::string &path)
 {
     std::unique_ptr<host::Stream> stream;
-    const host::Result opened =
-        host::OpenInput(path, stream, host::InputLimits{host::kIdentifyBytes, host::kIdentifyBytes});
+    const host::Result opened = host::OpenInput(
+        path, stream, host::InputLimits{host::kIdentifyBytes, host::kIdentifyBytes});
     if (!opened) {
         return {std::nullopt, opened.Message()};
     }

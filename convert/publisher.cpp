@@ -50,7 +50,10 @@ fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error
 // when the rules allow it and it is a regular file: a device, a FIFO or a
 // link that appeared there meanwhile is never renamed over. False with
 // errno set, or with refusal set when an existing to stays.
-bool PutInPlace(const fs::path &from, const fs::path &to, const PublishRules &rules, Refusal &refusal)
+bool PutInPlace(const fs::path &from,
+                const fs::path &to,
+                const PublishRules &rules,
+                Refusal &refusal)
 {
     if (::link(from.c_str(), to.c_str()) == 0) {
         return true;
@@ -241,7 +244,8 @@ bool Publisher::Publish(Temporary &t,
             ::close(copyFd);
         }
         std::error_code ec;
-        if (!copy.empty() && fs::copy_file(t.path, copy, fs::copy_options::overwrite_existing, ec)) {
+        if (!copy.empty() &&
+            fs::copy_file(t.path, copy, fs::copy_options::overwrite_existing, ec)) {
             done = PutInPlace(copy, target, rules, refusal);
             why = errno;
         }

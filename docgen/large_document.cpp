@@ -20,14 +20,14 @@ constexpr int kLineWidth = 60;
 constexpr int kIndent = 5;
 
 constexpr std::string_view kWords[] = {
-    "a",        "an",      "the",       "of",       "to",         "and",      "in",
-    "is",       "it",      "for",       "on",       "as",         "with",     "by",
-    "record",   "office",  "letter",    "report",   "minutes",    "budget",   "county",
-    "meeting",  "board",   "approved",  "the",      "following",  "schedule", "district",
-    "payment",  "invoice", "quarterly", "committee", "department", "received", "attached",
-    "please",   "review",  "regarding", "proposal", "amendment",  "section",  "members",
-    "accounts", "balance", "ordinance", "hearing",  "documents",  "archive",  "1987",
-    "$1,250.00", "12.5%",  "(see",      "below)",   "Mr.",        "Smith,",   "Jones.",
+    "a",         "an",      "the",       "of",        "to",         "and",      "in",
+    "is",        "it",      "for",       "on",        "as",         "with",     "by",
+    "record",    "office",  "letter",    "report",    "minutes",    "budget",   "county",
+    "meeting",   "board",   "approved",  "the",       "following",  "schedule", "district",
+    "payment",   "invoice", "quarterly", "committee", "department", "received", "attached",
+    "please",    "review",  "regarding", "proposal",  "amendment",  "section",  "members",
+    "accounts",  "balance", "ordinance", "hearing",   "documents",  "archive",  "1987",
+    "$1,250.00", "12.5%",   "(see",      "below)",    "Mr.",        "Smith,",   "Jones.",
 };
 
 struct Word {
@@ -43,7 +43,7 @@ struct Paragraph {
 };
 
 class Random {
-public:
+  public:
     explicit Random(uint32_t seed) : state_(seed * 2654435761u + 1u) {}
     uint32_t Next()
     {
@@ -54,7 +54,7 @@ public:
     }
     uint32_t Below(uint32_t n) { return Next() % n; }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -63,8 +63,8 @@ Paragraph MakeParagraph(Random &rnd)
     Paragraph p;
     if (rnd.Below(40) == 0) {
         p.command = true;
-        static constexpr std::string_view kCommands[] = {"*NEW PAGE*", "*JUSTIFY YES*",
-                                                         "*CENTER*", "*JOIN NOTES*"};
+        static constexpr std::string_view kCommands[] = {"*NEW PAGE*", "*JUSTIFY YES*", "*CENTER*",
+                                                         "*JOIN NOTES*"};
         p.lines.push_back({Word{std::string(kCommands[rnd.Below(4)])}});
         return p;
     }
@@ -90,16 +90,14 @@ Paragraph MakeParagraph(Random &rnd)
 }
 
 // Emits one paragraph's lines through an encoder's Text/Styled pair.
-template <typename Emit>
-void EachLine(const Paragraph &p, Emit emit)
+template <typename Emit> void EachLine(const Paragraph &p, Emit emit)
 {
     for (size_t i = 0; i < p.lines.size(); ++i) {
         emit(i, p.lines[i]);
     }
 }
 
-template <typename Body>
-void Words(Body &body, const std::vector<Word> &words)
+template <typename Body> void Words(Body &body, const std::vector<Word> &words)
 {
     for (size_t i = 0; i < words.size(); ++i) {
         if (i != 0) {
@@ -114,8 +112,7 @@ void Words(Body &body, const std::vector<Word> &words)
 }
 
 // First Choice encoders name the styled form Text(text, flags).
-template <typename Body>
-void FcWords(Body &body, const std::vector<Word> &words)
+template <typename Body> void FcWords(Body &body, const std::vector<Word> &words)
 {
     for (size_t i = 0; i < words.size(); ++i) {
         if (i != 0) {
@@ -241,13 +238,20 @@ void Put(std::ostream &out, const Bytes &bytes)
 std::string_view FormatSlug(Format format)
 {
     switch (format) {
-    case Format::WriteA: return "write-a";
-    case Format::WriteB: return "write-b";
-    case Format::IbmWritingAssistant: return "ibm-writing-assistant";
-    case Format::ProWrite1: return "prowrite1";
-    case Format::ProWrite2: return "prowrite2";
-    case Format::FirstChoice2: return "first-choice2";
-    case Format::FirstChoice3: return "first-choice3";
+    case Format::WriteA:
+        return "write-a";
+    case Format::WriteB:
+        return "write-b";
+    case Format::IbmWritingAssistant:
+        return "ibm-writing-assistant";
+    case Format::ProWrite1:
+        return "prowrite1";
+    case Format::ProWrite2:
+        return "prowrite2";
+    case Format::FirstChoice2:
+        return "first-choice2";
+    case Format::FirstChoice3:
+        return "first-choice3";
     }
     return "unknown";
 }
@@ -255,13 +259,20 @@ std::string_view FormatSlug(Format format)
 int FormatIdOf(Format format)
 {
     switch (format) {
-    case Format::WriteA: return 1012;
-    case Format::WriteB: return 1013;
-    case Format::IbmWritingAssistant: return 1016;
-    case Format::ProWrite1: return 1014;
-    case Format::ProWrite2: return 1015;
-    case Format::FirstChoice2: return 1017;
-    case Format::FirstChoice3: return 1058;
+    case Format::WriteA:
+        return 1012;
+    case Format::WriteB:
+        return 1013;
+    case Format::IbmWritingAssistant:
+        return 1016;
+    case Format::ProWrite1:
+        return 1014;
+    case Format::ProWrite2:
+        return 1015;
+    case Format::FirstChoice2:
+        return 1017;
+    case Format::FirstChoice3:
+        return 1058;
     }
     return 0;
 }

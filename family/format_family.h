@@ -25,12 +25,12 @@ struct Signature {
 
 // One format of the family.
 struct Format {
-    int16_t id;              // the host's format id, 1012..1017 or 1058
-    const char *name;        // as VwStreamOpen reports it (at most 32 characters)
-    const char *version;     // "A", "B", "1", "2", "" (Writing Assistant), "2.0", "3.0"
-    const char *puid;        // PRONOM identifier, or null where PRONOM has none
-    const char *mime;        // no type is registered: application/x- names
-    const char *extensions;  // usual file extensions, lower case, space-separated
+    int16_t id;             // the host's format id, 1012..1017 or 1058
+    const char *name;       // as VwStreamOpen reports it (at most 32 characters)
+    const char *version;    // "A", "B", "1", "2", "" (Writing Assistant), "2.0", "3.0"
+    const char *puid;       // PRONOM identifier, or null where PRONOM has none
+    const char *mime;       // no type is registered: application/x- names
+    const char *extensions; // usual file extensions, lower case, space-separated
     // The document's signature: one of up to two byte runs at one offset.
     Signature signatures[2];
     // The byte that tells this format from the others of the same signature,
@@ -45,20 +45,69 @@ inline constexpr Signature kNoSignature{0, nullptr, 0};
 
 // In the order in which the module's VwGetInfo lists the ids.
 inline constexpr Format kFormats[] = {
-    {1012, "PFS: WRITE A", "A", "fmt/1414", "application/x-pfs-write", "doc",
-     {{641, "WRD PC", 6}, {641, "TYPE 2", 6}}, 649, '1'},
-    {1013, "PFS: WRITE B", "B", "fmt/1414", "application/x-pfs-write", "doc",
-     {{641, "WRD PC", 6}, {641, "TYPE 2", 6}}, 649, '2'},
-    {1014, "Professional Write 1", "1", "x-fmt/353", "application/x-pfs-professional-write",
-     "pw doc", {{641, "TYPE 3", 6}, kNoSignature}, 0, 0},
-    {1015, "Professional Write 2", "2", "x-fmt/353", "application/x-pfs-professional-write",
-     "pw doc", {{641, "TYPE 4", 6}, kNoSignature}, 0, 0},
-    {1016, "IBM Writing Assistant", "", nullptr, "application/x-ibm-writing-assistant", "doc",
-     {{641, "IBM   ", 6}, kNoSignature}, 0, 0},
-    {1017, "PFS: First Choice 2.0", "2.0", "fmt/1282", "application/x-pfs-first-choice", "doc",
-     {{9, "GERBILDOC", 9}, kNoSignature}, 18, 0},
-    {1058, "PFS: First Choice 3.0", "3.0", "fmt/1283", "application/x-pfs-first-choice", "doc",
-     {{9, "GERBILDOC", 9}, kNoSignature}, 18, '3'},
+    {1012,
+     "PFS: WRITE A",
+     "A",
+     "fmt/1414",
+     "application/x-pfs-write",
+     "doc",
+     {{641, "WRD PC", 6}, {641, "TYPE 2", 6}},
+     649,
+     '1'},
+    {1013,
+     "PFS: WRITE B",
+     "B",
+     "fmt/1414",
+     "application/x-pfs-write",
+     "doc",
+     {{641, "WRD PC", 6}, {641, "TYPE 2", 6}},
+     649,
+     '2'},
+    {1014,
+     "Professional Write 1",
+     "1",
+     "x-fmt/353",
+     "application/x-pfs-professional-write",
+     "pw doc",
+     {{641, "TYPE 3", 6}, kNoSignature},
+     0,
+     0},
+    {1015,
+     "Professional Write 2",
+     "2",
+     "x-fmt/353",
+     "application/x-pfs-professional-write",
+     "pw doc",
+     {{641, "TYPE 4", 6}, kNoSignature},
+     0,
+     0},
+    {1016,
+     "IBM Writing Assistant",
+     "",
+     nullptr,
+     "application/x-ibm-writing-assistant",
+     "doc",
+     {{641, "IBM   ", 6}, kNoSignature},
+     0,
+     0},
+    {1017,
+     "PFS: First Choice 2.0",
+     "2.0",
+     "fmt/1282",
+     "application/x-pfs-first-choice",
+     "doc",
+     {{9, "GERBILDOC", 9}, kNoSignature},
+     18,
+     0},
+    {1058,
+     "PFS: First Choice 3.0",
+     "3.0",
+     "fmt/1283",
+     "application/x-pfs-first-choice",
+     "doc",
+     {{9, "GERBILDOC", 9}, kNoSignature},
+     18,
+     '3'},
 };
 
 inline constexpr int kFormatCount = int(sizeof kFormats / sizeof kFormats[0]);
@@ -124,8 +173,10 @@ template <typename ByteAt> constexpr const Format *IdentifyBytes(ByteAt at)
         if (f.versionAt != 0 && f.versionByte != 0 && at(f.versionAt) != uint8_t(f.versionByte)) {
             continue;
         }
-        const bool betterOffset = best == nullptr || f.signatures[0].offset < best->signatures[0].offset;
-        const bool sameOffset = best != nullptr && f.signatures[0].offset == best->signatures[0].offset;
+        const bool betterOffset =
+            best == nullptr || f.signatures[0].offset < best->signatures[0].offset;
+        const bool sameOffset =
+            best != nullptr && f.signatures[0].offset == best->signatures[0].offset;
         const bool moreSpecific = sameOffset && best->versionByte == 0 && f.versionByte != 0;
         if (betterOffset || moreSpecific) {
             best = &f;

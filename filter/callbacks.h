@@ -14,8 +14,7 @@
 // Fills every entry, ids 1 to 145, with the no-op routine.
 void CallbacksDefaultFill(FilterProc *proc);
 
-template <typename Routine>
-inline Routine CallbackEntry(FilterProc *proc, int id)
+template <typename Routine> inline Routine CallbackEntry(FilterProc *proc, int id)
 {
     VwRoutine r = proc->soRtn[id];
     return r == &SODummy ? nullptr : reinterpret_cast<Routine>(r);

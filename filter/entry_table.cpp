@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename Routine>
-VwRoutine AsRoutine(Routine r)
+template <typename Routine> VwRoutine AsRoutine(Routine r)
 {
     return reinterpret_cast<VwRoutine>(r);
 }

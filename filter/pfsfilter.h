@@ -173,19 +173,19 @@ typedef struct InputBuffer InputBuffer;
  * filter calls only these. Every callback receives the instance's two user
  * words (VwSetUser) as its last two arguments.
  * ------------------------------------------------------------------------ */
-#define VW_CB_CHAR          1   /* one character, 0..255, or VW_END_OF_DATA */
-#define VW_CB_PAGE_BREAK    2   /* always 4 */
-#define VW_CB_START_VALUE   3   /* 24, once per read */
-#define VW_CB_TAB_STOP      4   /* one TabStopRec, between properties 21 and 23 */
-#define VW_CB_BREAK         5   /* (1, 0) paragraph end; (2, 0) end of document */
-#define VW_CB_SECTION       18  /* (0, 0, 0), from VwStreamSection */
-#define VW_CB_DATA_ERROR    20  /* 9 or 31: the data ended before the document did */
-#define VW_CB_LINE_SPACING  33  /* (1, 240, 0, 0) single, (1, 480, 0, 0) double */
-#define VW_CB_SUBDOC_BEGIN  49  /* (VW_SUBDOC_HEADER_FOOTER, number, 0) */
-#define VW_CB_SUBDOC_END    50  /* (VW_SUBDOC_HEADER_FOOTER, -1) */
-#define VW_CB_TAB_STOP_ALT  121 /* stored, never called */
-#define VW_CB_PROPERTY      141 /* (code, value1, value2, value3) */
-#define VW_CB_MAX_ID        145
+#define VW_CB_CHAR         1   /* one character, 0..255, or VW_END_OF_DATA */
+#define VW_CB_PAGE_BREAK   2   /* always 4 */
+#define VW_CB_START_VALUE  3   /* 24, once per read */
+#define VW_CB_TAB_STOP     4   /* one TabStopRec, between properties 21 and 23 */
+#define VW_CB_BREAK        5   /* (1, 0) paragraph end; (2, 0) end of document */
+#define VW_CB_SECTION      18  /* (0, 0, 0), from VwStreamSection */
+#define VW_CB_DATA_ERROR   20  /* 9 or 31: the data ended before the document did */
+#define VW_CB_LINE_SPACING 33  /* (1, 240, 0, 0) single, (1, 480, 0, 0) double */
+#define VW_CB_SUBDOC_BEGIN 49  /* (VW_SUBDOC_HEADER_FOOTER, number, 0) */
+#define VW_CB_SUBDOC_END   50  /* (VW_SUBDOC_HEADER_FOOTER, -1) */
+#define VW_CB_TAB_STOP_ALT 121 /* stored, never called */
+#define VW_CB_PROPERTY     141 /* (code, value1, value2, value3) */
+#define VW_CB_MAX_ID       145
 
 /* Values of callback 5. A result of 1 after VW_BREAK_PARAGRAPH asks the
  * filter to end the current read there (unless a header or footer is being
@@ -205,9 +205,9 @@ typedef struct InputBuffer InputBuffer;
 #define VW_SUBDOC_HEADER_FOOTER 0xA00A0000u
 
 /* Property codes of callback 141. */
-#define VW_PROP_ATTRIBUTE 8  /* (subcode, 1 on / 0 off, 0) */
-#define VW_PROP_ALIGNMENT 12 /* (VW_ALIGN_*, 0, 0) */
-#define VW_PROP_INDENT    13 /* (left indent, 0, first-line indent), columns x 144 */
+#define VW_PROP_ATTRIBUTE  8  /* (subcode, 1 on / 0 off, 0) */
+#define VW_PROP_ALIGNMENT  12 /* (VW_ALIGN_*, 0, 0) */
+#define VW_PROP_INDENT     13 /* (left indent, 0, first-line indent), columns x 144 */
 #define VW_PROP_TABS_BEGIN 21 /* (0, 0, 0) */
 #define VW_PROP_TABS_END   23 /* (0, 0, 0) */
 
@@ -249,13 +249,13 @@ typedef void (*VwTabStopRtn)(const TabStopRec *stop, uintptr_t user1, uintptr_t 
 typedef uint16_t (*VwBreakRtn)(int16_t kind, int16_t value, uintptr_t user1, uintptr_t user2);
 typedef void (*VwSectionRtn)(int32_t a, int32_t b, int32_t c, uintptr_t user1, uintptr_t user2);
 typedef void (*VwDataErrorRtn)(int32_t code, uintptr_t user1, uintptr_t user2);
-typedef void (*VwLineSpacingRtn)(int32_t a, int32_t b, int32_t c, int32_t d, uintptr_t user1,
-                                 uintptr_t user2);
-typedef void (*VwSubdocBeginRtn)(uint32_t kind, uint32_t number, int32_t c, uintptr_t user1,
-                                 uintptr_t user2);
+typedef void (*VwLineSpacingRtn)(
+    int32_t a, int32_t b, int32_t c, int32_t d, uintptr_t user1, uintptr_t user2);
+typedef void (*VwSubdocBeginRtn)(
+    uint32_t kind, uint32_t number, int32_t c, uintptr_t user1, uintptr_t user2);
 typedef void (*VwSubdocEndRtn)(uint32_t kind, int32_t b, uintptr_t user1, uintptr_t user2);
-typedef void (*VwPropertyRtn)(int32_t code, int32_t value1, int32_t value2, int32_t value3,
-                              uintptr_t user1, uintptr_t user2);
+typedef void (*VwPropertyRtn)(
+    int32_t code, int32_t value1, int32_t value2, int32_t value3, uintptr_t user1, uintptr_t user2);
 
 /* ---------------------------------------------------------------------------
  * The host's stream
@@ -289,8 +289,8 @@ struct HostStream {
  * offset 0, a 32-bit 0x10100 at offset 4, and the format name with its zero
  * byte from offset 16. The filter writes nothing else. */
 typedef struct FileInfo {
-    uint32_t size;        /* 120 */
-    uint32_t version;     /* 0x10100 */
+    uint32_t size;    /* 120 */
+    uint32_t version; /* 0x10100 */
     uint8_t reserved[8];
     char formatName[104]; /* at most 32 characters and a zero byte */
 } FileInfo;
@@ -307,9 +307,9 @@ typedef struct FileInfo {
  * the default of 2 units and caps the value at VW_INPUT_BUFFER_MAX_UNITS. */
 int32_t UTGetGlobalOption(uint32_t option, void *value, uint32_t *size);
 
-#define VW_OPTION_INPUT_BUFFER_UNITS 112
+#define VW_OPTION_INPUT_BUFFER_UNITS  112
 #define VW_INPUT_BUFFER_DEFAULT_UNITS 2
-#define VW_INPUT_BUFFER_MAX_UNITS 16384 /* 16 MiB */
+#define VW_INPUT_BUFFER_MAX_UNITS     16384 /* 16 MiB */
 
 /* ---------------------------------------------------------------------------
  * Module entry points: no instance needed
@@ -368,8 +368,8 @@ void VwSetData(const void *saveBuffer, FilterProc *proc);
  * the name of formatId (ids outside 1012..1017 name "PFS: First Choice 3.0"),
  * identifies the document by its own signatures and prepares reading.
  * Returns 0 when the document is open, -1 when it is not a PFS document. */
-int16_t VwStreamOpen(InputBuffer *handle, int16_t formatId, void *unused, FileInfo *info,
-                     FilterProc *proc);
+int16_t
+VwStreamOpen(InputBuffer *handle, int16_t formatId, void *unused, FileInfo *info, FilterProc *proc);
 
 /* [open document] Calls callback 18 with (0, 0, 0); returns 0. */
 int16_t VwStreamSection(InputBuffer *handle, FilterProc *proc);

@@ -6,11 +6,8 @@
 #include "input/input_buffer.h"
 #include "open/stream_open.h"
 
-VW_EXPORT int16_t VwStreamOpen(InputBuffer *handle,
-                               int16_t formatId,
-                               void * /*unused*/,
-                               FileInfo *info,
-                               FilterProc *proc)
+VW_EXPORT int16_t VwStreamOpen(
+    InputBuffer *handle, int16_t formatId, void * /*unused*/, FileInfo *info, FilterProc *proc)
 {
     return OpenDocument(&proc->state, handle, formatId, info);
 }

@@ -83,7 +83,7 @@ struct DocumentInfo {
 // the event layer maps the code page (437 unless told otherwise) to Unicode
 // and gives UTF-8.
 class Sink {
-public:
+  public:
     virtual ~Sink() = default;
 
     virtual void DocumentBegin(const DocumentInfo &) {}

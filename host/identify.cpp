@@ -1,7 +1,7 @@
 #include "host/identify.h"
 
-#include "host/stream.h"
 #include "family/format_family.h"
+#include "host/stream.h"
 
 namespace pfs::host {
 

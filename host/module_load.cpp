@@ -88,8 +88,7 @@ Result Module::LoadFile(const std::filesystem::path &path)
         const char *why = dlerror();
         return {Status::ModuleLoadFailed, why != nullptr ? why : path.string()};
     }
-    return TakeTable(reinterpret_cast<GetRtnsRoutine>(dlsym(handle_, "VwGetRtns")),
-                     path.string());
+    return TakeTable(reinterpret_cast<GetRtnsRoutine>(dlsym(handle_, "VwGetRtns")), path.string());
 }
 
 } // namespace pfs::host

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <string>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,17 +262,17 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
         if (file < 0 && bytes.size() + size_t(n) > kSpoolInMemory) {
             file = TemporaryFile();
             if (file < 0 || !WriteAll(file, bytes.data(), bytes.size())) {
-                return fail({Status::ReadFailed,
-                             std::string("cannot copy it to a temporary file: ") +
-                                 std::strerror(errno)});
+                return fail(
+                    {Status::ReadFailed,
+                     std::string("cannot copy it to a temporary file: ") + std::strerror(errno)});
             }
             bytes = {};
         }
         if (file >= 0) {
             if (!WriteAll(file, chunk.data(), size_t(n))) {
-                return fail({Status::ReadFailed,
-                             std::string("cannot copy it to a temporary file: ") +
-                                 std::strerror(errno)});
+                return fail(
+                    {Status::ReadFailed,
+                     std::string("cannot copy it to a temporary file: ") + std::strerror(errno)});
             }
         } else {
             bytes.insert(bytes.end(), chunk.data(), chunk.data() + n);
@@ -288,7 +288,8 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
 
 } // namespace
 
-Result OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits)
+Result
+OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits)
 {
     stream.reset();
     int fd = STDIN_FILENO;

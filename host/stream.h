@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace pfs::host {
@@ -119,9 +119,8 @@ inline constexpr uint64_t kSpoolInMemory = uint64_t{1} << 20;
 // read where it lies; a pipe or a device is copied first (InputLimits). A
 // signal the host handles, while a FIFO waits for its writer or a read
 // waits for data, gives Cancelled.
-Result OpenInput(const std::string &path,
-                 std::unique_ptr<Stream> &stream,
-                 const InputLimits &limits = {});
+Result
+OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits = {});
 
 } // namespace pfs::host
 

@@ -57,7 +57,7 @@ struct Characterization {
     std::vector<TabStopFact> tabStops;
     std::vector<RunningLine> runningLines;
     DocumentCounts counts;
-    std::vector<std::string> attributes; // "bold", "underline", ...
+    std::vector<std::string> attributes;                          // "bold", "underline", ...
     std::optional<std::vector<EmbeddedCommand>> embeddedCommands; // when they are reported
     bool complete = true;
     std::optional<uint64_t> damageOffset;

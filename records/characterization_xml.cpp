@@ -1,5 +1,4 @@
 #include "records/characterization.h"
-
 #include "records/name_encoding.h"
 
 namespace pfs::records {
@@ -66,8 +65,8 @@ std::string SignedAttr(std::string_view name, int64_t value)
 std::string CharacterizationXml(const Characterization &c)
 {
     std::string x = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    x += "<characterization xmlns=\"urn:pfsfilter:characterization:1\"" + Attr("generator", c.tool) +
-         ">\n";
+    x += "<characterization xmlns=\"urn:pfsfilter:characterization:1\"" +
+         Attr("generator", c.tool) + ">\n";
     EncodedName path = EncodeName(c.path);
     x += "  <file" + (path.encoded ? Attr("encoded", "percent") : std::string()) + ">" +
          Escape(path.text) + "</file>\n";
@@ -82,8 +81,8 @@ std::string CharacterizationXml(const Characterization &c)
     if (c.margins) {
         x += "    <margins" + SignedAttr("top", c.margins->topTwips) +
              SignedAttr("bottom", c.margins->bottomTwips) +
-             SignedAttr("left", c.margins->leftTwips) +
-             SignedAttr("right", c.margins->rightTwips) + "/>\n";
+             SignedAttr("left", c.margins->leftTwips) + SignedAttr("right", c.margins->rightTwips) +
+             "/>\n";
     }
     x += "    <tabStops>\n";
     for (const TabStopFact &t : c.tabStops) {
@@ -95,8 +94,8 @@ std::string CharacterizationXml(const Characterization &c)
     x += "    <runningLines>\n";
     for (const RunningLine &r : c.runningLines) {
         x += "      <runningLine" + Attr("number", r.number) +
-             (r.kind.empty() ? std::string() : Attr("kind", r.kind)) + Attr("alignment", r.alignment) +
-             ">" + Escape(r.text) + "</runningLine>\n";
+             (r.kind.empty() ? std::string() : Attr("kind", r.kind)) +
+             Attr("alignment", r.alignment) + ">" + Escape(r.text) + "</runningLine>\n";
     }
     x += "    </runningLines>\n";
     x += "  </pageLayout>\n";

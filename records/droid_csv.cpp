@@ -12,9 +12,9 @@ namespace pfs::records {
 namespace {
 
 constexpr const char *kColumns[] = {
-    "ID",      "PARENT_ID",     "URI",   "FILE_PATH", "NAME",          "METHOD",
-    "STATUS",  "SIZE",          "TYPE",  "EXT",       "LAST_MODIFIED", "EXTENSION_MISMATCH",
-    "SHA256_HASH", "FORMAT_COUNT", "PUID", "MIME_TYPE", "FORMAT_NAME",  "FORMAT_VERSION"};
+    "ID",          "PARENT_ID",    "URI",  "FILE_PATH", "NAME",          "METHOD",
+    "STATUS",      "SIZE",         "TYPE", "EXT",       "LAST_MODIFIED", "EXTENSION_MISMATCH",
+    "SHA256_HASH", "FORMAT_COUNT", "PUID", "MIME_TYPE", "FORMAT_NAME",   "FORMAT_VERSION"};
 
 std::string Row(const std::vector<std::string> &fields)
 {
@@ -62,23 +62,12 @@ std::string DroidCsvRow(unsigned id, const Identification &file)
 {
     std::string name = BaseName(file.absolutePath);
     const std::optional<FormatFacts> &f = file.format;
-    return Row({std::to_string(id),
-                "",
-                FileUri(file.absolutePath),
-                EncodeName(file.absolutePath).text,
-                EncodeName(name).text,
-                f ? "Signature" : "",
-                file.error.empty() ? "Done" : "Error",
-                file.size ? std::to_string(*file.size) : "",
-                "File",
-                EncodeName(Extension(name)).text,
-                file.modified ? DroidTime(*file.modified) : "",
-                "false",
-                file.sha256.value_or(""),
-                f ? "1" : "0",
-                f ? ArchiveIdentifier(*f) : "",
-                f ? f->mime : "",
-                f ? f->name : "",
+    return Row({std::to_string(id), "", FileUri(file.absolutePath),
+                EncodeName(file.absolutePath).text, EncodeName(name).text, f ? "Signature" : "",
+                file.error.empty() ? "Done" : "Error", file.size ? std::to_string(*file.size) : "",
+                "File", EncodeName(Extension(name)).text,
+                file.modified ? DroidTime(*file.modified) : "", "false", file.sha256.value_or(""),
+                f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", f ? f->name : "",
                 f ? f->version : ""});
 }
 

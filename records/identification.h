@@ -12,22 +12,22 @@ namespace pfs::records {
 
 // A format of the family as the outside world names it.
 struct FormatFacts {
-    int id = 0;                       // the module's format id, 1012..1017, 1058
-    std::string name;                 // "PFS: WRITE B"
-    std::string version;              // "B"; "" for IBM Writing Assistant
-    std::optional<std::string> puid;  // "fmt/1414"; none where PRONOM has no entry
-    std::string mime;                 // "application/x-pfs-write"
-    std::string basis;                // "byte match at [[641 6] [649 1]]"
+    int id = 0;                      // the module's format id, 1012..1017, 1058
+    std::string name;                // "PFS: WRITE B"
+    std::string version;             // "B"; "" for IBM Writing Assistant
+    std::optional<std::string> puid; // "fmt/1414"; none where PRONOM has no entry
+    std::string mime;                // "application/x-pfs-write"
+    std::string basis;               // "byte match at [[641 6] [649 1]]"
 };
 
 struct Identification {
-    std::string path;                   // as given, bytes
-    std::string absolutePath;           // bytes
-    std::optional<uint64_t> size;       // none when the file could not be read
+    std::string path;             // as given, bytes
+    std::string absolutePath;     // bytes
+    std::optional<uint64_t> size; // none when the file could not be read
     std::optional<std::time_t> modified;
-    std::string error;                  // why the file could not be read, or ""
-    std::optional<std::string> sha256;  // lower-case hex, when asked for
-    std::optional<FormatFacts> format;  // none: not a PFS document
+    std::string error;                 // why the file could not be read, or ""
+    std::optional<std::string> sha256; // lower-case hex, when asked for
+    std::optional<FormatFacts> format; // none: not a PFS document
 };
 
 // The class of every format of the family, in PRONOM's words.

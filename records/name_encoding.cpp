@@ -35,8 +35,8 @@ size_t SequenceLength(std::string_view bytes, size_t i, char32_t &cp)
         return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) ? 3 : 0;
     }
     if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        cp = char32_t(b & 0x07) << 18 | char32_t(at(1) & 0x3F) << 12 |
-             char32_t(at(2) & 0x3F) << 6 | (at(3) & 0x3F);
+        cp = char32_t(b & 0x07) << 18 | char32_t(at(1) & 0x3F) << 12 | char32_t(at(2) & 0x3F) << 6 |
+             (at(3) & 0x3F);
         return cp >= 0x10000 && cp <= 0x10FFFF ? 4 : 0;
     }
     return 0;

@@ -8,8 +8,8 @@
 
 namespace pfs::records {
 
-std::unique_ptr<ReportFile> ReportFile::Open(const std::string &path, ReportKind kind,
-                                             std::string &error)
+std::unique_ptr<ReportFile>
+ReportFile::Open(const std::string &path, ReportKind kind, std::string &error)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {

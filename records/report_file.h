@@ -15,11 +15,11 @@
 namespace pfs::records {
 
 class ReportFile {
-public:
+  public:
     // Opens (creating) the report for appending. Null, with the reason in
     // error, when it cannot be opened or its header cannot be written.
-    static std::unique_ptr<ReportFile> Open(const std::string &path, ReportKind kind,
-                                            std::string &error);
+    static std::unique_ptr<ReportFile>
+    Open(const std::string &path, ReportKind kind, std::string &error);
     ~ReportFile();
     ReportFile(const ReportFile &) = delete;
     ReportFile &operator=(const ReportFile &) = delete;
@@ -28,7 +28,7 @@ public:
     // failed. Safe to call from several threads.
     bool Write(const FileRecord &record, std::string &error);
 
-private:
+  private:
     ReportFile(int fd, ReportKind kind) : fd_(fd), kind_(kind) {}
     bool Append(const std::string &bytes, std::string &error);
 

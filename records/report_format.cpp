@@ -15,9 +15,10 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr std::array<std::string_view, 16> kFields = {
-    "run",     "path",          "path_encoded",   "size",        "sha256",        "format_id",
-    "format",  "puid",          "outcome",        "damage_offset", "reason",      "output",
-    "output_encoded", "output_size", "output_sha256", "seconds"};
+    "run",       "path",   "path_encoded",   "size",        "sha256",
+    "format_id", "format", "puid",           "outcome",     "damage_offset",
+    "reason",    "output", "output_encoded", "output_size", "output_sha256",
+    "seconds"};
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {

@@ -11,14 +11,14 @@ namespace pfs::records {
 
 // An incremental digest, for bytes that pass by (a file as it is read).
 class Sha256 {
-public:
+  public:
     Sha256();
     ~Sha256();
     Sha256(const Sha256 &) = delete;
     Sha256 &operator=(const Sha256 &) = delete;
     void Add(std::string_view bytes);
     std::string Hex(); // ends the digest
-private:
+  private:
     void *context_;
 };
 

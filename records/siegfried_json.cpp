@@ -13,20 +13,16 @@ using json = nlohmann::ordered_json;
 
 json Unknown(std::string_view ns, std::string_view warning)
 {
-    return {{"ns", ns},     {"id", "UNKNOWN"}, {"format", ""}, {"version", ""}, {"mime", ""},
-            {"class", ""}, {"basis", ""},     {"warning", warning}};
+    return {{"ns", ns},   {"id", "UNKNOWN"}, {"format", ""}, {"version", ""},
+            {"mime", ""}, {"class", ""},     {"basis", ""},  {"warning", warning}};
 }
 
 json Match(std::string_view ns, std::string_view id, const FormatFacts &f)
 {
-    return {{"ns", ns},
-            {"id", id},
-            {"format", f.name},
-            {"version", f.version},
-            {"mime", f.mime},
-            {"class", kFormatClass},
-            {"basis", f.basis},
-            {"warning", ""}};
+    return {{"ns", ns},         {"id", id},
+            {"format", f.name}, {"version", f.version},
+            {"mime", f.mime},   {"class", kFormatClass},
+            {"basis", f.basis}, {"warning", ""}};
 }
 
 json Matches(const Identification &file)

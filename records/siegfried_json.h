@@ -14,10 +14,10 @@
 namespace pfs::records {
 
 struct SiegfriedRun {
-    std::string tool;      // "pfsconv 0.1.0"
-    std::time_t scandate;  // RecordTime() of the run
-    std::string created;   // the build date, RFC 3339
-    bool hash = false;     // files carry "sha256"
+    std::string tool;     // "pfsconv 0.1.0"
+    std::time_t scandate; // RecordTime() of the run
+    std::string created;  // the build date, RFC 3339
+    bool hash = false;    // files carry "sha256"
 };
 
 // The document, with a final newline. Names are written through EncodeName

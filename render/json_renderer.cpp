@@ -228,8 +228,8 @@ void JsonRenderer::WriteLayout()
                          {"running", running_}};
     out_ << "{\"version\":" << kSchemaVersion << ",\"generator\":\"" << kGeneratorName
          << "\",\"generatorVersion\":\"" << GeneratorVersion()
-         << "\",\n\"format\":" << Dump(format_)
-         << ",\n\"layout\":" << Dump(layout) << ",\n\"body\":[";
+         << "\",\n\"format\":" << Dump(format_) << ",\n\"layout\":" << Dump(layout)
+         << ",\n\"body\":[";
     running_ = json::array();
 }
 

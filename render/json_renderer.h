@@ -22,7 +22,6 @@ class JsonRenderer : public ParagraphCollector {
 
     static constexpr int kSchemaVersion = 1;
 
-
   protected:
     void OnDocumentBegin(const host::DocumentInfo &info) override;
     void OnTabStops(const std::vector<host::TabStop> &stops) override;

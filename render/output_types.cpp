@@ -19,14 +19,14 @@ namespace {
 // The first entry is the converter's default.
 const std::array kRenderers = {
     OutputType{"text", "plain text, UTF-8, one line per paragraph", ".txt", false,
-                  &MakeTextRenderer},
+               &MakeTextRenderer},
     OutputType{"trace", "every callback of the filter, one line each", ".trace", false,
-                  &MakeTraceRenderer},
+               &MakeTraceRenderer},
     OutputType{"html", "a standalone HTML5 page, laid out as the document", ".html", false,
-                  &MakeHtmlRenderer},
+               &MakeHtmlRenderer},
     OutputType{"rtf", "RTF, for word processors", ".rtf", false, &MakeRtfRenderer},
-    OutputType{"json", "the document's structure as JSON (docs/json-schema.md)", ".json",
-                  false, &MakeJsonRenderer},
+    OutputType{"json", "the document's structure as JSON (docs/json-schema.md)", ".json", false,
+               &MakeJsonRenderer},
 #if PFS_HAVE_ODF
     // The whole package goes to the stream when the document is finished.
     // Peak memory measured (bench/, 25 Dec 2026): 22 and 18 times a
@@ -34,9 +34,9 @@ const std::array kRenderers = {
     // (an element pair that libodfgen keeps until the end); the estimate
     // stays a little above both.
     OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true,
-                  &MakeOdtRenderer, 28, 440},
+               &MakeOdtRenderer, 28, 440},
     OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
-                  &MakeFodtRenderer, 24, 420},
+               &MakeFodtRenderer, 24, 420},
 #endif
 #if PFS_HAVE_PDF
     OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true,

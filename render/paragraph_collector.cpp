@@ -109,7 +109,8 @@ void ParagraphCollector::EmitPart(size_t first, size_t last, uint32_t textBegin)
         if (run.kind == RunKind::Tab) {
             out_.pieces.push_back(Piece{true, run.attributes, {}});
         } else {
-            out_.pieces.push_back(Piece{false, run.attributes, text_.substr(begin, run.end - begin)});
+            out_.pieces.push_back(
+                Piece{false, run.attributes, text_.substr(begin, run.end - begin)});
         }
         begin = run.end;
     }

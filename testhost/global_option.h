@@ -17,7 +17,7 @@ int OptionCalls();
 
 // Restores the failing default when it goes out of scope.
 class ScopedBufferUnits {
-public:
+  public:
     explicit ScopedBufferUnits(std::optional<uint32_t> units) { SetInputBufferUnits(units); }
     ~ScopedBufferUnits() { SetInputBufferUnits(std::nullopt); }
 };

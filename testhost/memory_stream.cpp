@@ -80,8 +80,7 @@ int32_t Tell64(HostStream *s, uint64_t *position)
 
 } // namespace
 
-MemoryStream::MemoryStream(std::vector<uint8_t> bytes, bool offer64)
-    : MemoryStream(View{}, offer64)
+MemoryStream::MemoryStream(std::vector<uint8_t> bytes, bool offer64) : MemoryStream(View{}, offer64)
 {
     own = std::move(bytes);
     data = own;

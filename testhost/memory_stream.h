@@ -23,7 +23,7 @@ struct MemoryStream {
         std::span<const uint8_t> bytes;
     };
 
-    std::vector<uint8_t> own;     // the copy, when the stream holds one
+    std::vector<uint8_t> own;      // the copy, when the stream holds one
     std::span<const uint8_t> data; // the document: own, or the caller's bytes
     uint64_t position = 0;
 

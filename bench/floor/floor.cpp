@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" __attribute__((visibility("default"))) uint64_t
-PfsFloorRead(HostStream *stream, uint32_t bufSize, VwCharRtn callee, uintptr_t user1,
-             uintptr_t user2)
+extern "C" __attribute__((visibility("default"))) uint64_t PfsFloorRead(
+    HostStream *stream, uint32_t bufSize, VwCharRtn callee, uintptr_t user1, uintptr_t user2)
 {
     auto *buffer = static_cast<uint8_t *>(std::malloc(bufSize));
     if (buffer == nullptr) {

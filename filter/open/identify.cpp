@@ -61,8 +61,9 @@ bool IsFirstChoice(const uint8_t *sig)
 {
     const pfs::family::Format &fc = *pfs::family::FindFormat(VW_FORMAT_FIRST_CHOICE_3);
     return pfs::family::HasSignature(fc.signatures[0], [&](uint32_t offset) -> unsigned {
-        return offset >= kFcSignatureAt && offset < kFcSignatureAt + 9 ? sig[offset - kFcSignatureAt]
-                                                                        : 0x100u;
+        return offset >= kFcSignatureAt && offset < kFcSignatureAt + 9
+                   ? sig[offset - kFcSignatureAt]
+                   : 0x100u;
     });
 }
 

@@ -25,12 +25,16 @@ int main(int argc, char **argv)
     pfs::host::Result r = module.Load();
 #endif
     std::unique_ptr<pfs::host::Stream> in;
-    if (r) r = pfs::host::OpenInput(argv[1], in);
+    if (r)
+        r = pfs::host::OpenInput(argv[1], in);
     Printer printer;
     pfs::host::EventCollector events(printer);
     pfs::host::Document doc(module);
-    if (r) r = doc.Open(*in, events);
-    if (r) r = doc.ReadToEnd();
-    if (!r) std::cerr << argv[1] << ": " << r.Message() << '\n';
+    if (r)
+        r = doc.Open(*in, events);
+    if (r)
+        r = doc.ReadToEnd();
+    if (!r)
+        std::cerr << argv[1] << ": " << r.Message() << '\n';
     return r ? 0 : 1;
 }

@@ -9,13 +9,6 @@
 #include "convert/publisher.h"
 #include "family/format_family.h"
 #include "python/src/document_types.h"
-#include "records/digest_output.h"
-#include "records/family_facts.h"
-#include "records/file_record.h"
-#include "records/report_file.h"
-#include "records/report_format.h"
-#include "records/sha256.h"
-#include "records/utc_time.h"
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
@@ -24,9 +17,14 @@
 #include "python/src/sources.h"
 #include "python/src/string_output.h"
 #include "python/src/text.h"
+#include "records/digest_output.h"
+#include "records/family_facts.h"
+#include "records/file_record.h"
+#include "records/report_file.h"
+#include "records/report_format.h"
+#include "records/sha256.h"
+#include "records/utc_time.h"
 #include "render/output_types.h"
-
-#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +33,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <pybind11/stl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -183,7 +182,9 @@ size_t ExpectedSize(host::Stream &stream)
 {
     const auto *file = dynamic_cast<const host::FileStream *>(&stream);
     const auto *memory = dynamic_cast<const host::MemoryStream *>(&stream);
-    const uint64_t size = file != nullptr ? file->Size() : memory != nullptr ? memory->Bytes().size() : 0;
+    const uint64_t size = file != nullptr     ? file->Size()
+                          : memory != nullptr ? memory->Bytes().size()
+                                              : 0;
     return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
 }
 
@@ -237,8 +238,7 @@ std::string RefusalText(convert::Refusal refusal)
           target.string() + ": " + RefusalText(refusal));
 }
 
-ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
-                      py::kwargs kwargs)
+ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
 {
     const render::OutputType &type = TypeArgument(to);
     Options options = ParseOptions(kwargs, "convert");
@@ -320,8 +320,9 @@ struct ItemFacts {
 class RecordObserver final : public convert::BatchObserver {
   public:
     RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report)
-        : items_(items), report_(report), run_(records::RunId(std::time(nullptr), long(::getpid()))),
-          lines_(items.size()), facts_(items.size())
+        : items_(items), report_(report),
+          run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
+          facts_(items.size())
     {
     }
 
@@ -498,8 +499,8 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         throw py::error_already_set();
     }
     if (!observer.ReportError().empty()) {
-        Raise(ErrorKind::Error, s.report + ": the report could not be written: " +
-                                    observer.ReportError());
+        Raise(ErrorKind::Error,
+              s.report + ": the report could not be written: " + observer.ReportError());
     }
     return observer.Records();
 }
@@ -522,8 +523,10 @@ BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const c
     return s;
 }
 
-std::vector<convert::BatchItem> Plan(const fs::path &srcDir, const fs::path &outDir,
-                                     const render::OutputType &type, bool keepExtension,
+std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
+                                     const fs::path &outDir,
+                                     const render::OutputType &type,
+                                     bool keepExtension,
                                      unsigned jobs)
 {
     std::error_code ec;
@@ -537,8 +540,8 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir, const fs::path &out
     return convert::PlanBatch({srcDir}, plan);
 }
 
-py::list ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs,
-                     py::kwargs kwargs)
+py::list
+ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs, py::kwargs kwargs)
 {
     py::dict rest(kwargs);
     const bool keepExtension = TakeFlag(rest, "keep_extension");
@@ -554,8 +557,8 @@ py::list PlanTree(py::handle srcDir, py::handle outDir, py::handle to, bool keep
 {
     const render::OutputType &type = TypeArgument(to);
     std::vector<convert::BatchItem> items =
-        Plan(PathArgument(srcDir, "src_dir"), PathArgument(outDir, "out_dir"), type,
-             keepExtension, convert::DefaultJobs());
+        Plan(PathArgument(srcDir, "src_dir"), PathArgument(outDir, "out_dir"), type, keepExtension,
+             convert::DefaultJobs());
     py::list pairs;
     for (const convert::BatchItem &item : items) {
         if (item.document && item.regular && item.planError.empty()) {
@@ -565,8 +568,8 @@ py::list PlanTree(py::handle srcDir, py::handle outDir, py::handle to, bool keep
     return pairs;
 }
 
-py::list ConvertFiles(py::iterable pairs, py::handle to, py::handle jobFolder, py::handle jobs,
-                      py::kwargs kwargs)
+py::list ConvertFiles(
+    py::iterable pairs, py::handle to, py::handle jobFolder, py::handle jobs, py::kwargs kwargs)
 {
     py::dict rest(kwargs);
     BatchSettings s = Settings(to, jobs, rest, "convert_files");
@@ -611,12 +614,11 @@ void RegisterConversions(py::module_ &m)
                       "document (what was read is in the output).")
         .def_readonly("damage_offset", &ConvertResult::damageOffset,
                       "Where the data ended early (a byte offset), or None.")
-        .def_readonly("output_path", &ConvertResult::outputPath,
-                      "The file written (out), or None.")
+        .def_readonly("output_path", &ConvertResult::outputPath, "The file written (out), or None.")
         .def_readonly("format", &ConvertResult::format, "The document's Format.")
         .def("__repr__", [](const ConvertResult &r) {
-            return "Result(outcome='" + r.outcome + "', output_path=" +
-                   py::repr(r.outputPath).cast<std::string>() + ")";
+            return "Result(outcome='" + r.outcome +
+                   "', output_path=" + py::repr(r.outputPath).cast<std::string>() + ")";
         });
 
     m.def("read", &Read, py::arg("src"),
@@ -661,8 +663,8 @@ void RegisterConversions(py::module_ &m)
           "inside job_folder (on the outputs' file system; None: beside each output).");
     m.def("output_types", &render::OutputTypeNames, "The output types convert() takes.");
     m.def(
-        "output_extension",
-        [](py::handle to) { return std::string(TypeArgument(to).extension); }, py::arg("to"),
+        "output_extension", [](py::handle to) { return std::string(TypeArgument(to).extension); },
+        py::arg("to"),
         "output_extension(to) -> str\n\nThe extension of an output type's files ('.txt', ...).");
 }
 

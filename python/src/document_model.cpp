@@ -25,7 +25,8 @@ std::vector<RunData> ModelCollector::Runs(const render::Paragraph &paragraph,
         if (command && dropCommands_) {
             return;
         }
-        if (runs.empty() || runs.back().attributes != attributes || runs.back().command != command) {
+        if (runs.empty() || runs.back().attributes != attributes ||
+            runs.back().command != command) {
             runs.push_back(RunData{std::string(text), attributes, command});
         } else {
             runs.back().text += text;
@@ -125,7 +126,8 @@ void ModelCollector::OnPageBreak(bool inSubdoc)
     }
 }
 
-ModelRenderer::ModelRenderer(render::Output &out, const render::RenderOptions &options,
+ModelRenderer::ModelRenderer(render::Output &out,
+                             const render::RenderOptions &options,
                              DocumentModel &model)
     : EventRenderer(options), textRenderer_(render::MakeTextRenderer(out, options)),
       text_(dynamic_cast<host::Sink &>(*textRenderer_)), model_(model, options.dropCommands)

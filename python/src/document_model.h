@@ -11,7 +11,6 @@
 #include "render/renderer.h"
 
 #include <memory>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,7 +72,7 @@ class ModelCollector final : public render::ParagraphCollector {
     DocumentModel &model_;
     bool dropCommands_;
     bool breakPending_ = false;
-    uint32_t subdocs_ = 0; // running line groups delivered so far
+    uint32_t subdocs_ = 0;            // running line groups delivered so far
     std::optional<std::string> kind_; // of the open group
 };
 

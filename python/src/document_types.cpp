@@ -2,10 +2,9 @@
 
 #include "render/page/page_geometry.h"
 
-#include <pybind11/stl.h>
-
 #include <cstring>
 #include <memory>
+#include <pybind11/stl.h>
 #include <vector>
 
 namespace py = pybind11;
@@ -86,8 +85,8 @@ PyTypeObject *g_paragraph = nullptr;
 PyTypeObject *g_runningLine = nullptr;
 PyTypeObject *g_layout = nullptr;
 
-PyTypeObject *MakeType(py::module_ &m, const char *name, const char *doc,
-                       PyStructSequence_Field *fields)
+PyTypeObject *
+MakeType(py::module_ &m, const char *name, const char *doc, PyStructSequence_Field *fields)
 {
     static std::vector<std::unique_ptr<PyStructSequence_Desc>> descs;
     std::string qualified = std::string("pfsfilter.") + name;
@@ -147,13 +146,13 @@ void RegisterDocumentTypes(py::module_ &m)
     // Run, Paragraph and RunningLine are struct sequences (named tuples of
     // the C API): a document has hundreds of thousands of runs, and these
     // cost a fraction of an extension class's instance to make.
-    g_run = MakeType(m, "Run", "A stretch of a paragraph's text in one set of attributes.",
-                     kRunFields);
+    g_run =
+        MakeType(m, "Run", "A stretch of a paragraph's text in one set of attributes.", kRunFields);
     g_paragraph = MakeType(m, "Paragraph", "A paragraph of the document's body.", kParagraphFields);
-    g_runningLine = MakeType(m, "RunningLine", "A line of the running header or footer.",
-                             kRunningLineFields);
-    g_layout = MakeType(m, "Layout", "The page as the document set it at its start.",
-                        kLayoutFields);
+    g_runningLine =
+        MakeType(m, "RunningLine", "A line of the running header or footer.", kRunningLineFields);
+    g_layout =
+        MakeType(m, "Layout", "The page as the document set it at its start.", kLayoutFields);
 
     py::class_<Document>(m, "Document", "A document read whole by pfsfilter.read().")
         .def_readonly("format", &Document::format, "The document's Format.")
@@ -247,13 +246,12 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
         if (p.runs.size() > 1) {
             paragraphText = py::reinterpret_steal<py::object>(Utf8(joined));
         }
-        PyObject *o = Make(g_paragraph,
-                           {paragraphText.release().ptr(), runs.release().ptr(),
-                            names.Of(p.alignment).release().ptr(),
-                            PyFloat_FromDouble(p.leftTwips / kTwipsPerColumn),
-                            PyFloat_FromDouble(p.firstLineTwips / kTwipsPerColumn),
-                            PyFloat_FromDouble(p.lineSpacingTwips / kTwipsPerLine),
-                            Bool(p.pageBreakBefore)});
+        PyObject *o = Make(g_paragraph, {paragraphText.release().ptr(), runs.release().ptr(),
+                                         names.Of(p.alignment).release().ptr(),
+                                         PyFloat_FromDouble(p.leftTwips / kTwipsPerColumn),
+                                         PyFloat_FromDouble(p.firstLineTwips / kTwipsPerColumn),
+                                         PyFloat_FromDouble(p.lineSpacingTwips / kTwipsPerLine),
+                                         Bool(p.pageBreakBefore)});
         PyList_SET_ITEM(doc.paragraphs.ptr(), Py_ssize_t(i), o);
     }
     return py::cast(std::move(doc));

@@ -6,10 +6,9 @@
 
 #include "python/src/document_model.h"
 
-#include <pybind11/pybind11.h>
-
 #include <cstdint>
 #include <optional>
+#include <pybind11/pybind11.h>
 #include <string>
 
 namespace pfs::python {

@@ -35,8 +35,7 @@ void RegisterErrors(py::module_ &m)
              "The input is not a document of the PFS family (raised by read, events and "
              "convert; identify returns None instead).");
     g_classes[int(ErrorKind::ModuleError)] =
-        Make(m, "ModuleError", error,
-             "The filter module could not be found, loaded or accepted.");
+        Make(m, "ModuleError", error, "The filter module could not be found, loaded or accepted.");
     g_classes[int(ErrorKind::OutputExists)] =
         Make(m, "OutputExists", error,
              "The output file exists and force was not given; nothing was written.");

@@ -5,7 +5,6 @@
 #define PFS_PYTHON_ERRORS_H
 
 #include <pybind11/pybind11.h>
-
 #include <string>
 
 namespace pfs::python {

@@ -1,10 +1,10 @@
 #include "python/src/event_reader.h"
 
+#include "host/code_page.h"
+#include "host/cp437.h"
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
-#include "host/code_page.h"
-#include "host/cp437.h"
 
 namespace py = pybind11;
 
@@ -55,13 +55,34 @@ void EventQueue::Text(std::string_view utf8)
     events.back().text = utf8;
 }
 
-void EventQueue::Tab() { Add(EventKind::Tab); }
-void EventQueue::PageBreak() { Add(EventKind::PageBreak); }
-void EventQueue::SubdocBegin(uint32_t number) { Add(EventKind::SubdocBegin, int32_t(number)); }
-void EventQueue::SubdocEnd() { Add(EventKind::SubdocEnd); }
-void EventQueue::ParagraphEnd() { Add(EventKind::ParagraphEnd); }
-void EventQueue::DocumentEnd() { Add(EventKind::DocumentEnd); }
-void EventQueue::DataError(int32_t code) { Add(EventKind::DataError, code); }
+void EventQueue::Tab()
+{
+    Add(EventKind::Tab);
+}
+void EventQueue::PageBreak()
+{
+    Add(EventKind::PageBreak);
+}
+void EventQueue::SubdocBegin(uint32_t number)
+{
+    Add(EventKind::SubdocBegin, int32_t(number));
+}
+void EventQueue::SubdocEnd()
+{
+    Add(EventKind::SubdocEnd);
+}
+void EventQueue::ParagraphEnd()
+{
+    Add(EventKind::ParagraphEnd);
+}
+void EventQueue::DocumentEnd()
+{
+    Add(EventKind::DocumentEnd);
+}
+void EventQueue::DataError(int32_t code)
+{
+    Add(EventKind::DataError, code);
+}
 
 EventReader::EventReader(py::handle src, const Options &options, py::tuple classes)
     : classes_(std::move(classes)),
@@ -83,7 +104,7 @@ EventReader::EventReader(py::handle src, const Options &options, py::tuple class
     if (!opened) {
         document_.reset();
         Raise(opened.status == host::Status::NotPfsDocument ? ErrorKind::NotPfsDocument
-                                                             : ErrorKind::Error,
+                                                            : ErrorKind::Error,
               source_.name + ": " + opened.Message());
     }
 }

@@ -13,9 +13,8 @@
 #include "python/src/sources.h"
 #include "render/running_lines_filter.h"
 
-#include <pybind11/pybind11.h>
-
 #include <memory>
+#include <pybind11/pybind11.h>
 #include <string>
 #include <vector>
 

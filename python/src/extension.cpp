@@ -56,8 +56,7 @@ PYBIND11_MODULE(_pfsfilter, m)
                             "(see pfsfilter.events).")
         .def("__iter__", [](EventReader &r) -> EventReader & { return r; })
         .def("__next__", &EventReader::Next)
-        .def("close", &EventReader::Close,
-             "Stops reading; the iterator gives nothing more.")
+        .def("close", &EventReader::Close, "Stops reading; the iterator gives nothing more.")
         .def("__enter__", [](EventReader &r) -> EventReader & { return r; })
         .def("__exit__", [](EventReader &r, py::args) { r.Close(); });
     m.def(
@@ -76,8 +75,9 @@ PYBIND11_MODULE(_pfsfilter, m)
         "with a DataError event.");
 
     m.def("option_names", &OptionNames, "The names of the converter's options (keywords).");
-    m.def("module_path", [] { return LoadedModule().Path().string(); },
-          "module_path() -> str\n\n"
-          "The path of the filter module in use, loading it first when needed (ModuleError\n"
-          "when it cannot be found).");
+    m.def(
+        "module_path", [] { return LoadedModule().Path().string(); },
+        "module_path() -> str\n\n"
+        "The path of the filter module in use, loading it first when needed (ModuleError\n"
+        "when it cannot be found).");
 }

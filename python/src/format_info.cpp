@@ -28,8 +28,7 @@ FormatInfo Describe(int id)
 
 void RegisterFormat(py::module_ &m)
 {
-    py::class_<FormatInfo>(m, "Format",
-                           "A format of the PFS family, as identification names it.")
+    py::class_<FormatInfo>(m, "Format", "A format of the PFS family, as identification names it.")
         .def_readonly("id", &FormatInfo::id, "The format id, e.g. 1013.")
         .def_readonly("name", &FormatInfo::name, "The format's name, e.g. 'PFS: WRITE B'.")
         .def_readonly("version", &FormatInfo::version, "The version within the product, e.g. 'B'.")
@@ -39,8 +38,8 @@ void RegisterFormat(py::module_ &m)
         .def("__eq__", [](const FormatInfo &a, const FormatInfo &b) { return a == b; })
         .def("__hash__", [](const FormatInfo &f) { return py::hash(py::int_(f.id)); })
         .def("__repr__", [](const FormatInfo &f) {
-            return "Format(id=" + std::to_string(f.id) + ", name=" +
-                   py::repr(py::str(f.name)).cast<std::string>() + ")";
+            return "Format(id=" + std::to_string(f.id) +
+                   ", name=" + py::repr(py::str(f.name)).cast<std::string>() + ")";
         });
 }
 

@@ -2,17 +2,16 @@
 #ifndef PFS_PYTHON_FORMAT_INFO_H
 #define PFS_PYTHON_FORMAT_INFO_H
 
-#include <pybind11/pybind11.h>
-
 #include <optional>
+#include <pybind11/pybind11.h>
 #include <string>
 
 namespace pfs::python {
 
 struct FormatInfo {
-    int id = 0;                  // 1013
-    std::string name;            // "PFS: WRITE B"
-    std::string version;         // "B"
+    int id = 0;                      // 1013
+    std::string name;                // "PFS: WRITE B"
+    std::string version;             // "B"
     std::optional<std::string> puid; // "fmt/1414", none where PRONOM has no entry
     std::string mime;
     bool operator==(const FormatInfo &) const = default;

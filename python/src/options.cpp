@@ -49,8 +49,8 @@ int TakeCodePage(std::string_view name, py::handle value)
     int overflow = 0;
     const long n = PyLong_AsLongAndOverflow(value.ptr(), &overflow);
     if (overflow != 0 || n < 0 || n > 65535 || host::FindCodePage(int(n)) == nullptr) {
-        throw py::value_error(std::string(name) + " " + Repr(value) +
-                              " has no table; there are " + host::CodePageList());
+        throw py::value_error(std::string(name) + " " + Repr(value) + " has no table; there are " +
+                              host::CodePageList());
     }
     return int(n);
 }
@@ -63,29 +63,29 @@ struct OptionEntry {
 // One entry per option of the converter.
 constexpr std::array kOptions = {
     OptionEntry{"header_footer",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.render.headerFooter = TakeBool(name, value);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.headerFooter = TakeBool(name, value);
+                }},
     OptionEntry{"codepage",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.render.codepage = TakeCodePage(name, value);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.codepage = TakeCodePage(name, value);
+                }},
     OptionEntry{"drop_commands",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.render.dropCommands = TakeBool(name, value);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.dropCommands = TakeBool(name, value);
+                }},
     OptionEntry{"layout",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.render.layout = TakeBool(name, value);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.layout = TakeBool(name, value);
+                }},
     OptionEntry{"max_input",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.maxInput = TakeSize(name, value, 1);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.maxInput = TakeSize(name, value, 1);
+                }},
     OptionEntry{"max_memory",
-               [](std::string_view name, py::handle value, Options &o) {
-                   o.maxMemory = TakeSize(name, value, 0);
-               }},
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.maxMemory = TakeSize(name, value, 0);
+                }},
 };
 
 } // namespace

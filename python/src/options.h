@@ -9,10 +9,9 @@
 #include "python/src/sources.h"
 #include "render/renderer.h"
 
-#include <pybind11/pybind11.h>
-
 #include <cstdint>
 #include <optional>
+#include <pybind11/pybind11.h>
 #include <string>
 #include <vector>
 

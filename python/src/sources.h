@@ -9,11 +9,10 @@
 
 #include "host/stream.h"
 
-#include <pybind11/pybind11.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <pybind11/pybind11.h>
 #include <string>
 
 namespace pfs::python {

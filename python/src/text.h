@@ -6,7 +6,6 @@
 #define PFS_PYTHON_TEXT_H
 
 #include <pybind11/pybind11.h>
-
 #include <string>
 #include <string_view>
 

@@ -112,10 +112,10 @@ std::string OdfRenderer::MetaXml() const
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.1\">"
         "<office:meta><meta:generator>" +
         std::string(kGeneratorName) + "/" + GeneratorVersion() +
-        "</meta:generator><meta:document-statistic meta:page-count=\"" +
-        std::to_string(n.pages) + "\" meta:paragraph-count=\"" + std::to_string(n.paragraphs) +
-        "\" meta:word-count=\"" + std::to_string(n.words) + "\" meta:character-count=\"" +
-        std::to_string(n.characters) + "\"/>";
+        "</meta:generator><meta:document-statistic meta:page-count=\"" + std::to_string(n.pages) +
+        "\" meta:paragraph-count=\"" + std::to_string(n.paragraphs) + "\" meta:word-count=\"" +
+        std::to_string(n.words) + "\" meta:character-count=\"" + std::to_string(n.characters) +
+        "\"/>";
     xml += UserField("Source format", source_.name);
     xml += UserField("Source format id", std::to_string(source_.id), "float");
     xml += UserField("Source format version", source_.version);

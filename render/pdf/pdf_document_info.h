@@ -14,9 +14,9 @@
 namespace pfs::render::pdf {
 
 struct SourceFacts {
-    std::string firstBodyLine; // UTF-8, as laid out (leading spaces too)
-    std::string fallbackTitle; // the file name; empty for standard input
-    std::string formatName;    // "Professional Write 2"
+    std::string firstBodyLine;         // UTF-8, as laid out (leading spaces too)
+    std::string fallbackTitle;         // the file name; empty for standard input
+    std::string formatName;            // "Professional Write 2"
     std::optional<std::string> pronom; // "x-fmt/353"; none for a format without one
     std::optional<int64_t> date;       // SOURCE_DATE_EPOCH
 };

@@ -1,8 +1,7 @@
 #include "pdf_fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <memory>
 
@@ -33,17 +32,16 @@ std::filesystem::path FirstReadable(std::span<const std::filesystem::path> candi
 std::filesystem::path AskFontconfig(bool bold)
 {
     std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcInitLoadConfigAndFonts(),
-                                                                   &FcConfigDestroy);
+                                                                 &FcConfigDestroy);
     if (!config) {
         return {};
     }
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(FcPatternCreate(),
-                                                                     &FcPatternDestroy);
+                                                                    &FcPatternDestroy);
     if (!pattern) {
         return {};
     }
-    FcPatternAddString(pattern.get(), FC_FAMILY,
-                       reinterpret_cast<const FcChar8 *>(kPdfFontFamily));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8 *>(kPdfFontFamily));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
@@ -72,7 +70,8 @@ std::filesystem::path AskFontconfig(bool bold)
 
 std::optional<PdfFontFiles> FindPdfFonts(std::span<const std::filesystem::path> regular,
                                          std::span<const std::filesystem::path> bold,
-                                         bool askFontconfig, std::string &error)
+                                         bool askFontconfig,
+                                         std::string &error)
 {
     PdfFontFiles files;
     files.regular = FirstReadable(regular);

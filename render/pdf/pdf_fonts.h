@@ -21,15 +21,18 @@ struct PdfFontFiles {
 
 // The family and Debian's files of it.
 inline constexpr const char *kPdfFontFamily = "DejaVu Sans Mono";
-inline constexpr const char *kPdfFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-inline constexpr const char *kPdfFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
+inline constexpr const char *kPdfFontRegular =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+inline constexpr const char *kPdfFontBold =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 
 // The first readable file of each list; fontconfig is asked only for a face
 // whose list gives none, and only a face of the family itself is taken.
 // Without a regular face, none, with the reason in error.
 std::optional<PdfFontFiles> FindPdfFonts(std::span<const std::filesystem::path> regular,
                                          std::span<const std::filesystem::path> bold,
-                                         bool askFontconfig, std::string &error);
+                                         bool askFontconfig,
+                                         std::string &error);
 
 // The same with Debian's paths.
 std::optional<PdfFontFiles> FindPdfFonts(std::string &error);

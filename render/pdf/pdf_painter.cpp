@@ -3,22 +3,21 @@
 #include "pdf_date.h"
 #include "render/utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
-#include <algorithm>
-#include <array>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <unordered_map>
 #include <vector>
 
 namespace pfs::render::pdf {
 namespace {
 
-constexpr double kCommandGrey = 0.5;   // #808080, as the HTML's command style
-constexpr double kShadingGrey = 0.85;  // flag 0x10
+constexpr double kCommandGrey = 0.5;     // #808080, as the HTML's command style
+constexpr double kShadingGrey = 0.85;    // flag 0x10
 constexpr int32_t kMaxPaperCells = 2000; // 200 inches, PDF's largest page
 
 // Code points below this are looked up in a table, the rest in a map: the
@@ -32,9 +31,8 @@ cairo_status_t WriteToStream(void *closure, const unsigned char *data, unsigned 
 {
     auto &stream = *static_cast<std::ostream *>(closure);
     std::streambuf *buffer = stream.rdbuf();
-    if (buffer == nullptr ||
-        buffer->sputn(reinterpret_cast<const char *>(data), std::streamsize(length)) !=
-            std::streamsize(length)) {
+    if (buffer == nullptr || buffer->sputn(reinterpret_cast<const char *>(data),
+                                           std::streamsize(length)) != std::streamsize(length)) {
         stream.setstate(std::ios::badbit);
         return CAIRO_STATUS_WRITE_ERROR;
     }
@@ -251,9 +249,8 @@ PdfPainter::PdfPainter(std::ostream &out, const PdfFontFiles &fonts, PdfPaper pa
     // The glyphs' full height centred on the line's cell, so that box
     // drawing characters of adjacent lines meet.
     s.baseline = kPointsPerLine / 2 + (s.regular.Ascent() - s.regular.Descent()) / 2;
-    s.surface = cairo_pdf_surface_create_for_stream(&WriteToStream, &out,
-                                                    s.paper.columns * kPointsPerColumn,
-                                                    s.paper.lines * kPointsPerLine);
+    s.surface = cairo_pdf_surface_create_for_stream(
+        &WriteToStream, &out, s.paper.columns * kPointsPerColumn, s.paper.lines * kPointsPerLine);
     s.sizeColumns = s.paper.columns;
     s.cr = cairo_create(s.surface);
     if (cairo_status(s.cr) != CAIRO_STATUS_SUCCESS) {

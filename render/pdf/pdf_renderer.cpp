@@ -169,10 +169,7 @@ class PdfRenderer final : public Renderer {
     host::CallbackSink &Callbacks() override { return paged_.Callbacks(); }
     bool Finish() override { return paged_.Finish() && writer_.Written(); }
     // A stream that failed needs no other word than the caller's.
-    std::string Problem() const override
-    {
-        return out_.Stream() ? writer_.Error() : std::string();
-    }
+    std::string Problem() const override { return out_.Stream() ? writer_.Error() : std::string(); }
 
   private:
     Output &out_;

@@ -18,7 +18,7 @@ static int failures = 0;
 #define CHECK(cond)                                                                                \
     do {                                                                                           \
         if (!(cond)) {                                                                             \
-            fprintf(stderr, "c_host: check failed at line %d: %s\n", __LINE__, #cond);            \
+            fprintf(stderr, "c_host: check failed at line %d: %s\n", __LINE__, #cond);             \
             ++failures;                                                                            \
         }                                                                                          \
     } while (0)
@@ -103,11 +103,26 @@ typedef int16_t (*TellFn)(InputBuffer *, uint32_t *);
 typedef int16_t (*SeekFn)(InputBuffer *, const uint32_t *);
 
 static const char *const kEntryNames[] = {
-    "VwGetRtns",     "VwGetInfo",       "VwAllocProc",     "VwFreeProc",
-    "VwLocalUp",     "VwLocalDown",     "VwSetSoRtn",      "VwSetUser",
-    "VwGetData",     "VwSetData",       "VwStreamOpen",    "VwStreamSection",
-    "VwStreamRead",  "VwStreamTell",    "VwStreamSeek",    "VwDoSpecial",
-    "SODummy",       "VwStreamClose",   "VwStreamReadRecord", "VwGetSectionDataFunc",
+    "VwGetRtns",
+    "VwGetInfo",
+    "VwAllocProc",
+    "VwFreeProc",
+    "VwLocalUp",
+    "VwLocalDown",
+    "VwSetSoRtn",
+    "VwSetUser",
+    "VwGetData",
+    "VwSetData",
+    "VwStreamOpen",
+    "VwStreamSection",
+    "VwStreamRead",
+    "VwStreamTell",
+    "VwStreamSeek",
+    "VwDoSpecial",
+    "SODummy",
+    "VwStreamClose",
+    "VwStreamReadRecord",
+    "VwGetSectionDataFunc",
     "VwSetSectionDataFunc",
 };
 

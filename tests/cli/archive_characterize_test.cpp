@@ -67,30 +67,36 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
               "<characterization xmlns=\"urn:pfsfilter:characterization:1\" "
               "generator=\"pfsconv " PFS_VERSION "\">\n"
               "  <file>letter.doc</file>\n"
-              "  <size>" + std::to_string(digest.size) + "</size>\n"
-              "  <sha256>" + digest.sha256 + "</sha256>\n"
-              "  <format id=\"1058\" puid=\"fmt/1283\" version=\"3.0\" "
-              "mime=\"application/x-pfs-first-choice\">PFS: First Choice 3.0</format>\n"
-              "  <pageLayout>\n"
-              "    <margins top=\"1440\" bottom=\"1440\" left=\"1296\" right=\"2160\"/>\n"
-              "    <tabStops>\n"
-              "      <tabStop position=\"1152\" kind=\"left\"/>\n"
-              "      <tabStop position=\"6336\" kind=\"left\"/>\n"
-              "    </tabStops>\n"
-              "    <runningLines>\n"
-              "      <runningLine number=\"0\" kind=\"header\" alignment=\"center\">HARTLEY &amp; SONS, "
-              "BUILDERS&#10;14 Mill Lane, Ashford, Kent</runningLine>\n"
-              "      <runningLine number=\"1\" kind=\"footer\" alignment=\"right\">Registered in England No. "
-              "1234567</runningLine>\n"
-              "    </runningLines>\n"
-              "  </pageLayout>\n"
-              "  <counts paragraphs=\"24\" words=\"146\" characters=\"794\" pages=\"2\"/>\n"
-              "  <attributes>\n"
-              "    <attribute name=\"bold\"/>\n"
-              "    <attribute name=\"underline\"/>\n"
-              "  </attributes>\n"
-              "  <status complete=\"true\"/>\n"
-              "</characterization>\n");
+              "  <size>" +
+                  std::to_string(digest.size) +
+                  "</size>\n"
+                  "  <sha256>" +
+                  digest.sha256 +
+                  "</sha256>\n"
+                  "  <format id=\"1058\" puid=\"fmt/1283\" version=\"3.0\" "
+                  "mime=\"application/x-pfs-first-choice\">PFS: First Choice 3.0</format>\n"
+                  "  <pageLayout>\n"
+                  "    <margins top=\"1440\" bottom=\"1440\" left=\"1296\" right=\"2160\"/>\n"
+                  "    <tabStops>\n"
+                  "      <tabStop position=\"1152\" kind=\"left\"/>\n"
+                  "      <tabStop position=\"6336\" kind=\"left\"/>\n"
+                  "    </tabStops>\n"
+                  "    <runningLines>\n"
+                  "      <runningLine number=\"0\" kind=\"header\" alignment=\"center\">HARTLEY "
+                  "&amp; SONS, "
+                  "BUILDERS&#10;14 Mill Lane, Ashford, Kent</runningLine>\n"
+                  "      <runningLine number=\"1\" kind=\"footer\" alignment=\"right\">Registered "
+                  "in England No. "
+                  "1234567</runningLine>\n"
+                  "    </runningLines>\n"
+                  "  </pageLayout>\n"
+                  "  <counts paragraphs=\"24\" words=\"146\" characters=\"794\" pages=\"2\"/>\n"
+                  "  <attributes>\n"
+                  "    <attribute name=\"bold\"/>\n"
+                  "    <attribute name=\"underline\"/>\n"
+                  "  </attributes>\n"
+                  "  <status complete=\"true\"/>\n"
+                  "</characterization>\n");
 }
 
 TEST_F(Characterize, AFileThatIsNotADocumentIsRefused)
@@ -125,10 +131,9 @@ TEST_F(Characterize, JsonAndTheOdtsMetaCarryTheSameSourceFacts)
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
         const std::string xml = RunPfsconv({"--characterize", name}, run).out;
-        const std::string counts[] = {Find(xml, "paragraphs=\"(\\d+)\""),
-                                      Find(xml, "words=\"(\\d+)\""),
-                                      Find(xml, "characters=\"(\\d+)\""),
-                                      Find(xml, "pages=\"(\\d+)\"")};
+        const std::string counts[] = {
+            Find(xml, "paragraphs=\"(\\d+)\""), Find(xml, "words=\"(\\d+)\""),
+            Find(xml, "characters=\"(\\d+)\""), Find(xml, "pages=\"(\\d+)\"")};
         const std::string puid = Find(xml, "puid=\"([^\"]+)\"");
         const std::string id = Find(xml, "<format id=\"(\\d+)\"");
         const std::string format = Find(xml, ">([^<]+)</format>");
@@ -140,15 +145,19 @@ TEST_F(Characterize, JsonAndTheOdtsMetaCarryTheSameSourceFacts)
         EXPECT_EQ(doc["generatorVersion"], PFS_VERSION);
         EXPECT_EQ(std::to_string(doc["format"]["id"].get<int>()), id);
         EXPECT_EQ(doc["format"]["name"], format);
-        EXPECT_EQ(doc["format"]["puid"], puid.empty() ? nlohmann::json(nullptr) : nlohmann::json(puid));
+        EXPECT_EQ(doc["format"]["puid"],
+                  puid.empty() ? nlohmann::json(nullptr) : nlohmann::json(puid));
         // The page and the running lines' kinds are the layout's, as the
         // paged outputs use it.
         const nlohmann::json &page = doc["layout"]["page"];
         if (page["fromDocument"] == true) {
-            EXPECT_EQ(Find(xml, "<margins top=\"(\\d+)\""), std::to_string(page["topMargin"].get<int>()));
-            EXPECT_EQ(Find(xml, "bottom=\"(\\d+)\""), std::to_string(page["bottomMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, "<margins top=\"(\\d+)\""),
+                      std::to_string(page["topMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, "bottom=\"(\\d+)\""),
+                      std::to_string(page["bottomMargin"].get<int>()));
             EXPECT_EQ(Find(xml, " left=\"(\\d+)\""), std::to_string(page["leftMargin"].get<int>()));
-            EXPECT_EQ(Find(xml, " right=\"(\\d+)\""), std::to_string(page["rightMargin"].get<int>()));
+            EXPECT_EQ(Find(xml, " right=\"(\\d+)\""),
+                      std::to_string(page["rightMargin"].get<int>()));
             for (const nlohmann::json &running : doc["layout"]["running"]) {
                 EXPECT_NE(xml.find("<runningLine number=\"" +
                                    std::to_string(running["number"].get<int>()) + "\" kind=\"" +
@@ -168,7 +177,8 @@ TEST_F(Characterize, JsonAndTheOdtsMetaCarryTheSameSourceFacts)
         r = RunPfsconv({"-o", "out.odt", "--force", name}, run);
         ASSERT_EQ(r.status, 0) << r.err;
         std::string meta;
-        FILE *pipe = ::popen(("unzip -p '" + (dir / "out.odt").string() + "' meta.xml").c_str(), "r");
+        FILE *pipe =
+            ::popen(("unzip -p '" + (dir / "out.odt").string() + "' meta.xml").c_str(), "r");
         char buffer[1024];
         for (size_t k; pipe != nullptr && (k = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
             meta.append(buffer, k);

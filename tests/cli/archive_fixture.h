@@ -76,10 +76,9 @@ class ArchiveTest : public ::testing::Test {
     // real.pw when the corpus is there, and notes.txt, which is no document.
     std::vector<std::string> CopyExamples()
     {
-        std::vector<std::string> names = {"first_choice_2.doc", "first_choice_3.doc",
-                                          "prowrite_1.doc",     "prowrite_2.doc",
-                                          "write_a.doc",        "write_b.doc",
-                                          "writing_assistant.doc"};
+        std::vector<std::string> names = {
+            "first_choice_2.doc", "first_choice_3.doc", "prowrite_1.doc",       "prowrite_2.doc",
+            "write_a.doc",        "write_b.doc",        "writing_assistant.doc"};
         for (const std::string &n : names) {
             Copy(std::filesystem::path(PFS_EXAMPLES_DIR) / n, n);
         }

@@ -83,14 +83,22 @@ const std::map<std::string, std::string> kMatches = {
 // METHOD, STATUS, TYPE, EXT, LAST_MODIFIED, EXTENSION_MISMATCH, FORMAT_COUNT,
 // PUID, MIME_TYPE, FORMAT_NAME, FORMAT_VERSION.
 const std::map<std::string, std::string> kDroid = {
-    {"first_choice_2.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1282","application/x-pfs-first-choice","PFS: First Choice 2.0","2.0")"},
-    {"first_choice_3.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1283","application/x-pfs-first-choice","PFS: First Choice 3.0","3.0")"},
-    {"prowrite_1.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 1","1")"},
-    {"prowrite_2.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
-    {"write_a.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE A","A")"},
-    {"write_b.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE B","B")"},
-    {"writing_assistant.doc", R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","pfsfilter/1016","application/x-ibm-writing-assistant","IBM Writing Assistant","")"},
-    {"real.pw", R"("Signature","Done","File","pw","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
+    {"first_choice_2.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1282","application/x-pfs-first-choice","PFS: First Choice 2.0","2.0")"},
+    {"first_choice_3.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1283","application/x-pfs-first-choice","PFS: First Choice 3.0","3.0")"},
+    {"prowrite_1.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 1","1")"},
+    {"prowrite_2.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
+    {"write_a.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE A","A")"},
+    {"write_b.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE B","B")"},
+    {"writing_assistant.doc",
+     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","pfsfilter/1016","application/x-ibm-writing-assistant","IBM Writing Assistant","")"},
+    {"real.pw",
+     R"("Signature","Done","File","pw","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
     {"notes.txt", R"("","Done","File","txt","2026-12-22T10:00:00","false","0","","","","")"},
 };
 
@@ -199,11 +207,14 @@ TEST_F(ArchiveIdentify, DroidUriIsPercentEncodedAndNamesMapBack)
 TEST_F(ArchiveIdentify, PuidAloneAsArchivematicaExpectsIt)
 {
     const std::vector<std::string> names = CopyExamples();
-    const std::map<std::string, std::string> puids = {
-        {"first_choice_2.doc", "fmt/1282"}, {"first_choice_3.doc", "fmt/1283"},
-        {"prowrite_1.doc", "x-fmt/353"},    {"prowrite_2.doc", "x-fmt/353"},
-        {"write_a.doc", "fmt/1414"},        {"write_b.doc", "fmt/1414"},
-        {"writing_assistant.doc", "pfsfilter/1016"}, {"real.pw", "x-fmt/353"}};
+    const std::map<std::string, std::string> puids = {{"first_choice_2.doc", "fmt/1282"},
+                                                      {"first_choice_3.doc", "fmt/1283"},
+                                                      {"prowrite_1.doc", "x-fmt/353"},
+                                                      {"prowrite_2.doc", "x-fmt/353"},
+                                                      {"write_a.doc", "fmt/1414"},
+                                                      {"write_b.doc", "fmt/1414"},
+                                                      {"writing_assistant.doc", "pfsfilter/1016"},
+                                                      {"real.pw", "x-fmt/353"}};
     for (const auto &[name, puid] : puids) {
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             continue; // no corpus

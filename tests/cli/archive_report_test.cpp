@@ -16,9 +16,10 @@ using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kFields = {
-    "run",     "path",          "path_encoded",   "size",        "sha256",        "format_id",
-    "format",  "puid",          "outcome",        "damage_offset", "reason",      "output",
-    "output_encoded", "output_size", "output_sha256", "seconds"};
+    "run",       "path",   "path_encoded",   "size",        "sha256",
+    "format_id", "format", "puid",           "outcome",     "damage_offset",
+    "reason",    "output", "output_encoded", "output_size", "output_sha256",
+    "seconds"};
 
 std::vector<json> JsonLines(const std::string &text)
 {
@@ -59,10 +60,10 @@ TEST_F(ArchiveReport, EveryInputGetsOneRecordWithExactlyTheNamedFields)
     Copy(fs::path(PFS_EXAMPLES_DIR) / "writing_assistant.doc", "in/wa.doc");
     Damaged("in/cut.doc");
     File("in/notes.txt", "not a document\n");
-    RunResult r = RunPfsconv({"-t", "html", "-j", "2", "-o", "out/", "--report", "r.jsonl",
-                              "in/write_b.doc", "in/wa.doc", "in/cut.doc", "in/notes.txt",
-                              "in/gone.doc"},
-                             run);
+    RunResult r =
+        RunPfsconv({"-t", "html", "-j", "2", "-o", "out/", "--report", "r.jsonl", "in/write_b.doc",
+                    "in/wa.doc", "in/cut.doc", "in/notes.txt", "in/gone.doc"},
+                   run);
     EXPECT_EQ(r.status, 1) << r.err; // damaged, not PFS, missing
     const std::vector<json> records = JsonLines(ReadHere("r.jsonl"));
     ASSERT_EQ(records.size(), 5u) << ReadHere("r.jsonl");
@@ -70,8 +71,8 @@ TEST_F(ArchiveReport, EveryInputGetsOneRecordWithExactlyTheNamedFields)
     for (const json &rec : records) {
         EXPECT_EQ(Keys(rec), kFields);
         EXPECT_EQ(rec["run"], records[0]["run"]); // one id for the run
-        EXPECT_TRUE(std::regex_match(rec["run"].get<std::string>(),
-                                     std::regex(R"(\d{8}T\d{6}Z-\d+)")))
+        EXPECT_TRUE(
+            std::regex_match(rec["run"].get<std::string>(), std::regex(R"(\d{8}T\d{6}Z-\d+)")))
             << rec["run"];
         EXPECT_EQ(rec["path_encoded"], false);
         EXPECT_EQ(rec["output_encoded"], false);
@@ -201,8 +202,7 @@ TEST_F(ArchiveReport, NamesThatAreNotPlainTextMapBackToTheirBytes)
     EXPECT_EQ(byName[names[3]]["path_encoded"], false);
 
     // The same in CSV: one line per record, the quoted name kept.
-    r = RunPfsconv({"--skip-existing", "-o", "out/", "--report", "r.csv", names[0], names[1]},
-                   run);
+    r = RunPfsconv({"--skip-existing", "-o", "out/", "--report", "r.csv", names[0], names[1]}, run);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string csv = ReadHere("r.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
@@ -222,8 +222,8 @@ TEST_F(ArchiveReport, AnInterruptedBatchIsFinishedByTheSameCommandWithSkipExisti
     // raises SIGINT in the middle of it).
     const std::vector<uint8_t> interrupting = ScriptDocument("One.Two%.Three.$");
     File("in/c.doc", std::string(interrupting.begin(), interrupting.end()));
-    const std::vector<std::string> command = {"-j", "1", "-r", "-o", "out", "--report",
-                                              "r.jsonl", "--skip-existing", "in"};
+    const std::vector<std::string> command = {
+        "-j", "1", "-r", "-o", "out", "--report", "r.jsonl", "--skip-existing", "in"};
     RunResult r = RunPfsconv(command, run);
     EXPECT_EQ(r.status, 130);
     EXPECT_NE(r.err.find("pfsconv: interrupted: 6 found, 2 done, 4 left"), std::string::npos)
@@ -236,8 +236,9 @@ TEST_F(ArchiveReport, AnInterruptedBatchIsFinishedByTheSameCommandWithSkipExisti
     File("in/c.doc", std::string(whole.begin(), whole.end()));
     r = RunPfsconv(command, run);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("6 files: 4 converted, 0 damaged, 0 not PFS documents, 2 skipped, 0 failed"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("6 files: 4 converted, 0 damaged, 0 not PFS documents, 2 skipped, 0 failed"),
+        std::string::npos)
         << r.err;
 
     std::map<std::string, int> converted;
@@ -269,8 +270,8 @@ TEST_F(ArchiveReport, SkipExistingInASingleConversionLeavesTheFileAlone)
 {
     Copy(fs::path(PFS_EXAMPLES_DIR) / "write_a.doc", "a.doc");
     File("a.txt", "kept");
-    RunResult r = RunPfsconv({"--skip-existing", "-o", "a.txt", "--report", "r.jsonl", "a.doc"},
-                             run);
+    RunResult r =
+        RunPfsconv({"--skip-existing", "-o", "a.txt", "--report", "r.jsonl", "a.doc"}, run);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadHere("a.txt"), "kept");

@@ -88,12 +88,15 @@ class ArchivematicaDoc : public ArchiveTest {};
 TEST_F(ArchivematicaDoc, EveryCommandRunsAsWritten)
 {
     const std::map<std::string, std::string> commands = Commands();
-    const std::vector<std::string> expected = {
-        "Identification command",           "Characterisation command",
-        "Normalisation to OpenDocument (preservation)", "Normalisation to HTML (access)",
-        "Normalisation to PDF (access)",                "Verification of the OpenDocument output",
-        "Verification of the HTML output",              "Verification of the PDF output",
-        "Event detail command"};
+    const std::vector<std::string> expected = {"Identification command",
+                                               "Characterisation command",
+                                               "Normalisation to OpenDocument (preservation)",
+                                               "Normalisation to HTML (access)",
+                                               "Normalisation to PDF (access)",
+                                               "Verification of the OpenDocument output",
+                                               "Verification of the HTML output",
+                                               "Verification of the PDF output",
+                                               "Event detail command"};
     std::vector<std::string> found;
     for (const auto &[heading, command] : commands) {
         found.push_back(heading);

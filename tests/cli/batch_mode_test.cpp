@@ -125,7 +125,8 @@ TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read("docs/c.txt"), "C\n");
     EXPECT_EQ(Read("docs/d.txt"), "notes");
-    EXPECT_TRUE(r.err.ends_with("5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 skipped, 0 failed\n"))
+    EXPECT_TRUE(r.err.ends_with(
+        "5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 skipped, 0 failed\n"))
         << r.err;
 }
 

@@ -36,9 +36,9 @@ TEST_F(Conventions, TheTypeFollowsTheExtensionOfOWithoutT)
     const struct {
         const char *name;
         const char *type;
-    } cases[] = {{"x.txt", "text"},   {"x.html", "html"}, {"x.HTM", "html"},
-                 {"x.Rtf", "rtf"},    {"x.json", "json"}, {"x.fodt", "fodt"},
-                 {"x.odt", "odt"},    {"x.trace", "trace"}, {"noextension", "text"},
+    } cases[] = {{"x.txt", "text"},      {"x.html", "html"},   {"x.HTM", "html"},
+                 {"x.Rtf", "rtf"},       {"x.json", "json"},   {"x.fodt", "fodt"},
+                 {"x.odt", "odt"},       {"x.trace", "trace"}, {"noextension", "text"},
                  {"dir.d/plain", "text"}};
     fs::create_directory(dir / "dir.d");
     for (const auto &c : cases) {
@@ -206,7 +206,8 @@ TEST_F(Conventions, OptionErrorsNameThemselvesAndSuggestTheNearestOption)
         {{"--forse", "b.doc"}, "pfsconv: unknown option --forse (did you mean --force?)\n"},
         {{"--skip", "-o", "o/", "b.doc"},
          "pfsconv: unknown option --skip (did you mean --skip-existing?)\n"},
-        {{"--recursiv", "b.doc"}, "pfsconv: unknown option --recursiv (did you mean --recursive?)\n"},
+        {{"--recursiv", "b.doc"},
+         "pfsconv: unknown option --recursiv (did you mean --recursive?)\n"},
         {{"--characterise", "b.doc"},
          "pfsconv: unknown option --characterise (did you mean --characterize?)\n"},
         {{"--frobnicate", "b.doc"}, "pfsconv: unknown option --frobnicate\n"},

@@ -200,15 +200,15 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{}, 2},
         {{"-t", "nonesuch", "a.doc"}, 2},
         {{"--bogus", "a.doc"}, 2},
-        {{"-r", "a.doc"}, 2},               // -r needs -o OUTDIR
+        {{"-r", "a.doc"}, 2},                   // -r needs -o OUTDIR
         {{"-o", "x.txt", "a.doc", "b.doc"}, 2}, // a file name takes one input
-        {{"-o", "x.bogus", "a.doc"}, 2},         // an extension that names no type
-        {{"-r", "-o", "-", "a.doc"}, 2},         // -r writes into a folder
+        {{"-o", "x.bogus", "a.doc"}, 2},        // an extension that names no type
+        {{"-r", "-o", "-", "a.doc"}, 2},        // -r writes into a folder
         {{"--skip-existing", "--force", "-o", "out/", "a.doc"}, 2},
         {{"--report", "r.txt", "a.doc"}, 2}, // a report is .jsonl or .csv
         {{"--puid", "a.doc"}, 2},            // --puid goes with --identify
         {{"--characterize", "a.doc", "b.doc"}, 2},
-        {{"--json", "a.doc"}, 2},           // --json goes with --identify
+        {{"--json", "a.doc"}, 2}, // --json goes with --identify
         {{"-j", "0", "-o", "out", "a.doc", "b.doc"}, 2},
         {{"-j", "257", "-o", "out", "a.doc", "b.doc"}, 2}, // a slot each for Ctrl-C
         {{"-j", "four", "-o", "out", "a.doc", "b.doc"}, 2},

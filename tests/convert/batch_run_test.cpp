@@ -3,12 +3,11 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <thread>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pfs::convert {
@@ -122,7 +121,8 @@ TEST_F(BatchRun, FolderConvertsInParallelAndCountsEachOutcome)
     EXPECT_EQ(s.damaged, 1u);
     EXPECT_EQ(s.notPfs, 1u);
     EXPECT_EQ(s.failed, 1u);
-    EXPECT_EQ(s.Text(), "43 files: 40 converted, 1 damaged, 1 not PFS documents, 0 skipped, 1 failed");
+    EXPECT_EQ(s.Text(),
+              "43 files: 40 converted, 1 damaged, 1 not PFS documents, 0 skipped, 1 failed");
     EXPECT_EQ(Read(root_ / "out/sub2/d5.html"), "converted d5.doc");
     EXPECT_EQ(Read(root_ / "out/cut.html"), "part"); // what was read is kept
     EXPECT_FALSE(fs::exists(root_ / "out/bad.html"));
@@ -142,8 +142,8 @@ TEST_F(BatchRun, EachJobWritesInAFolderOfItsOwnAndOutputsGetTheUsualMode)
     }
     std::mutex mutex;
     std::set<fs::path> folders;
-    const ItemConverter recording = [&](const BatchItem &in, std::ostream &out, const fs::path &path,
-                                    const std::function<bool()> &stop) {
+    const ItemConverter recording = [&](const BatchItem &in, std::ostream &out,
+                                        const fs::path &path, const std::function<bool()> &stop) {
         {
             std::lock_guard lock(mutex);
             folders.insert(path.parent_path());
@@ -222,15 +222,14 @@ TEST_F(BatchRun, AnOutputThatAppearsDuringItsConversionIsReplacedOnlyWithForce)
 {
     File("in/a.doc", "doc");
     // Another program writes the output while the document is converted.
-    const ItemConverter racing = [this](const BatchItem &in, std::ostream &out, const fs::path &path,
-                                    const std::function<bool()> &stop) {
+    const ItemConverter racing = [this](const BatchItem &in, std::ostream &out,
+                                        const fs::path &path, const std::function<bool()> &stop) {
         File("out/a.html", "theirs");
         return FakeConvert(in, out, path, stop);
     };
     for (const bool force : {false, true}) {
         const auto items = PlanBatch({root_ / "in/a.doc"}, {root_ / "out", ".html", false});
-        const BatchSummary s =
-            RunBatch(items, {1, force, root_ / "out"}, racing, observer_, stop_);
+        const BatchSummary s = RunBatch(items, {1, force, root_ / "out"}, racing, observer_, stop_);
         EXPECT_EQ(s.converted, force ? 1u : 0u);
         EXPECT_EQ(Read(root_ / "out/a.html"), force ? "converted a.doc" : "theirs");
         EXPECT_EQ(Outputs(), (Names{"a.html"}));
@@ -244,8 +243,7 @@ TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
     File("out/a.doc", "doc");
     File("out/a.html", "doc");
     const auto items = PlanBatch({root_ / "out"}, {root_ / "out", ".html", true});
-    const BatchSummary s =
-        RunBatch(items, {2, true, root_ / "out"}, FakeConvert, observer_, stop_);
+    const BatchSummary s = RunBatch(items, {2, true, root_ / "out"}, FakeConvert, observer_, stop_);
     EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
     EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
     EXPECT_NE(err_.str().find("is an input"), std::string::npos);
@@ -286,8 +284,8 @@ TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)
     File("in/a.doc", "stop");
     File("in/b.doc", "doc");
     const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
-    const ItemConverter stopping = [this](const BatchItem &in, std::ostream &out, const fs::path &path,
-                                      const std::function<bool()> &stop) {
+    const ItemConverter stopping = [this](const BatchItem &in, std::ostream &out,
+                                          const fs::path &path, const std::function<bool()> &stop) {
         const Result r = FakeConvert(in, out, path, stop);
         if (r.outcome == Outcome::Interrupted) {
             stopFlag_ = true; // as the SIGINT handler does

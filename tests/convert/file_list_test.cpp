@@ -35,12 +35,11 @@ TEST(ParseShard, AcceptsKOfNFromOne)
         bool valid;
         unsigned index, count;
     };
-    for (const Case &c : {Case{"1/1", true, 1, 1}, Case{"3/8", true, 3, 8},
-                          Case{"8/8", true, 8, 8}, Case{"0/8", false, 0, 0},
-                          Case{"9/8", false, 0, 0}, Case{"1/0", false, 0, 0},
-                          Case{"1", false, 0, 0}, Case{"1/2/3", false, 0, 0},
-                          Case{"-1/2", false, 0, 0}, Case{" 1/2", false, 0, 0},
-                          Case{"1/", false, 0, 0}}) {
+    for (const Case &c :
+         {Case{"1/1", true, 1, 1}, Case{"3/8", true, 3, 8}, Case{"8/8", true, 8, 8},
+          Case{"0/8", false, 0, 0}, Case{"9/8", false, 0, 0}, Case{"1/0", false, 0, 0},
+          Case{"1", false, 0, 0}, Case{"1/2/3", false, 0, 0}, Case{"-1/2", false, 0, 0},
+          Case{" 1/2", false, 0, 0}, Case{"1/", false, 0, 0}}) {
         std::optional<Shard> s = ParseShard(c.text);
         ASSERT_EQ(s.has_value(), c.valid) << c.text;
         if (s) {
@@ -74,8 +73,7 @@ TEST(TakeShare, SharesOfTheSortedItemsCoverThemOnceInStableSizes)
         }
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{3, 3, 4})); // floor(k*10/3) - floor((k-1)*10/3)
-    EXPECT_EQ(joined, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i",
-                                                "j"}));
+    EXPECT_EQ(joined, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
     EXPECT_TRUE(TakeShare(Items({"a", "b"}), {1, 4}).empty());
     EXPECT_EQ(TakeShare(Items({"a", "b"}), {4, 4}).size(), 1u);
 }
@@ -112,9 +110,9 @@ class ListedFiles : public ::testing::Test {
 
 TEST_F(ListedFiles, OutputsKeepTheirPlacesUnderTheCommonFolderInEveryShare)
 {
-    const std::vector<fs::path> files = {File("disks/b/LETTER.DOC"), File("disks/a/LETTER.DOC"),
-                                         File("disks/a/deep/MEMO.PW"), root_ / "disks/gone.doc",
-                                         root_ / "disks/a", File("disks/a/LETTER.DOC")};
+    const std::vector<fs::path> files = {
+        File("disks/b/LETTER.DOC"), File("disks/a/LETTER.DOC"), File("disks/a/deep/MEMO.PW"),
+        root_ / "disks/gone.doc",   root_ / "disks/a",          File("disks/a/LETTER.DOC")};
     PlanOptions options{root_ / "out", ".txt"};
     const auto all = PlanFileList(files, options);
     ASSERT_EQ(all.size(), 5u); // the path listed twice is one item

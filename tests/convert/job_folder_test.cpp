@@ -31,7 +31,8 @@ TEST(JobFolder, TheNameRecordsItsOwner)
 
 TEST(JobFolder, OnlyFoldersOfEndedRunsOnThisHostAreRemoved)
 {
-    const fs::path root = fs::temp_directory_path() / ("pfs_job_folders_" + std::to_string(::getpid()));
+    const fs::path root =
+        fs::temp_directory_path() / ("pfs_job_folders_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     const JobOwner self = ThisProcess();

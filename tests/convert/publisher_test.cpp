@@ -47,8 +47,8 @@ TEST_F(PublisherTest, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
         fs::remove(target);
         Publisher publisher(jobRoot, NewFileMode());
         Refusal refusal = Refusal::None;
-        const Result r = WriteToFile(target, publisher, {false, [] { return false; }}, refusal,
-                                     Racing(target));
+        const Result r =
+            WriteToFile(target, publisher, {false, [] { return false; }}, refusal, Racing(target));
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(refusal, Refusal::Exists);
         EXPECT_EQ(Read(target), "theirs");
@@ -61,7 +61,8 @@ TEST_F(PublisherTest, ForceReplacesItButNeverAnInput)
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
     Refusal refusal = Refusal::None;
-    Result r = WriteToFile(target, publisher, {true, [] { return false; }}, refusal, Racing(target));
+    Result r =
+        WriteToFile(target, publisher, {true, [] { return false; }}, refusal, Racing(target));
     EXPECT_EQ(r.outcome, Outcome::Converted);
     EXPECT_EQ(Read(target), "ours");
 
@@ -76,10 +77,11 @@ TEST_F(PublisherTest, NothingIsLeftWhenTheConversionFails)
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
     Refusal refusal = Refusal::None;
-    const Result r = WriteToFile(target, publisher, {}, refusal, [](std::ostream &out, const fs::path &) {
-        out << "half";
-        return Result(Outcome::Interrupted);
-    });
+    const Result r =
+        WriteToFile(target, publisher, {}, refusal, [](std::ostream &out, const fs::path &) {
+            out << "half";
+            return Result(Outcome::Interrupted);
+        });
     EXPECT_EQ(r.outcome, Outcome::Interrupted);
     EXPECT_EQ(Entries(), 0u);
 }

@@ -50,8 +50,9 @@ std::vector<uint8_t> Head(size_t n, std::initializer_list<std::pair<size_t, std:
 
 const Format *Identify(const std::vector<uint8_t> &bytes)
 {
-    return IdentifyBytes(
-        [&](uint32_t offset) -> unsigned { return offset < bytes.size() ? bytes[offset] : 0x100u; });
+    return IdentifyBytes([&](uint32_t offset) -> unsigned {
+        return offset < bytes.size() ? bytes[offset] : 0x100u;
+    });
 }
 
 TEST(FormatFamily, IdentificationDoesNotDependOnTheOrderOfTheTable)
@@ -69,11 +70,11 @@ TEST(FormatFamily, IdentificationDoesNotDependOnTheOrderOfTheTable)
         {Head(653, {{641, "IBM   "}}), 1016},
         {Head(653, {{9, "GERBILDOC"}, {18, "2"}}), 1017},
         {Head(653, {{9, "GERBILDOC"}, {18, "3"}}), 1058},
-        {Head(18, {{9, "GERBILDOC"}}), 1017},         // version byte past the end
+        {Head(18, {{9, "GERBILDOC"}}), 1017}, // version byte past the end
         {Head(653, {{9, "GERBILDOC"}, {18, "3"}, {641, "TYPE 4"}}), 1058}, // nearer first
-        {Head(649, {{641, "WRD PC"}}), 0},            // version character past the end
-        {Head(646, {{641, "TYPE 4"}}), 0},            // signature cut short
-        {Head(653, {{641, "type 4"}}), 0},            // case counts
+        {Head(649, {{641, "WRD PC"}}), 0}, // version character past the end
+        {Head(646, {{641, "TYPE 4"}}), 0}, // signature cut short
+        {Head(653, {{641, "type 4"}}), 0}, // case counts
         {{}, 0},
     };
     for (const Row &row : rows) {

@@ -4,9 +4,8 @@
 #include "global_option.h"
 #include "input/input_buffer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <regex>
 
 namespace pfs::test {
@@ -75,8 +74,10 @@ TEST(Info, AnswersEveryCodeAndNothingElse)
         uint16_t code;
         uint32_t value;
         size_t width;
-    } cases[] = {{1, 332, 2}, {2, 384, 2}, {3, 208, 2}, {4, 400, 2},  {5, 440, 2},
-                 {6, 7, 2},   {10, 0, 2},  {11, 0, 2},  {12, VW_FILTER_MARKER, 4}, {13, 0, 4}};
+    } cases[] = {{1, 332, 2}, {2, 384, 2}, {3, 208, 2},
+                 {4, 400, 2}, {5, 440, 2}, {6, 7, 2},
+                 {10, 0, 2},  {11, 0, 2},  {12, VW_FILTER_MARKER, 4},
+                 {13, 0, 4}};
     for (const Case &c : cases) {
         uint8_t buf[8];
         std::memset(buf, 0xEE, sizeof buf);
@@ -99,7 +100,8 @@ TEST(Info, AnswersEveryCodeAndNothingElse)
     std::memset(time, 0xEE, sizeof time);
     EXPECT_EQ(VwGetInfo(date, 8), 1);
     EXPECT_EQ(VwGetInfo(time, 9), 1);
-    EXPECT_TRUE(std::regex_match(std::string(date), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))
+    EXPECT_TRUE(
+        std::regex_match(std::string(date), std::regex("[A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))
         << date;
     EXPECT_TRUE(std::regex_match(std::string(time), std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]")))
         << time;
@@ -126,8 +128,9 @@ TEST(Lifecycle, AllocZeroesAndLocalUpFillsTheNoOpRoutine)
 
     MemoryStream stream(std::vector<uint8_t>{});
     InputBuffer *handle = nullptr;
-    VwSetSoRtn(VW_CB_SECTION, reinterpret_cast<VwRoutine>(+[](int32_t, int32_t, int32_t, uintptr_t,
-                                                               uintptr_t) { FAIL(); }),
+    VwSetSoRtn(VW_CB_SECTION,
+               reinterpret_cast<VwRoutine>(
+                   +[](int32_t, int32_t, int32_t, uintptr_t, uintptr_t) { FAIL(); }),
                proc);
     VwLocalUp(stream.Host(), &handle, proc);
     ASSERT_NE(handle, nullptr);

@@ -5,7 +5,6 @@
 #include "memory_stream.h"
 
 #include <gtest/gtest.h>
-
 #include <numeric>
 
 namespace pfs::test {
@@ -52,9 +51,9 @@ TEST(InputBuffer, BufferSizeFollowsOption112WithinSoundBounds)
         std::optional<uint32_t> units;
         uint32_t bytes;
     } cases[] = {
-        {std::nullopt, 2048},                        // option fails: default
-        {4, 4096},                                   // as asked
-        {0, 2048},                                   // 0 would hold no byte: default
+        {std::nullopt, 2048},                             // option fails: default
+        {4, 4096},                                        // as asked
+        {0, 2048},                                        // 0 would hold no byte: default
         {0xFFFFFFFFu, VW_INPUT_BUFFER_MAX_UNITS * 1024u}, // capped
     };
     for (const Case &c : cases) {

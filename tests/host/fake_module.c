@@ -45,7 +45,7 @@
 #    define FAKE_MARKER VW_FILTER_MARKER
 #endif
 
-#define EXPORT __attribute__((visibility("default")))
+#define EXPORT       __attribute__((visibility("default")))
 #define SCRIPT_START 1024u
 
 struct InputBuffer {

@@ -78,8 +78,9 @@ TEST(Module, ExplicitPathThenEnvironmentThenBesideTheProgram)
 
     // Beside this test program: the first candidate that exists is loaded,
     // and when none does, the message says where it looked.
-    auto found = std::find_if(beside.begin(), beside.end(),
-                              [](const std::filesystem::path &p) { return std::filesystem::exists(p); });
+    auto found = std::find_if(beside.begin(), beside.end(), [](const std::filesystem::path &p) {
+        return std::filesystem::exists(p);
+    });
     Module m;
     Result r = m.Load(std::nullopt);
     if (found != beside.end()) {
@@ -95,8 +96,7 @@ TEST(Module, ExplicitPathThenEnvironmentThenBesideTheProgram)
     // A module placed in the first candidate folder is the one found there.
     const std::filesystem::path copy = beside[0];
     std::error_code ec;
-    if (!std::filesystem::exists(copy) &&
-        std::filesystem::copy_file(PFS_MODULE_PATH, copy, ec)) {
+    if (!std::filesystem::exists(copy) && std::filesystem::copy_file(PFS_MODULE_PATH, copy, ec)) {
         Module placed;
         Result loaded = placed.Load(std::nullopt);
         std::filesystem::remove(copy);

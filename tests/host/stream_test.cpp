@@ -4,12 +4,12 @@
 #include "host/stream.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <thread>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace pfs::host {
@@ -167,7 +167,8 @@ TEST(Streams, APipeIsCopiedUpToTheLimitAndALargeOneGoesToATemporaryFile)
         // Past the memory part the copy is a file, which the module reads
         // with pread like any document.
         EXPECT_EQ(dynamic_cast<FileStream *>(s.get()) != nullptr, c.size > kSpoolInMemory);
-        for (uint64_t at : {uint64_t{0}, uint64_t(std::min<size_t>(65535, c.size - 3)), uint64_t(c.size - 3)}) {
+        for (uint64_t at :
+             {uint64_t{0}, uint64_t(std::min<size_t>(65535, c.size - 3)), uint64_t(c.size - 3)}) {
             std::vector<uint8_t> got = s->Peek(at, 3);
             ASSERT_EQ(got.size(), 3u) << at;
             for (uint64_t i = 0; i < 3; ++i) {
@@ -198,7 +199,8 @@ TEST(Streams, ASignalWhileAFifoWaitsForItsWriterCancels)
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A handler without SA_RESTART, as a host that stops on a signal has.
-    struct sigaction action {}, saved {};
+    struct sigaction action {
+    }, saved{};
     action.sa_handler = [](int) {};
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(SIGALRM, &action, &saved), 0);

@@ -19,7 +19,7 @@ struct Bookmark {
 };
 
 class FilterInstance {
-public:
+  public:
     explicit FilterInstance(std::vector<uint8_t> document, bool offer64 = true);
     ~FilterInstance();
     FilterInstance(const FilterInstance &) = delete;

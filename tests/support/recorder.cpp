@@ -65,8 +65,7 @@ void OnProperty(int32_t code, int32_t v1, int32_t v2, int32_t v3, uintptr_t u1, 
     Rec(u1, u2)->Add(trace::Property(code, v1, v2, v3));
 }
 
-template <typename Routine>
-void Set(FilterProc *proc, int id, Routine r)
+template <typename Routine> void Set(FilterProc *proc, int id, Routine r)
 {
     VwSetSoRtn(int16_t(id), reinterpret_cast<VwRoutine>(r), proc);
 }

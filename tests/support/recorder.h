@@ -17,7 +17,7 @@ namespace pfs::test {
 using Calls = std::vector<std::string>;
 
 class Recorder {
-public:
+  public:
     static constexpr uintptr_t kUser2 = 0x5A5A1234u;
 
     // Registers every catalogue callback and the user words on proc.

@@ -244,7 +244,8 @@ int main(int argc, char **argv)
     app.add_option("--format", format,
                    "write-a, write-b, ibm-writing-assistant, prowrite1, prowrite2, "
                    "first-choice2 or first-choice3");
-    app.add_option("--size-mib", mib, "size of the large document in MiB")->check(CLI::PositiveNumber);
+    app.add_option("--size-mib", mib, "size of the large document in MiB")
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the large document's text");
     app.add_option("-o,--output", output, "the large document's file");
     CLI11_PARSE(app, argc, argv);

@@ -69,7 +69,8 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_identify(double size, const char *name)
     pfs::web::JsStream stream{uint64_t(size)};
     std::optional<pfs::host::Format> format = pfs::host::Identify(stream);
     if (stream.Failed()) {
-        return Answer({{"path", name}, {"error", pfs::host::Describe(pfs::host::Status::ReadFailed)}});
+        return Answer(
+            {{"path", name}, {"error", pfs::host::Describe(pfs::host::Status::ReadFailed)}});
     }
     std::string line = format ? pfs::cli::IdentifyJsonLine(name, format->id, format->name)
                               : pfs::cli::IdentifyJsonNotPfs(name);
@@ -114,7 +115,8 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
     if (result.Written() && !out.flush()) {
         result = {pfs::convert::Outcome::Failed, "cannot write the output"};
     }
-    json reply = {{"outcome", pfs::convert::OutcomeName(result.outcome)}, {"reason", result.reason}};
+    json reply = {{"outcome", pfs::convert::OutcomeName(result.outcome)},
+                  {"reason", result.reason}};
     reply["damageOffset"] = result.damageOffset ? json(*result.damageOffset) : json(nullptr);
     reply["formatId"] = result.format ? json(result.format->id) : json(nullptr);
     reply["format"] = result.format ? json(result.format->name) : json(nullptr);

@@ -27,7 +27,8 @@ TEST(ProgressBar, ShowsFilesAndBytesWithRateAndTimeLeftByBytes)
               "[########################################] 200/200 files  4.0 MB/4.0 MB  "
               "40.0 kB/s  1:40");
     // A narrow terminal keeps the numbers and drops the bar.
-    EXPECT_EQ(Progress::Bar(1, 3, 500, 1500, 1.0, 50), " 1/3 files  500 B/1.5 kB  500 B/s  0:02 left");
+    EXPECT_EQ(Progress::Bar(1, 3, 500, 1500, 1.0, 50),
+              " 1/3 files  500 B/1.5 kB  500 B/s  0:02 left");
     EXPECT_LE(Progress::Bar(1, 3, 500, 1500, 1.0, 10).size(), 10u);
 }
 

@@ -17,8 +17,12 @@ Characterization Damaged()
     c.path = "in/<A&B>\n\xFF.PW";
     c.size = 1500;
     c.sha256 = std::string(64, 'd');
-    c.format = {1015, "Professional Write 2", "2", "x-fmt/353",
-                "application/x-pfs-professional-write", "byte match at 641, 6"};
+    c.format = {1015,
+                "Professional Write 2",
+                "2",
+                "x-fmt/353",
+                "application/x-pfs-professional-write",
+                "byte match at 641, 6"};
     c.margins = Margins{720, 720, 1440, 1440};
     c.tabStops = {{720, false, ""}, {2880, true, "."}};
     c.runningLines = {{0, "header", "center", "Quarterly \"report\" & notes"},
@@ -69,8 +73,8 @@ TEST(CharacterizationXml, WithoutPuidMarginsOrCommandsItStillValidates)
 {
     Characterization c = Damaged();
     c.path = "wa.doc";
-    c.format = {1016, "IBM Writing Assistant", "", std::nullopt,
-                "application/x-ibm-writing-assistant", ""};
+    c.format = {
+        1016, "IBM Writing Assistant", "", std::nullopt, "application/x-ibm-writing-assistant", ""};
     c.margins.reset();
     c.embeddedCommands.reset();
     c.tabStops.clear();

@@ -14,14 +14,22 @@ constexpr std::time_t k20261222T100000Z = 1797933600;
 
 FormatFacts WriteB()
 {
-    return {1013, "PFS: WRITE B", "B", "fmt/1414", "application/x-pfs-write",
+    return {1013,
+            "PFS: WRITE B",
+            "B",
+            "fmt/1414",
+            "application/x-pfs-write",
             "byte match at [[641 6] [649 1]]"};
 }
 
 FormatFacts WritingAssistant()
 {
-    return {1016, "IBM Writing Assistant", "", std::nullopt,
-            "application/x-ibm-writing-assistant", "byte match at 641, 6"};
+    return {1016,
+            "IBM Writing Assistant",
+            "",
+            std::nullopt,
+            "application/x-ibm-writing-assistant",
+            "byte match at 641, 6"};
 }
 
 Identification File(std::string path, std::optional<FormatFacts> format)

@@ -50,8 +50,8 @@ TEST(ReadmeBasisTable, EachFormatsRowIsWhatTheSiegfriedFormWrites)
 
 TEST(FamilyFacts, VersionsAndAnIdOutsideTheFamily)
 {
-    const std::map<int, std::string> versions = {{1012, "A"}, {1013, "B"}, {1014, "1"},
-                                                 {1015, "2"}, {1016, ""},  {1017, "2.0"},
+    const std::map<int, std::string> versions = {{1012, "A"},  {1013, "B"}, {1014, "1"},
+                                                 {1015, "2"},  {1016, ""},  {1017, "2.0"},
                                                  {1058, "3.0"}};
     for (const auto &[id, version] : versions) {
         EXPECT_EQ(FamilyFacts(id)->version, version) << id;

@@ -42,11 +42,13 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
 {
     EXPECT_EQ(ReportJsonLine(Converted()),
               "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/LETTER.DOC\",\"path_encoded\":false,"
-              "\"size\":2048,\"sha256\":\"" + std::string(64, 'a') +
+              "\"size\":2048,\"sha256\":\"" +
+                  std::string(64, 'a') +
                   "\",\"format_id\":1013,\"format\":\"PFS: WRITE B\",\"puid\":\"fmt/1414\","
                   "\"outcome\":\"converted\",\"damage_offset\":null,\"reason\":null,"
                   "\"output\":\"out/LETTER.html\",\"output_encoded\":false,\"output_size\":512,"
-                  "\"output_sha256\":\"" + std::string(64, 'b') + "\",\"seconds\":0.012500}\n");
+                  "\"output_sha256\":\"" +
+                  std::string(64, 'b') + "\",\"seconds\":0.012500}\n");
     EXPECT_EQ(ReportJsonLine(NotReadable()),
               "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/a,\\\"b\\\"%0A%FF.doc\","
               "\"path_encoded\":true,\"size\":null,\"sha256\":null,\"format_id\":null,"
@@ -78,7 +80,7 @@ TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
 }
 
 class ReportFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir_ = std::filesystem::temp_directory_path() /
@@ -106,7 +108,8 @@ TEST_F(ReportFileTest, CsvHeaderOnlyWhenTheFileIsEmptyAndRecordsAppended)
         ASSERT_TRUE(report) << error;
         ASSERT_TRUE(report->Write(Converted(), error)) << error;
     }
-    EXPECT_EQ(Read(path), ReportCsvHeader() + ReportCsvRow(Converted()) + ReportCsvRow(Converted()));
+    EXPECT_EQ(Read(path),
+              ReportCsvHeader() + ReportCsvRow(Converted()) + ReportCsvRow(Converted()));
 }
 
 TEST_F(ReportFileTest, JsonLinesAppendedToWhatIsThere)

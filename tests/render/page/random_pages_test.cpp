@@ -15,7 +15,8 @@ TEST(RandomPages, ThePageRuleAndTheRunsHoldForAnyEvents)
 {
     std::mt19937 rng(20261225);
     const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static const char *const kTexts[] = {"word", " ", "  ", "a.b", "*NEW PAGE*", "*C*", "*", "x y z"};
+    static const char *const kTexts[] = {"word",       " ",   "  ", "a.b",
+                                         "*NEW PAGE*", "*C*", "*",  "x y z"};
     for (int round = 0; round < 300; ++round) {
         std::optional<host::PageLayout> layout;
         if (pick(3) != 0) {
@@ -26,16 +27,37 @@ TEST(RandomPages, ThePageRuleAndTheRunsHoldForAnyEvents)
         pages.DocumentBegin(host::DocumentInfo{1013, "W", layout, {}});
         for (int i = 0, n = pick(400); i < n; ++i) {
             switch (pick(12)) {
-            case 0: pages.PageBreak(); break;
-            case 1: pages.SubdocBegin(uint32_t(i)); break;
-            case 2: pages.SubdocEnd(); break;
-            case 3: pages.Tab(); break;
-            case 4: pages.Indent(pick(3000) - 200, pick(3000) - 200); break;
-            case 5: pages.LineSpacing(pick(2) ? 240 : 480); break;
-            case 6: pages.ParagraphAlignment(static_cast<host::Alignment>(pick(3))); break;
-            case 7: pages.TabStops({host::TabStop{pick(40000) - 1000, pick(2) != 0, U'.'}}); break;
-            case 8: case 9: pages.ParagraphEnd(); break;
-            default: pages.Text(kTexts[pick(int(std::size(kTexts)))]); break;
+            case 0:
+                pages.PageBreak();
+                break;
+            case 1:
+                pages.SubdocBegin(uint32_t(i));
+                break;
+            case 2:
+                pages.SubdocEnd();
+                break;
+            case 3:
+                pages.Tab();
+                break;
+            case 4:
+                pages.Indent(pick(3000) - 200, pick(3000) - 200);
+                break;
+            case 5:
+                pages.LineSpacing(pick(2) ? 240 : 480);
+                break;
+            case 6:
+                pages.ParagraphAlignment(static_cast<host::Alignment>(pick(3)));
+                break;
+            case 7:
+                pages.TabStops({host::TabStop{pick(40000) - 1000, pick(2) != 0, U'.'}});
+                break;
+            case 8:
+            case 9:
+                pages.ParagraphEnd();
+                break;
+            default:
+                pages.Text(kTexts[pick(int(std::size(kTexts)))]);
+                break;
             }
         }
         if (pick(2) != 0) {
@@ -60,7 +82,8 @@ TEST(RandomPages, ThePageRuleAndTheRunsHoldForAnyEvents)
                     for (const page::Run &r : l.runs) {
                         EXPECT_GE(r.column, end) << "round " << round;
                         EXPECT_TRUE(r.tab || !r.text.empty()) << "round " << round;
-                        end = r.tab ? r.column + r.tabWidth : r.column + int32_t(CodePointCount(r.text));
+                        end = r.tab ? r.column + r.tabWidth
+                                    : r.column + int32_t(CodePointCount(r.text));
                     }
                 }
             }

@@ -45,8 +45,7 @@ TEST(PdfFonts, FontconfigGivesOnlyTheFamilyItself)
     EXPECT_NE(fonts->regular.filename().string().find("DejaVuSansMono"), std::string::npos)
         << fonts->regular;
     if (!fonts->bold.empty()) {
-        EXPECT_NE(fonts->bold.filename().string().find("Bold"), std::string::npos)
-            << fonts->bold;
+        EXPECT_NE(fonts->bold.filename().string().find("Bold"), std::string::npos) << fonts->bold;
     }
 }
 

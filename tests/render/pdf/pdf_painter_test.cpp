@@ -1,11 +1,9 @@
 #include "pdf_painter.h"
 #include "pdf_tools.h"
-
 #include "render/utf8.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
-
 #include <set>
 #include <sstream>
 
@@ -42,8 +40,9 @@ TEST(PdfPainter, EveryCharacterStandsInItsColumnOnItsLine)
     page.lines.push_back(Line(6, 10, "HARTLEY & SONS, BUILDERS"));
     page.lines.push_back(Line(7, 30, "centred"));
     // Box drawing, shading and letters of the code pages' upper halves.
-    page.lines.push_back(Line(8, 10, "\u2554\u2550\u2550\u2557 \u2591\u2592\u2593 "
-                                     "\u00e9\u00df\u00bd\u0393\u03c0 \u0416\u044f \u0141\u0151"));
+    page.lines.push_back(Line(8, 10,
+                              "\u2554\u2550\u2550\u2557 \u2591\u2592\u2593 "
+                              "\u00e9\u00df\u00bd\u0393\u03c0 \u0416\u044f \u0141\u0151"));
     page.lines.push_back(PdfLine{9, {PdfRun{10, "Total:", kPdfBold}, PdfRun{60, "1,234.50", 0}}});
     // Styles move nothing; a run may start anywhere on the line.
     page.lines.push_back(PdfLine{10,
@@ -129,9 +128,11 @@ TEST(PdfPainter, IllFormedTextIsDrawnAsReplacementCharacters)
 {
     PdfPage page;
     // One replacement per byte that starts no well-formed sequence.
-    page.lines.push_back(Line(0, 0, "a\xff" "b\xe2\x94" "c"));
-    EXPECT_EQ(PageText(PaintPdf({page}), 1),
-              std::vector<std::string>{"a\uFFFDb\uFFFD\uFFFDc"});
+    page.lines.push_back(Line(0, 0,
+                              "a\xff"
+                              "b\xe2\x94"
+                              "c"));
+    EXPECT_EQ(PageText(PaintPdf({page}), 1), std::vector<std::string>{"a\uFFFDb\uFFFD\uFFFDc"});
 }
 
 TEST(PdfPainter, PagesAndPaperAreAsGiven)
@@ -229,14 +230,11 @@ TEST(PdfPainter, EachStyleHasItsLook)
 {
     PdfPage page;
     page.lines.push_back(PdfLine{1,
-                                 {PdfRun{10, "    ", kPdfUnderline},
-                                  PdfRun{20, "    ", kPdfFlag04},
-                                  PdfRun{30, "    ", kPdfFlag08},
-                                  PdfRun{40, "    ", kPdfFlag10},
+                                 {PdfRun{10, "    ", kPdfUnderline}, PdfRun{20, "    ", kPdfFlag04},
+                                  PdfRun{30, "    ", kPdfFlag08}, PdfRun{40, "    ", kPdfFlag10},
                                   PdfRun{50, "    ", 0}}});
     page.lines.push_back(PdfLine{3,
-                                 {PdfRun{10, "MMMM", 0},
-                                  PdfRun{20, "MMMM", kPdfBold},
+                                 {PdfRun{10, "MMMM", 0}, PdfRun{20, "MMMM", kPdfBold},
                                   PdfRun{30, "MMMM", kPdfCommand},
                                   PdfRun{40, "    ", kPdfCommand | kPdfUnderline}}});
     const test::Picture p = PagePicture(PaintPdf({page}), 1, 4);

@@ -2,7 +2,6 @@
 #include "pdf_tools.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 namespace pfs::render::pdf {
@@ -25,14 +24,15 @@ TEST(PdfRenderer, PagesStandWhereThePageRulePutsThem)
     g.leftColumns = 4;
     page::Page p;
     p.header = {TextLine({{0, "head 1", 0, false}}), TextLine({{30, "head 2", 0, false}})};
-    p.body = {TextLine({{0, "first", AttributeBit(host::Attribute::Bold), false}}),
-              TextLine({{2, "double", 0, false}}, 2),
-              TextLine({{0, "*NEW PAGE*", 0, true},
-                        {11, "x", AttributeBit(host::Attribute::Underline) |
-                                      AttributeBit(host::Attribute::Flag04) |
-                                      AttributeBit(host::Attribute::Flag08) |
-                                      AttributeBit(host::Attribute::Flag10),
-                         false}})};
+    p.body = {
+        TextLine({{0, "first", AttributeBit(host::Attribute::Bold), false}}),
+        TextLine({{2, "double", 0, false}}, 2),
+        TextLine(
+            {{0, "*NEW PAGE*", 0, true},
+             {11, "x",
+              AttributeBit(host::Attribute::Underline) | AttributeBit(host::Attribute::Flag04) |
+                  AttributeBit(host::Attribute::Flag08) | AttributeBit(host::Attribute::Flag10),
+              false}})};
     p.footer = {TextLine({{50, "foot", 0, false}})};
     const PdfPage out = PdfPageOf(p, g);
     // Body from the top margin (row 6); the header ends one blank line
@@ -42,8 +42,8 @@ TEST(PdfRenderer, PagesStandWhereThePageRulePutsThem)
         ASSERT_FALSE(l.runs.empty());
         placed.emplace_back(l.row, l.runs.front().column);
     }
-    const std::vector<std::pair<int32_t, int32_t>> want = {
-        {3, 4}, {4, 34}, {6, 4}, {7, 6}, {9, 4}, {61, 54}};
+    const std::vector<std::pair<int32_t, int32_t>> want = {{3, 4}, {4, 34}, {6, 4},
+                                                           {7, 6}, {9, 4},  {61, 54}};
     EXPECT_EQ(placed, want);
     EXPECT_EQ(out.lines[2].runs[0].style, kPdfBold);
     EXPECT_EQ(out.lines[4].runs[0].style, kPdfCommand);

@@ -1,12 +1,11 @@
 #include "pdf_tools.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +17,7 @@ std::filesystem::path TempPdf()
 {
     static int counter = 0;
     return std::filesystem::temp_directory_path() /
-           ("pfs-pdf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) +
-            ".pdf");
+           ("pfs-pdf-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".pdf");
 }
 
 } // namespace
@@ -102,8 +100,8 @@ uint8_t Picture::Darkest(int x0, int y0, int x1, int y1) const
 Picture PagePicture(const std::string &pdf, int page, int scale)
 {
     const std::string n = std::to_string(page);
-    const ToolResult r = RunOnPdf("pdftoppm -gray -r " + std::to_string(72 * scale) +
-                                      " -f " + n + " -l " + n + " -singlefile",
+    const ToolResult r = RunOnPdf("pdftoppm -gray -r " + std::to_string(72 * scale) + " -f " + n +
+                                      " -l " + n + " -singlefile",
                                   pdf);
     Picture p;
     // Binary PGM: "P5\n<width> <height>\n255\n" then the pixels.

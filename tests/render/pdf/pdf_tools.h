@@ -16,13 +16,13 @@ struct ToolResult {
 };
 
 // Runs `command FILE after` (FILE the PDF's bytes in a temporary file).
-ToolResult RunOnPdf(const std::string &command, const std::string &pdf,
-                    const std::string &after = "");
+ToolResult
+RunOnPdf(const std::string &command, const std::string &pdf, const std::string &after = "");
 
 // The PDF of the pages, painted with Debian's faces; fails the test when
 // the painter does.
-std::string PaintPdf(const std::vector<PdfPage> &pages, const PdfInfo &info = {},
-                     PdfPaper paper = {});
+std::string
+PaintPdf(const std::vector<PdfPage> &pages, const PdfInfo &info = {}, PdfPaper paper = {});
 
 // The page's text as pdftotext -layout -fixed 7.2 gives it, one string per
 // line, trailing spaces and the form feed removed.

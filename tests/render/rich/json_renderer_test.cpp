@@ -98,9 +98,11 @@ TEST(JsonRenderer, DataErrorIsTheEndAfterWhatWasRead)
     EXPECT_EQ(doc["body"].size(), 1u);
     EXPECT_EQ(doc["end"], json::parse(R"({"complete":false,"damaged":true,"dataError":31,
         "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
-    const json known = Parse(
-        {[](Sink &s) { s.DocumentBegin(host::DocumentInfo{1013, "W", std::nullopt, 1300}); },
-         Text("cut"), Damage(9)});
+    const json known =
+        Parse({[](Sink &s) {
+                   s.DocumentBegin(host::DocumentInfo{1013, "W", std::nullopt, 1300});
+               },
+               Text("cut"), Damage(9)});
     EXPECT_EQ(known["end"],
               json::parse(R"({"complete":false,"damaged":true,"dataError":9,"dataEnd":1300,
                   "counts":{"paragraphs":0,"words":1,"characters":3,"pages":1}})"));
