@@ -36,6 +36,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
 {
     const bool quiet = result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
                        result.outcome == Outcome::Interrupted ||
+                       result.outcome == Outcome::Container ||
                        (result.outcome == Outcome::NotPfs && !item.named);
     if (quiet || result.reason.empty()) {
         return std::nullopt;
@@ -48,6 +49,25 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
                            const std::function<bool()> &stop) -> Result {
         std::unique_ptr<host::Stream> stream;
+        if (item.image && item.inner) {
+            // A file inside a disk image: its bytes come through the image
+            // reader, bounded as a pipe's would be.
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const bool read = item.image->Read(*item.inner, job.input.maxBytes, bytes, error, stop);
+            item.image->ReadDone();
+            if (!read) {
+                return {stop && stop() ? Outcome::Interrupted : Outcome::Failed,
+                        error,
+                        {},
+                        item.format};
+            }
+            stream = std::make_unique<host::MemoryStream>(std::move(bytes));
+            Job mine = job;
+            mine.render.title = fs::path(item.inner->path).filename().string();
+            mine.stop = stop;
+            return Convert(module, *stream, out, mine, item.format);
+        }
         const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {Outcome::Interrupted, {}};
@@ -169,6 +189,9 @@ class Runner {
 
     Result ConvertOne(const BatchItem &item, Publisher &publisher)
     {
+        if (item.container) {
+            return {Outcome::Container};
+        }
         if (!item.document) {
             return {Outcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};
         }
@@ -254,6 +277,9 @@ class Runner {
         case Outcome::Interrupted:
             summary.interrupted = true;
             return;
+        case Outcome::Container:
+            ++summary.containers;
+            break;
         }
         observer_.FileDone(item, result);
     }

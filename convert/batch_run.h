@@ -55,6 +55,8 @@ struct BatchSummary {
     size_t notPfs = 0;
     size_t skipped = 0;
     size_t failed = 0;
+    // Disk images walked: their files are counted above, the images not.
+    size_t containers = 0;
     bool interrupted = false;
     // The jobs that ran: fewer than asked when no more threads could start.
     unsigned jobsStarted = 0;
