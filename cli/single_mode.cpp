@@ -122,6 +122,7 @@ class SingleRun {
         job.stop = &convert::Interrupted;
         job.input = InputLimitsOf(options_);
         job.maxMemory = MaxMemoryOf(options_);
+        job.badSectors = options_.badSectors;
         convert::Result result = toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
         if (result.outcome == convert::Outcome::NotPfs && input != "-" &&
             convert::IsDiskImage(input)) {
