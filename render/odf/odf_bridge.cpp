@@ -266,6 +266,32 @@ void OdfBridge::DataError(int32_t)
     Finish();
 }
 
+void OdfBridge::Gap(const host::Gap &gap)
+{
+    if (!Accepting()) {
+        return;
+    }
+    if (!bodyPending_.empty()) {
+        EndParagraph();
+    }
+    Paragraph note{ParagraphProps{}, breakPending_, {}, false, true};
+    breakPending_ = false;
+    note.props.lineSpacingTwips = page::kTwipsPerLine;
+    note.pieces.push_back(Piece{0, host::GapNote(gap)});
+    WriteParagraph(note);
+    if (!firstGap_) {
+        firstGap_ = gap;
+    }
+}
+
+std::string OdfBridge::DamageDescription() const
+{
+    if (damaged_) {
+        return page::DamageNote(dataSize_);
+    }
+    return firstGap_ ? host::GapNote(*firstGap_) : std::string();
+}
+
 void OdfBridge::EndParagraph()
 {
     if (inSubdoc_) {
@@ -334,14 +360,15 @@ void OdfBridge::Finish()
         footer_.clear();
     }
     out_.closePageSpan();
-    if (damaged_) {
+    if (damaged_ || firstGap_) {
         // The metadata say it too, for a reader that looks there: the
-        // keyword "damaged" and the note, with the byte where the data ends,
-        // as the description. (The generator writes each key as an element
-        // of its own, so only the standard ones will do.)
+        // keyword "damaged" and the note, with the byte where the data ends
+        // (or the first unreadable range), as the description. (The
+        // generator writes each key as an element of its own, so only the
+        // standard ones will do.)
         RVNGPropertyList meta;
         meta.insert("meta:keyword", "damaged");
-        meta.insert("dc:description", page::DamageNote(dataSize_).c_str());
+        meta.insert("dc:description", DamageDescription().c_str());
         out_.setDocumentMetaData(meta);
     }
     out_.endDocument();
