@@ -49,7 +49,7 @@ class BatchFrontEnd final : public convert::BatchObserver {
                 (result.Written() || result.outcome == convert::Outcome::Skipped)) {
                 output = item.output;
             }
-            report_->Record(item.input.string(), result, output, facts_[i]);
+            report_->Record(item.input.string(), result, output, facts_[i], item.escapedName);
         }
         progress_.Step(sizes_[i]);
     }

@@ -35,7 +35,10 @@ struct BatchItem {
     // name, IMAGE#PATH, not a path to open.
     std::shared_ptr<ImageSource> image = nullptr;
     std::optional<images::FileInfo> inner = std::nullopt;
-    std::string innerPath = {};   // its path inside the image, as named
+    std::string innerPath = {}; // its path inside the image, as named
+    // input is a name escaped already (IMAGE#PATH, records::EscapedName
+    // of each part, '#' in them as %23), not a path
+    bool escapedName = false;
     uint64_t partitionOffset = 0; // where its file system begins in the image
 };
 

@@ -33,6 +33,11 @@ std::string BatchSummary::Text() const
     return s;
 }
 
+std::string ShownName(const BatchItem &item)
+{
+    return item.escapedName ? item.input.string() : records::EscapedName(item.input.string());
+}
+
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
 {
     const bool quiet = result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
@@ -42,7 +47,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return records::EscapedName(item.input.string()) + ": " + Printable(result.reason);
+    return ShownName(item) + ": " + Printable(result.reason);
 }
 
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)

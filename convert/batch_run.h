@@ -72,6 +72,9 @@ struct BatchSummary {
     std::string Text() const;
 };
 
+// The item's name as messages show it (records::EscapedName of its path).
+std::string ShownName(const BatchItem &item);
+
 // The line a user is shown for one item's result, "PATH: reason" (the path
 // as records::EscapedName writes it), or none:
 // a converted file, a skipped one, and a file found in a folder that is not

@@ -2,6 +2,7 @@
 
 #include "host/identify.h"
 #include "host/stream.h"
+#include "records/name_encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -121,6 +122,7 @@ std::vector<BatchItem> Walk(BatchItem image,
     for (const images::ListingWarning &w : listing.warnings) {
         BatchItem item;
         item.input = InnerName(image.input, w.where);
+        item.escapedName = true;
         item.planError = w.text;
         inside.push_back(std::move(item));
     }
@@ -136,6 +138,7 @@ std::vector<BatchItem> Walk(BatchItem image,
         BatchItem item;
         item.innerPath = prefix + file.path;
         item.input = InnerName(image.input, item.innerPath);
+        item.escapedName = true;
         const fs::path relative = SafeRelative(item.innerPath);
         item.output = folder / relative.parent_path() /
                       OutputName(relative, options.extension, options.keepExtension);
@@ -213,7 +216,8 @@ bool IsDiskImage(const fs::path &path)
 
 std::string InnerName(const fs::path &image, std::string_view innerPath)
 {
-    return WithoutHash(image.string()) + "#" + WithoutHash(innerPath);
+    return WithoutHash(records::EscapedName(image.string())) + "#" +
+           WithoutHash(records::EscapedName(innerPath));
 }
 
 void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)

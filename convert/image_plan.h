@@ -25,7 +25,8 @@ bool LooksLikeImage(const std::filesystem::path &path);
 bool IsDiskImage(const std::filesystem::path &path);
 
 // The name of a file inside an image in messages and records: IMAGE#PATH,
-// with every '#' of either part written %23.
+// each part as records::EscapedName writes it and every '#' in it as %23,
+// so that the one raw '#' is the separator.
 std::string InnerName(const std::filesystem::path &image, std::string_view innerPath);
 
 // Turns each planned item that is not a document and that the reader finds
