@@ -317,10 +317,12 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       BatchObserver &observer,
                       const std::function<bool()> &stop)
 {
-    const size_t removed =
-        options.temporaries.empty() ? 0 : RemoveDeadJobFolders(options.temporaries);
+    const RemovedTemporaries removed = options.temporaries.empty()
+                                           ? RemovedTemporaries{}
+                                           : RemoveDeadTemporaries(options.temporaries);
     Runner runner(items, options, convert, observer, stop);
-    runner.summary.deadFoldersRemoved = removed;
+    runner.summary.deadFoldersRemoved = removed.folders;
+    runner.summary.deadFilesRemoved = removed.files;
     runner.summary.jobsStarted = RunJobs(
         items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
         stop);
