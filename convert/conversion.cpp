@@ -45,10 +45,26 @@ Result Convert(const host::Module &module,
     // The first failed write ends the reading too: a full disk makes every
     // later write fail, and the rest of the document would be read for
     // nothing.
-    doc.SetCancelCheck([&] { return stopped() || !out.good(); });
+    // A renderer that holds the document is stopped at the memory limit,
+    // whatever the estimate before it said.
+    bool overLimit = false;
+    const uint64_t base = BaseNeed();
+    doc.SetCancelCheck([&] {
+        if (job.maxMemory != 0 && base + renderer->HeldBytes() > job.maxMemory) {
+            overLimit = true;
+        }
+        return overLimit || stopped() || !out.good();
+    });
     host::Result result = doc.Open(input, renderer->Callbacks(), format);
     if (result) {
         result = doc.ReadToEnd();
+    }
+    if (overLimit) {
+        return {Outcome::Failed,
+                "converting it to " + std::string(job.type->name) + " passed the memory limit of " +
+                    SizeText(job.maxMemory) + " (--max-memory)",
+                {},
+                format};
     }
     if (!out.good() && !stopped()) {
         return {Outcome::Failed, "cannot write the output", {}, format};
