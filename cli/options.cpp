@@ -12,6 +12,7 @@
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 namespace pfs::cli {
@@ -58,7 +59,8 @@ void AddIdentifyOptions(CLI::App &app, Options &o)
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
     app.add_flag("--json", o.json, "With --identify: one JSON object per line and file");
     app.add_flag("--sf", o.siegfried, "With --identify: one JSON document shaped like Siegfried's");
-    app.add_flag("--csv", o.droidCsv, "With --identify: DROID's CSV columns, a row per file");
+    app.add_flag("--csv", o.droidCsv,
+                 "With --identify: DROID's CSV columns, a row per file and folder");
     app.add_flag("--puid", o.puid,
                  "With --identify: print only the PRONOM id of one FILE (exit 1 if none)");
     app.add_flag("--hash", o.hash, "With --identify --sf or --csv: each file's SHA-256");
@@ -113,6 +115,39 @@ void AddPageOptions(CLI::App &app, Options &o)
                  "Leave embedded commands such as *NEW PAGE* out of the output");
     app.add_flag("--layout", o.layout,
                  "With -t text: the page as printed, columns from the paper's edge");
+    app.add_option("--bad-sectors", o.badSectorsFile,
+                   "The ddrescue mapfile of the one input: its ranges not read are gaps, "
+                   "shown as such and never read as text")
+        ->option_text("MAPFILE");
+}
+
+// Reads the mapfile of --bad-sectors against its one input; the problem,
+// if there is one.
+std::optional<std::string> ReadBadSectors(Options &o)
+{
+    if (!o.badSectorsFile) {
+        return std::nullopt;
+    }
+    const std::string what = "--bad-sectors " + *o.badSectorsFile;
+    if (o.inputs.size() != 1 || o.recursive || o.filesFrom) {
+        return what + ": the map is of one input; give exactly one FILE";
+    }
+    std::error_code ec;
+    const std::string &input = o.inputs.front();
+    if (input == "-" || !std::filesystem::is_regular_file(input, ec)) {
+        return what + ": the input must be a regular file";
+    }
+    const uint64_t size = std::filesystem::file_size(input, ec);
+    if (ec) {
+        return what + ": " + input + ": " + ec.message();
+    }
+    auto map = std::make_shared<host::BadSectorMap>();
+    std::string error = host::ReadBadSectorMap(*o.badSectorsFile, size, *map);
+    if (!error.empty()) {
+        return "--bad-sectors " + error;
+    }
+    o.badSectors = std::move(map);
+    return std::nullopt;
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -257,6 +292,9 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     }
     if (options.identify || options.characterize) {
         return std::nullopt;
+    }
+    if (std::optional<std::string> problem = ReadBadSectors(options)) {
+        return UsageError(*problem);
     }
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);

@@ -4,10 +4,12 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "host/gaps/bad_sector_map.h"
 #include "host/stream.h"
 #include "render/renderer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,11 @@ struct Options {
     int codepage = 437;        // --codepage: the DOS code page of the documents
     bool dropCommands = false; // --drop-commands: leave embedded commands out
     bool layout = false;       // --layout: -t text laid out as the page
+
+    // --bad-sectors MAPFILE: the ddrescue mapfile of the one input, and the
+    // map as read against the input's size.
+    std::optional<std::string> badSectorsFile;
+    std::shared_ptr<const host::BadSectorMap> badSectors;
 
     // A batch from a file list, and one share of a batch for job arrays.
     std::optional<std::string> filesFrom; // --files-from LIST

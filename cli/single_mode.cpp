@@ -121,6 +121,7 @@ class SingleRun {
         job.stop = &convert::Interrupted;
         job.input = InputLimitsOf(options_);
         job.maxMemory = MaxMemoryOf(options_);
+        job.badSectors = options_.badSectors;
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }
 
