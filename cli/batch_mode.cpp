@@ -163,11 +163,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     if (options.report && !(report = RunReport::Open(*options.report))) {
         return kExitFileFailed;
     }
-    convert::Job job;
-    job.type = render::FindOutputType(options.type);
-    job.render = RenderOptionsOf(options);
-    job.input = InputLimitsOf(options);
-    job.maxMemory = MaxMemoryOf(options);
+    convert::Job job = JobOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
