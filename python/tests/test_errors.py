@@ -113,7 +113,8 @@ def test_input_and_memory_limits(write_b):
     assert pfsfilter.read(_Pipe(data), max_input=len(data)).complete
     with pytest.raises(pfsfilter.Error, match="max_input"):
         pfsfilter.read(_Pipe(data), max_input=len(data) - 1)
-    for bad in (0, -5, "1M", 1.5, True):
+    assert pfsfilter.read(_Pipe(data), max_input=0).complete  # 0: no limit, as pfsconv's
+    for bad in (-5, "1M", 1.5, True):
         with pytest.raises(ValueError, match="max_input"):
             pfsfilter.read(data, max_input=bad)
     with pytest.raises(pfsfilter.Error):
