@@ -42,9 +42,8 @@ convert::OptionSpelling KeywordSpelling()
             [](std::string_view type) { return "the output type '" + std::string(type) + "'"; }};
 }
 
-} // namespace
-
-Options ParseOptions(const py::dict &kwargs, const char *function)
+// The values of kwargs by their rows' kinds, not yet checked together.
+Options TakeOptions(const py::dict &kwargs, const char *function)
 {
     Options options;
     for (auto [key, value] : kwargs) {
@@ -70,6 +69,14 @@ Options ParseOptions(const py::dict &kwargs, const char *function)
             break;
         }
     }
+    return options;
+}
+
+} // namespace
+
+Options ParseOptions(const py::dict &kwargs, const char *function)
+{
+    Options options = TakeOptions(kwargs, function);
     // A value outside its choices is wrong whatever the type.
     if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, "text")) {
         throw py::value_error(convert::Describe(*problem, KeywordSpelling()));
@@ -85,6 +92,15 @@ convert::Job MakeJob(const render::OutputType &type, const Options &options, boo
                               std::string(name) + "'");
     }
     return convert::JobOf(options, type);
+}
+
+py::object CommandLineProblem(const std::string &type, const py::dict &kwargs)
+{
+    const Options options = TakeOptions(kwargs, "check");
+    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, type)) {
+        return py::str(convert::Describe(*problem, convert::CommandLineSpelling()));
+    }
+    return py::none();
 }
 
 uint64_t InputBound(const Options &options)

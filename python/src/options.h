@@ -32,6 +32,11 @@ uint64_t InputBound(const Options &options);
 // The option names, for the package's documentation and tests.
 std::vector<std::string> OptionNames();
 
+// What the core's validation finds wrong with kwargs into the output type
+// named type, in pfsconv's words (--codepage 999 has no table), or None:
+// the check of the package's command lines before they start.
+pybind11::object CommandLineProblem(const std::string &type, const pybind11::dict &kwargs);
+
 // The table for the command lines of the package (python -m
 // pfsfilter.distributed): [{"keyword", "flag", "kind" ("switch", "number",
 // "size"), "default" (None: none), "choices" (None: any), "help"}].

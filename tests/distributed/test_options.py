@@ -14,7 +14,7 @@ def _command(*args):
 
 @pytest.mark.parametrize("args,said", [
     (["--codepage", "999"], "--codepage 999 has no table"),
-    (["-t", "html", "--layout"], "layout goes with the output type 'text', not 'html'"),
+    (["-t", "html", "--layout"], "--layout goes with -t text"),
     (["--max-memory", "lots"], "--max-memory"),
 ])
 def test_options_pfsconv_refuses_are_usage_errors(tmp_path, args, said):

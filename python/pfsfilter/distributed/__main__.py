@@ -29,6 +29,12 @@ def _job_size(text):
         raise argparse.ArgumentTypeError(str(e))
 
 
+def _whole(text):
+    if not str(text).isdigit():
+        raise argparse.ArgumentTypeError("not a whole number: " + repr(text))
+    return int(text)
+
+
 def _add_job_options(p):
     """The converter's options, one per row of the conversion core's table,
     spelled as pfsconv spells them; each sets the keyword of its row."""
@@ -39,7 +45,7 @@ def _add_job_options(p):
             p.add_argument(row["flag"], dest=dest, action="store_const", const=not row["default"],
                            help=row["help"])
         elif row["kind"] == "number":
-            p.add_argument(row["flag"], dest=dest, type=int, metavar="N", help=row["help"])
+            p.add_argument(row["flag"], dest=dest, type=_whole, metavar="N", help=row["help"])
         else:
             p.add_argument(row["flag"], dest=dest, type=_job_size, metavar="SIZE",
                            help=row["help"])
@@ -123,12 +129,11 @@ def main(argv=None):
     if args.null and not args.files_from:
         p.error("-0 goes with --files-from")
     options = _job_options(args)
-    import pfsfilter
-    try:
-        # The core's one validation, before a cluster is started.
-        pfsfilter.convert_files([], args.type, **options)
-    except ValueError as e:
-        p.error(str(e))
+    from pfsfilter import _pfsfilter
+    # The core's one validation, before a cluster is started.
+    problem = _pfsfilter._command_line_problem(args.type, options)
+    if problem:
+        p.error(problem)
     with contextlib.ExitStack() as stack:
         client = _client(args, stack)
         done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,
