@@ -50,6 +50,17 @@ std::string_view RefusalText(convert::Refusal refusal)
     return "exists, not overwritten (--force overwrites it)";
 }
 
+// A name that cannot be looked up says why (too long, a loop of links).
+std::string RefusalReason(convert::Refusal refusal, const fs::path &target)
+{
+    if (refusal == convert::Refusal::NotRegular) {
+        if (std::string why = convert::NotRegularWhy(target); why.rfind("is ", 0) != 0) {
+            return why;
+        }
+    }
+    return std::string(RefusalText(refusal));
+}
+
 class SingleRun {
   public:
     SingleRun(const host::Module &module,
@@ -126,7 +137,7 @@ class SingleRun {
         }
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            return {convert::Outcome::Failed, std::string(RefusalText(refusal))};
+            return {convert::Outcome::Failed, RefusalReason(refusal, target)};
         }
         convert::Publisher publisher({}, convert::NewFileMode());
         convert::Result result = convert::WriteToFile(
@@ -146,7 +157,7 @@ class SingleRun {
             });
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            result.reason = std::string(RefusalText(refusal));
+            result.reason = RefusalReason(refusal, target);
         }
         return result;
     }

@@ -30,10 +30,19 @@ uint64_t TakeNumber(const std::string &name, py::handle value, const char *what)
     }
     int overflow = 0;
     const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow != 0 || n < 0) {
+    if (overflow < 0 || (overflow == 0 && n < 0)) {
         throw py::value_error(name + " must be at least 0, not " + Repr(value));
     }
-    return uint64_t(n);
+    if (overflow == 0) {
+        return uint64_t(n);
+    }
+    const unsigned long long big = PyLong_AsUnsignedLongLong(value.ptr());
+    if (big == (unsigned long long)-1 && PyErr_Occurred() != nullptr) {
+        PyErr_Clear();
+        throw py::value_error(std::string(name) + " must be at most " + std::to_string(UINT64_MAX) +
+                              ", not " + Repr(value));
+    }
+    return uint64_t(big);
 }
 
 convert::OptionSpelling KeywordSpelling()
