@@ -10,6 +10,7 @@
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 namespace pfs::cli {
@@ -111,6 +112,45 @@ void AddJobOptions(CLI::App &app, convert::JobOptions &o)
             option->option_text("N");
         }
     }
+}
+
+// The ddrescue mapfile of a single input; not a conversion option of the
+// core's table, since it belongs to one input alone.
+void AddBadSectorsOption(CLI::App &app, Options &o)
+{
+    app.add_option("--bad-sectors", o.badSectorsFile,
+                   "The ddrescue mapfile of the one input: its ranges not read are gaps, "
+                   "shown as such and never read as text")
+        ->option_text("MAPFILE");
+}
+
+// Reads the mapfile of --bad-sectors against its one input; the problem,
+// if there is one.
+std::optional<std::string> ReadBadSectors(Options &o)
+{
+    if (!o.badSectorsFile) {
+        return std::nullopt;
+    }
+    const std::string what = "--bad-sectors " + *o.badSectorsFile;
+    if (o.inputs.size() != 1 || o.recursive || o.filesFrom) {
+        return what + ": the map is of one input; give exactly one FILE";
+    }
+    std::error_code ec;
+    const std::string &input = o.inputs.front();
+    if (input == "-" || !std::filesystem::is_regular_file(input, ec)) {
+        return what + ": the input must be a regular file";
+    }
+    const uint64_t size = std::filesystem::file_size(input, ec);
+    if (ec) {
+        return what + ": " + input + ": " + ec.message();
+    }
+    auto map = std::make_shared<host::BadSectorMap>();
+    std::string error = host::ReadBadSectorMap(*o.badSectorsFile, size, *map);
+    if (!error.empty()) {
+        return "--bad-sectors " + error;
+    }
+    o.badSectors = std::move(map);
+    return std::nullopt;
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -222,6 +262,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     AddBatchOptions(app, options);
     AddArchiveOptions(app, options);
     AddJobOptions(app, options.job);
+    AddBadSectorsOption(app, options);
     AddFileListOptions(app, options);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
@@ -250,6 +291,9 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     }
     if (options.identify || options.characterize) {
         return std::nullopt;
+    }
+    if (std::optional<std::string> problem = ReadBadSectors(options)) {
+        return UsageError(*problem);
     }
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);

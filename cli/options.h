@@ -5,8 +5,10 @@
 #define PFS_CLI_OPTIONS_H
 
 #include "convert/job_options.h"
+#include "host/gaps/bad_sector_map.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,11 @@ struct Options {
     // The conversion options of the core's table (--codepage, --layout,
     // --max-input, ...).
     convert::JobOptions job;
+
+    // --bad-sectors MAPFILE: the ddrescue mapfile of the one input, and the
+    // map as read against the input's size.
+    std::optional<std::string> badSectorsFile;
+    std::shared_ptr<const host::BadSectorMap> badSectors;
 
     // A batch from a file list, and one share of a batch for job arrays.
     std::optional<std::string> filesFrom; // --files-from LIST

@@ -117,6 +117,7 @@ class SingleRun {
             job.render.title = fs::path(input).filename().string();
         }
         job.stop = &convert::Interrupted;
+        job.badSectors = options_.badSectors;
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }
 
