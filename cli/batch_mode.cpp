@@ -158,11 +158,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     // share: keep what a job has freed for its next document instead.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
-    convert::Job job;
-    job.type = render::FindOutputType(options.type);
-    job.render = RenderOptionsOf(options);
-    job.input = InputLimitsOf(options);
-    job.maxMemory = MaxMemoryOf(options);
+    convert::Job job = JobOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
