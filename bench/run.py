@@ -31,6 +31,7 @@ import time
 
 from web_rows import add_web_rows
 import pdf_bench
+from usable_cpus import usable_cpus
 
 FORMATS = ["write-a", "write-b", "ibm-writing-assistant", "prowrite1", "prowrite2",
            "first-choice2", "first-choice3"]
@@ -278,7 +279,7 @@ def main():
     try:
         if args.only_memory:
             memory_by_type(args, table, pfsconv, gen, peak_rss, work)
-            print("machine: %d cores" % (os.cpu_count() or 1))
+            print("machine: %d usable CPUs of %d" % (usable_cpus(), os.cpu_count() or 1))
             table.print()
             return 0
         ipb = {} if args.no_callgrind else filter_instructions(args)
@@ -374,7 +375,7 @@ def main():
             run([gen, "--format", FORMATS[i % 7], "--size-mib", "0.03", "--seed", str(i),
                  "-o", os.path.join(batch, "d%05d.doc" % i)])
         listing = sorted(os.path.join(batch, f) for f in os.listdir(batch))
-        cores = os.cpu_count() or 1
+        cores = usable_cpus()
         ns = sorted({1, 2, 4, cores} if not args.smoke else {1, 2})
 
         def floor_run(n):
@@ -422,7 +423,7 @@ def main():
             distributed_rows(args, table)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("machine: %d cores" % (os.cpu_count() or 1))
+    print("machine: %d usable CPUs of %d" % (usable_cpus(), os.cpu_count() or 1))
     table.print()
     return 0
 
