@@ -41,6 +41,9 @@ Result Convert(const host::Module &module,
     }
     render::Output output(out);
     const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
+    if (renderer == nullptr) {
+        return {Outcome::Failed, render::Unavailable(*job.type), {}, format};
+    }
     host::Document doc(module);
     // The first failed write ends the reading too: a full disk makes every
     // later write fail, and the rest of the document would be read for
