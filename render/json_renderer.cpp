@@ -183,7 +183,7 @@ json ParagraphJson(const Paragraph &paragraph)
 }
 
 JsonRenderer::JsonRenderer(std::ostream &out, bool dropCommands)
-    : out_(out), dropCommands_(dropCommands)
+    : out_(out), dropCommands_(dropCommands), pages_(dropCommands)
 {
     CountInto(&counter_);
 }
@@ -197,6 +197,7 @@ void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
                {"puid", source.puid.empty() ? json(nullptr) : json(source.puid)}};
     layout_ = info.layout;
     dataSize_ = info.dataSize;
+    pages_.Begin(info);
     const page::PageGeometry g = page::GeometryOf(layout_);
     page_ = {{"fromDocument", g.fromDocument},      {"paperWidth", g.paperWidthTwips},
              {"paperHeight", g.paperHeightTwips},   {"leftMargin", g.LeftMarginTwips()},
@@ -269,6 +270,7 @@ void JsonRenderer::OnSubdocEnd()
 
 void JsonRenderer::OnParagraph(const Paragraph &delivered)
 {
+    pages_.Add(delivered);
     const bool afterPageBreak = afterPageBreak_ && !delivered.inSubdoc;
     if (!delivered.inSubdoc) {
         afterPageBreak_ = false;
@@ -294,6 +296,7 @@ void JsonRenderer::OnParagraph(const Paragraph &delivered)
 
 void JsonRenderer::OnPageBreak(bool inSubdoc)
 {
+    pages_.Break(inSubdoc);
     if (!inSubdoc) {
         afterPageBreak_ = true;
     }
@@ -307,6 +310,8 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
 
 void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
+    pages_.End(dataError);
+    counter_.SetPages(pages_.Pages());
     WriteLayout();
     json end = {{"complete", !dataError.has_value()}, {"damaged", dataError.has_value()}};
     if (dataError) {

@@ -7,6 +7,7 @@
 #define PFS_RENDER_JSON_RENDERER_H
 
 #include "document_counts.h"
+#include "page/page_counter.h"
 #include "paragraph_collector.h"
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,7 @@ class JsonRenderer : public ParagraphCollector {
     bool layoutWritten_ = false;
     bool firstBodyEntry_ = true;
     DocumentCounter counter_;
+    page::PageCounter pages_;
 };
 
 // The JSON forms of the schema, for the renderer and its tests.

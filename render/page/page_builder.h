@@ -42,7 +42,7 @@ class PageBuilder : public ParagraphCollector {
     // After the last page.
     virtual void OnEnd(bool /*damaged*/) {}
 
-  private:
+    // The paragraph collector's events, final: a painter sees pages only.
     void OnDocumentBegin(const host::DocumentInfo &info) final;
     void OnParagraph(const Paragraph &paragraph) final;
     void OnPageBreak(bool inSubdoc) final;
@@ -50,6 +50,7 @@ class PageBuilder : public ParagraphCollector {
     void OnSubdocEnd() final;
     void OnDocumentEnd(std::optional<int32_t> dataError) final;
 
+  private:
     void AddBodyLine(Line line);
     void EndPage();
 
