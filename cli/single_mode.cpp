@@ -50,6 +50,17 @@ std::string_view RefusalText(convert::Refusal refusal)
     return "exists, not overwritten (--force overwrites it)";
 }
 
+// A name that cannot be looked up says why (too long, a loop of links).
+std::string RefusalReason(convert::Refusal refusal, const fs::path &target)
+{
+    if (refusal == convert::Refusal::NotRegular) {
+        if (std::string why = convert::NotRegularWhy(target); why.rfind("is ", 0) != 0) {
+            return why;
+        }
+    }
+    return std::string(RefusalText(refusal));
+}
+
 class SingleRun {
   public:
     SingleRun(const host::Module &module,
@@ -93,23 +104,20 @@ class SingleRun {
         if (input != "-" && fs::is_directory(input, ec)) {
             return {convert::Outcome::Failed, "is a folder (use -r)"};
         }
+        convert::Job job = JobOf(options_);
         std::unique_ptr<host::Stream> stream;
-        const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options_));
+        const host::Result opened = host::OpenInput(input, stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {convert::Outcome::Interrupted};
         }
         if (!opened) {
             return {convert::Outcome::Failed, opened.Message()};
         }
-        convert::Job job;
-        job.type = render::FindOutputType(options_.type);
-        job.render = RenderOptionsOf(options_);
         if (input != "-") {
             job.render.title = fs::path(input).filename().string();
         }
         job.stop = &convert::Interrupted;
-        job.input = InputLimitsOf(options_);
-        job.maxMemory = MaxMemoryOf(options_);
+        job.badSectors = options_.badSectors;
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }
 
@@ -130,7 +138,7 @@ class SingleRun {
         }
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            return {convert::Outcome::Failed, std::string(RefusalText(refusal))};
+            return {convert::Outcome::Failed, RefusalReason(refusal, target)};
         }
         convert::Publisher publisher({}, convert::NewFileMode());
         convert::Result result = convert::WriteToFile(
@@ -150,7 +158,7 @@ class SingleRun {
             });
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            result.reason = std::string(RefusalText(refusal));
+            result.reason = RefusalReason(refusal, target);
         }
         return result;
     }

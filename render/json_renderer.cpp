@@ -308,12 +308,22 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
     }
 }
 
+void JsonRenderer::OnGap(const host::Gap &gap)
+{
+    ++gaps_;
+    WriteBodyEntry({{"type", "gap"},
+                    {"offset", gap.offset},
+                    {"length", gap.length},
+                    {"reason", std::string(host::GapReasonName(gap.reason))}});
+}
+
 void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     pages_.End(dataError);
     counter_.SetPages(pages_.Pages());
     WriteLayout();
-    json end = {{"complete", !dataError.has_value()}, {"damaged", dataError.has_value()}};
+    const bool whole = !dataError.has_value() && gaps_ == 0;
+    json end = {{"complete", whole}, {"damaged", !whole}};
     if (dataError) {
         end["dataError"] = *dataError;
         if (dataSize_) {

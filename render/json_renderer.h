@@ -31,6 +31,7 @@ class JsonRenderer : public ParagraphCollector {
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override;
     void OnDocumentEnd(std::optional<int32_t> dataError) override;
+    void OnGap(const host::Gap &gap) override;
 
   private:
     void WriteLayout();
@@ -44,6 +45,7 @@ class JsonRenderer : public ParagraphCollector {
     nlohmann::ordered_json page_;
     std::optional<host::PageLayout> layout_;
     std::optional<uint64_t> dataSize_;
+    uint64_t gaps_ = 0; // unreadable ranges shown in the body
     uint32_t subdocs_ = 0;
     std::vector<host::TabStop> layoutStops_;
     nlohmann::ordered_json running_ = nlohmann::ordered_json::array();

@@ -7,6 +7,7 @@
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
 #include "convert/publisher.h"
+#include "convert/report_place.h"
 #include "family/format_family.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
@@ -162,20 +163,6 @@ std::function<bool()> SignalCheck()
     };
 }
 
-convert::Job MakeJob(const render::OutputType &type, const Options &options)
-{
-    if (options.render.layout && type.name != "text" && &type != &ModelOutputType()) {
-        throw py::value_error("layout=True goes with the output type 'text', not '" +
-                              std::string(type.name) + "'");
-    }
-    convert::Job job;
-    job.type = &type;
-    job.render = options.render;
-    job.input.maxBytes = options.maxInput;
-    job.maxMemory = options.maxMemory.value_or(convert::DefaultMaxMemory());
-    return job;
-}
-
 // What to reserve for an output in memory: about the input's size, which
 // a text output comes near (a bounded guess: a stream may lie about it).
 size_t ExpectedSize(host::Stream &stream)
@@ -192,8 +179,8 @@ py::object Read(py::handle src, py::kwargs kwargs)
 {
     Options options = ParseOptions(kwargs, "read");
     const host::Module &module = LoadedModule();
-    Source source = OpenSource(src, options.maxInput);
-    convert::Job job = MakeJob(ModelOutputType(), options);
+    Source source = OpenSource(src, InputBound(options));
+    convert::Job job = MakeJob(ModelOutputType(), options, true);
     job.stop = SignalCheck();
     DocumentModel model;
     StringOutput text(ExpectedSize(*source.stream));
@@ -213,11 +200,13 @@ py::object Read(py::handle src, py::kwargs kwargs)
     return MakeDocument(model, text.Take(), facts);
 }
 
-// Whether target is the input that path names.
-bool SameFile(const fs::path &target, const std::optional<std::string> &input)
+// Whether target is the file the source is read from: the same device and
+// inode, whether the source was named by a path or given open.
+bool SameFile(const fs::path &target, const Source &source)
 {
     std::error_code ec;
-    return input && fs::equivalent(target, fs::path(*input), ec);
+    return IsSourceFile(target.string(), source) ||
+           (source.path && fs::equivalent(target, fs::path(*source.path), ec));
 }
 
 std::string RefusalText(convert::Refusal refusal)
@@ -247,7 +236,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         target = PathArgument(out, "out");
     }
     const host::Module &module = LoadedModule();
-    Source source = OpenSource(src, options.maxInput);
+    Source source = OpenSource(src, InputBound(options));
     if (source.path) {
         options.render.title = fs::path(*source.path).filename().string();
     }
@@ -268,7 +257,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         r.data = type.binary ? py::object(py::bytes(bytes)) : py::object(py::str(bytes));
         r.outputPath = py::none();
     } else {
-        const convert::PublishRules rules{force, [&] { return SameFile(*target, source.path); }};
+        const convert::PublishRules rules{force, [&] { return SameFile(*target, source); }};
         if (convert::Refusal refusal = convert::Publisher::Check(*target, rules);
             refusal != convert::Refusal::None) {
             RaiseRefusal(refusal, *target);
@@ -550,6 +539,11 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
     s.temporaries = out;
     std::vector<convert::BatchItem> items =
         Plan(PathArgument(srcDir, "src_dir"), out, *s.type, keepExtension, s.jobs);
+    if (!s.report.empty()) {
+        if (std::string why = convert::SettleReportPlace(s.report, items); !why.empty()) {
+            Raise(ErrorKind::Error, s.report + ": " + why);
+        }
+    }
     return RunItems(items, s);
 }
 

@@ -160,13 +160,16 @@ std::string OdfRenderer::MetaXml() const
     if (!source_.puid.empty()) {
         xml += UserField("Source PRONOM id", source_.puid);
     }
-    if (Damaged()) {
+    if (Damaged() || FirstGap()) {
         // A reader that looks at the metadata learns it too: the keyword
-        // "damaged", the note with the byte where the data ends as the
-        // description, and the offset as a field of its own.
+        // "damaged", the note with the byte where the data ends (or the
+        // first unreadable range) as the description, and the offset as a
+        // field of its own.
         xml += "<meta:keyword>damaged</meta:keyword><dc:description>" +
-               XmlText(page::DamageNote(DataSize())) + "</dc:description>";
-        if (DataSize()) {
+               XmlText(DamageDescription()) + "</dc:description>";
+        if (FirstGap()) {
+            xml += UserField("Damage offset", std::to_string(FirstGap()->offset), "float");
+        } else if (DataSize()) {
             xml += UserField("Damage offset", std::to_string(*DataSize()), "float");
         }
     }

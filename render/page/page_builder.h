@@ -49,6 +49,7 @@ class PageBuilder : public ParagraphCollector {
     void OnSubdocBegin(uint32_t number) final;
     void OnSubdocEnd() final;
     void OnDocumentEnd(std::optional<int32_t> dataError) final;
+    void OnGap(const host::Gap &gap) final;
 
   private:
     void AddBodyLine(Line line);

@@ -166,6 +166,15 @@ class Face {
     std::unordered_map<char32_t, uint32_t> others_;
 };
 
+// Whether cairo takes c in the text given alongside the glyphs: it refuses
+// the whole document for a NUL (which ends its text early) or for one of the
+// noncharacters (U+FDD0 to U+FDEF, and the last two of every plane), though
+// both are well-formed UTF-8.
+bool CairoTakes(char32_t c)
+{
+    return c != 0 && !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
+
 // The glyphs of one page in one face and colour, shown by one call.
 struct GlyphBatch {
     std::vector<cairo_glyph_t> glyphs;
@@ -297,7 +306,7 @@ void PdfPainter::SetInfo(const PdfInfo &info)
         std::string utf8;
         ForEachCodePoint(value, [&](char32_t c) {
             if (c != 0) {
-                AppendUtf8(utf8, c);
+                AppendUtf8(utf8, CairoTakes(c) ? c : kReplacementChar);
             }
         });
         if (!utf8.empty()) {
@@ -340,11 +349,12 @@ void PdfPainter::State::AddRun(const PdfRun &run, int32_t row)
             if (c != U' ') {
                 std::string_view utf8(run.text.data() + start, pos - start);
                 std::string replacement;
-                if (c == kReplacementChar && utf8 != "\xEF\xBF\xBD") {
+                const char32_t shown = CairoTakes(c) ? c : kReplacementChar;
+                if (shown == kReplacementChar && utf8 != "\xEF\xBF\xBD") {
                     replacement = "\xEF\xBF\xBD";
                     utf8 = replacement;
                 }
-                const uint32_t glyph = face.Glyph(c);
+                const uint32_t glyph = face.Glyph(shown);
                 missing += glyph == 0;
                 batch.Add(glyph, column * kPointsPerColumn, y, utf8);
             }
