@@ -92,9 +92,9 @@ class ImageClient {
     bool reaped_ = false;
 };
 
-// The reader program: PFS_IMAGE_READER when set, else beside the program,
-// in the build tree, or in the installed module folder; empty when none is
-// there.
+// The reader program: PFS_IMAGE_READER when set, else in the folder of
+// PFSFILTER_MODULE or the module folders (host::ModuleFolders), as the
+// renderer modules are found; empty when none is there.
 std::filesystem::path FindReader();
 
 } // namespace pfs::images

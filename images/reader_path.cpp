@@ -1,5 +1,5 @@
-// Where the image reader is looked for: the places the filter module is
-// looked for, since both are installed in the module folder.
+// Where the image reader is looked for: where the optional renderer modules
+// are, since it is installed with them in the module folder.
 #include "host/module.h"
 #include "images/image_client.h"
 
@@ -19,20 +19,19 @@ std::filesystem::path FindReader()
     if (env != nullptr && *env != '\0') {
         return env;
     }
-    std::vector<std::filesystem::path> places;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path dir = exe.parent_path();
-        places.push_back(dir / kReaderName);
-        places.push_back(dir / ".." / "images" / "reader" / kReaderName);
+    // The folder of $PFSFILTER_MODULE first, then the module folders.
+    std::vector<std::filesystem::path> folders;
+    const char *module = std::getenv(host::kModuleEnv);
+    if (module != nullptr && *module != '\0') {
+        const std::filesystem::path folder = std::filesystem::path(module).parent_path();
+        folders.push_back(folder.empty() ? std::filesystem::path(".") : folder);
     }
-    // The module folder, as the module's own candidates name it.
-    for (const std::filesystem::path &module : host::ModuleCandidates(std::nullopt)) {
-        places.push_back(module.parent_path() / kReaderName);
-        places.push_back(module.parent_path() / ".." / "images" / "reader" / kReaderName);
+    for (std::filesystem::path &folder : host::ModuleFolders()) {
+        folders.push_back(std::move(folder));
     }
-    for (const std::filesystem::path &place : places) {
+    for (const std::filesystem::path &folder : folders) {
+        const std::filesystem::path place = folder / kReaderName;
+        std::error_code ec;
         if (::access(place.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(place, ec)) {
             return place.lexically_normal();
         }
