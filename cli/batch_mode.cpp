@@ -6,6 +6,7 @@
 #include "cli/run_report.h"
 #include "convert/batch_plan.h"
 #include "convert/file_list.h"
+#include "convert/image_record.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
@@ -49,7 +50,8 @@ class BatchFrontEnd final : public convert::BatchObserver {
                 (result.Written() || result.outcome == convert::Outcome::Skipped)) {
                 output = item.output;
             }
-            report_->Record(item.input.string(), result, output, facts_[i], item.escapedName);
+            report_->Record(item.input.string(), result, output, facts_[i], item.escapedName,
+                            convert::ImagePlaceOf(item));
         }
         progress_.Step(sizes_[i]);
     }

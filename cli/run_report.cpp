@@ -32,7 +32,8 @@ void RunReport::Record(const std::string &input,
                        const convert::Result &result,
                        const std::optional<std::filesystem::path> &output,
                        const ItemFacts &facts,
-                       bool escapedName)
+                       bool escapedName,
+                       std::optional<records::ImagePlace> place)
 {
     records::FileRecord r;
     r.run = run_;
@@ -71,6 +72,7 @@ void RunReport::Record(const std::string &input,
         }
     }
     r.seconds = facts.seconds;
+    r.image = std::move(place);
     if (!file_->Write(r, error) && !failed_) {
         failed_ = true;
         ReportFile(path_, "the report could not be written: " + error);

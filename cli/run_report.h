@@ -31,12 +31,14 @@ class RunReport {
 
     // Records one input's result. output: where it was written (a file), or
     // none. Facts not given are read from the files. A failed write is said
-    // once on stderr and makes Failed() true; the run goes on.
+    // once on stderr and makes Failed() true; the run goes on. place: where
+    // a file inside a disk image lies (convert::ImagePlaceOf).
     void Record(const std::string &input,
                 const convert::Result &result,
                 const std::optional<std::filesystem::path> &output,
                 const ItemFacts &facts,
-                bool escapedName = false);
+                bool escapedName = false,
+                std::optional<records::ImagePlace> place = std::nullopt);
 
     bool Failed() const { return failed_; }
 

@@ -7,8 +7,26 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pfs::records {
+
+// Where a file inside a disk image lies: null in the records of files on
+// disk.
+struct ImagePlace {
+    std::string container;        // the image's path, as bytes
+    std::string innerPath;        // the path inside the image, as bytes
+    uint64_t partitionOffset = 0; // where its file system begins in the image
+    uint64_t inode = 0;           // The Sleuth Kit's metadata address
+    bool allocated = true;        // false: a deleted entry, read as recovered
+    bool carved = false;          // found in free space, not through a name
+    // [image_offset, length] of each run of its bytes, in file order.
+    std::vector<std::pair<uint64_t, uint64_t>> byteRuns;
+    // container and innerPath are as a report wrote them (read back from
+    // one): written as they are, not encoded again.
+    bool namesWritten = false;
+};
 
 struct FileRecord {
     std::string run;  // RunId() of the run
@@ -26,7 +44,8 @@ struct FileRecord {
     std::optional<std::string> output;    // the output's name, as bytes
     std::optional<uint64_t> outputSize;
     std::optional<std::string> outputSha256;
-    double seconds = 0; // wall time spent on the input
+    double seconds = 0;              // wall time spent on the input
+    std::optional<ImagePlace> image; // a file inside a disk image
 };
 
 } // namespace pfs::records

@@ -14,11 +14,31 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 16> kFields = {
-    "run",       "path",   "path_encoded",   "size",        "sha256",
-    "format_id", "format", "puid",           "outcome",     "damage_offset",
-    "reason",    "output", "output_encoded", "output_size", "output_sha256",
-    "seconds"};
+constexpr std::array<std::string_view, 23> kFields = {"run",
+                                                      "path",
+                                                      "path_encoded",
+                                                      "size",
+                                                      "sha256",
+                                                      "format_id",
+                                                      "format",
+                                                      "puid",
+                                                      "outcome",
+                                                      "damage_offset",
+                                                      "reason",
+                                                      "output",
+                                                      "output_encoded",
+                                                      "output_size",
+                                                      "output_sha256",
+                                                      "seconds",
+                                                      "container",
+                                                      "inner_path",
+                                                      "partition_offset",
+                                                      "inode",
+                                                      "allocated",
+                                                      "carved",
+                                                      "byte_runs"};
+// seconds is written with a fixed number of decimals, not as a JSON value.
+constexpr size_t kSecondsField = 15;
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
@@ -39,13 +59,13 @@ std::string Seconds(double seconds)
     return s;
 }
 
-// The record's fields but the last (seconds) as JSON values, in the
+// The record's fields but seconds as JSON values, in the
 // report's order. A reason may name files (a collision's other input) and
 // hold a system's message, so it is encoded as the names are: bytes that
 // are not UTF-8 and control characters percent-encoded, nothing lost, no
 // line broken. Other texts that are not names may hold bytes that are not
 // UTF-8, which the JSON dump replaces.
-std::array<json, 15> Values(const FileRecord &r)
+std::array<json, 23> Values(const FileRecord &r)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
@@ -54,6 +74,15 @@ std::array<json, 15> Values(const FileRecord &r)
     std::optional<EncodedName> output;
     if (r.output) {
         output = EncodeName(*r.output);
+    }
+    const std::optional<ImagePlace> &place = r.image;
+    auto placed = [&](auto field) { return place ? json(field(*place)) : json(nullptr); };
+    json runs = nullptr;
+    if (place) {
+        runs = json::array();
+        for (const auto &[offset, length] : place->byteRuns) {
+            runs.push_back(json::array({offset, length}));
+        }
     }
     return {json(r.run),
             json(path.text),
@@ -69,7 +98,21 @@ std::array<json, 15> Values(const FileRecord &r)
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
             number(r.outputSize),
-            text(r.outputSha256)};
+            text(r.outputSha256),
+            json(nullptr), // seconds
+            placed([](const ImagePlace &p) { return Written(p, p.container); }),
+            placed([](const ImagePlace &p) { return Written(p, p.innerPath); }),
+            placed([](const ImagePlace &p) { return p.partitionOffset; }),
+            placed([](const ImagePlace &p) { return p.inode; }),
+            placed([](const ImagePlace &p) { return p.allocated; }),
+            placed([](const ImagePlace &p) { return p.carved; }),
+            runs};
+}
+
+// A name of a file's place in an image, as the report writes it.
+std::string Written(const ImagePlace &place, const std::string &name)
+{
+    return place.namesWritten ? name : EncodeName(name).text;
 }
 
 std::string CsvField(std::string_view value)
@@ -95,6 +138,9 @@ std::string CsvValue(const json &value)
     if (value.is_string()) {
         return CsvField(value.get<std::string>());
     }
+    if (value.is_array()) {
+        return CsvField(value.dump()); // byte runs as JSON text
+    }
     return value.dump(); // numbers; booleans as true/false
 }
 
@@ -113,15 +159,14 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 23> values = Values(record);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
         line += kFields[i];
         line += "\":";
-        line += i + 1 == kFields.size()
-                    ? Seconds(record.seconds)
-                    : values[i].dump(-1, ' ', false, json::error_handler_t::replace);
+        line += i == kSecondsField ? Seconds(record.seconds)
+                                   : values[i].dump(-1, ' ', false, json::error_handler_t::replace);
     }
     return line + "}\n";
 }
@@ -138,11 +183,11 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 23> values = Values(record);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";
-        line += i + 1 == kFields.size() ? Seconds(record.seconds) : CsvValue(values[i]);
+        line += i == kSecondsField ? Seconds(record.seconds) : CsvValue(values[i]);
     }
     return line + "\n";
 }

@@ -4,6 +4,7 @@
 #include "convert/batch_run.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
+#include "convert/image_record.h"
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
 #include "convert/publisher.h"
@@ -360,6 +361,7 @@ class RecordObserver final : public convert::BatchObserver {
             }
         }
         r.seconds = facts.seconds;
+        r.image = convert::ImagePlaceOf(item);
         lines_[i] = records::ReportJsonLine(r);
         if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
             reportError_ = error;
@@ -641,7 +643,9 @@ void RegisterConversions(py::module_ &m)
         "and values of pfsconv --report's JSON lines: run, path, path_encoded, size,\n"
         "sha256, format_id, format, puid, outcome ('converted', 'damaged', 'not-pfs',\n"
         "'skipped', 'failed'), damage_offset, reason, output, output_encoded, output_size,\n"
-        "output_sha256, seconds (the digests only with a report, as pfsconv takes them\n"
+        "output_sha256, seconds, and for a file inside a disk image container, inner_path,\n"
+        "partition_offset, inode, allocated, carved, byte_runs (docs/report.md; the\n"
+        "digests only with a report, as pfsconv takes them\n"
         "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
         "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
         "path) gets the records appended as the batch goes, as pfsconv --report does.");

@@ -48,6 +48,23 @@ records::FileRecord RecordOf(const py::dict &d)
     r.outputSize = Field<uint64_t>(d, "output_size");
     r.outputSha256 = Field<std::string>(d, "output_sha256");
     r.seconds = Field<double>(d, "seconds").value_or(0.0);
+    if (std::optional<std::string> container = Field<std::string>(d, "container")) {
+        records::ImagePlace place;
+        place.container = *container;
+        place.innerPath = Field<std::string>(d, "inner_path").value_or("");
+        place.partitionOffset = Field<uint64_t>(d, "partition_offset").value_or(0);
+        place.inode = Field<uint64_t>(d, "inode").value_or(0);
+        place.allocated = Field<bool>(d, "allocated").value_or(true);
+        place.carved = Field<bool>(d, "carved").value_or(false);
+        if (d.contains("byte_runs") && !d["byte_runs"].is_none()) {
+            for (const py::handle run : d["byte_runs"]) {
+                const py::sequence pair = py::reinterpret_borrow<py::sequence>(run);
+                place.byteRuns.emplace_back(pair[0].cast<uint64_t>(), pair[1].cast<uint64_t>());
+            }
+        }
+        place.namesWritten = true;
+        r.image = std::move(place);
+    }
     return r;
 }
 

@@ -91,7 +91,8 @@ def test_the_report_holds_the_records(tree, tmp_path):
     assert list(records[0]) == ["run", "path", "path_encoded", "size", "sha256", "format_id",
                                 "format", "puid", "outcome", "damage_offset", "reason",
                                 "output", "output_encoded", "output_size", "output_sha256",
-                                "seconds"]
+                                "seconds", "container", "inner_path", "partition_offset",
+                                "inode", "allocated", "carved", "byte_runs"]
     for r in records:
         data = open(r["path"], "rb").read()
         assert r["size"] == len(data) and r["sha256"] == hashlib.sha256(data).hexdigest()

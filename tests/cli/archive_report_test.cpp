@@ -15,11 +15,29 @@ namespace {
 using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kFields = {
-    "run",       "path",   "path_encoded",   "size",        "sha256",
-    "format_id", "format", "puid",           "outcome",     "damage_offset",
-    "reason",    "output", "output_encoded", "output_size", "output_sha256",
-    "seconds"};
+const std::vector<std::string> kFields = {"run",
+                                          "path",
+                                          "path_encoded",
+                                          "size",
+                                          "sha256",
+                                          "format_id",
+                                          "format",
+                                          "puid",
+                                          "outcome",
+                                          "damage_offset",
+                                          "reason",
+                                          "output",
+                                          "output_encoded",
+                                          "output_size",
+                                          "output_sha256",
+                                          "seconds",
+                                          "container",
+                                          "inner_path",
+                                          "partition_offset",
+                                          "inode",
+                                          "allocated",
+                                          "carved",
+                                          "byte_runs"};
 
 std::vector<json> JsonLines(const std::string &text)
 {
@@ -125,7 +143,8 @@ TEST_F(ArchiveReport, CsvHasAHeaderOnlyWhenCreatedAndIsAppendedTo)
     Copy(fs::path(PFS_EXAMPLES_DIR) / "write_a.doc", "a.doc");
     const std::string header =
         "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,reason,"
-        "output,output_encoded,output_size,output_sha256,seconds\n";
+        "output,output_encoded,output_size,output_sha256,seconds,container,inner_path,"
+        "partition_offset,inode,allocated,carved,byte_runs\n";
     RunResult r = RunPfsconv({"-o", "a.txt", "--report", "R.CSV", "a.doc"}, run);
     ASSERT_EQ(r.status, 0) << r.err;
     r = RunPfsconv({"--force", "-o", "a.txt", "--report", "R.CSV", "a.doc"}, run);

@@ -4,6 +4,7 @@
 // equal the conversion of the same document as a plain file.
 #include "run_pfsconv.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,7 +151,99 @@ TEST_F(ImagesTest, EachImageIsWalkedLikeAFolder)
             ASSERT_TRUE(byPath.count(name)) << name;
             EXPECT_EQ(byPath[name]["outcome"], "converted") << name;
             EXPECT_FALSE(byPath[name]["sha256"].is_null()) << name;
+            EXPECT_EQ(byPath[name]["allocated"], allocated) << name;
+            EXPECT_EQ(byPath[name]["container"], c.image) << name;
+            EXPECT_EQ(byPath[name]["carved"], false) << name;
         }
+        // The image itself lies on disk.
+        EXPECT_TRUE(byPath[c.image]["container"].is_null());
+        EXPECT_TRUE(byPath[c.image]["byte_runs"].is_null());
+    }
+}
+
+// What a command prints on stdout.
+std::string Output(const std::string &command)
+{
+    std::string text;
+    if (FILE *pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            text.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// The image sectors istat lists for an inode (numbered from the start of
+// its file system).
+std::vector<uint64_t>
+IstatSectors(const std::string &image, uint64_t partitionOffset, uint64_t inode)
+{
+    const std::string text = Output("istat -o " + std::to_string(partitionOffset / 512) + " " +
+                                    image + " " + std::to_string(inode));
+    std::vector<uint64_t> sectors;
+    const size_t at = text.find("Sectors:\n");
+    if (at == std::string::npos) {
+        return sectors;
+    }
+    std::istringstream list(text.substr(at + 9));
+    for (uint64_t sector; list >> sector;) {
+        sectors.push_back(partitionOffset / 512 + sector);
+    }
+    return sectors;
+}
+
+// A record's byte runs are where The Sleuth Kit maps the file: the sectors
+// istat lists for its inode, and bytes there that are icat's, for a deleted
+// file on a floppy and for a file in a hard disk's second partition.
+TEST_F(ImagesTest, ByteRunsAreWhereTheSleuthKitFindsTheFile)
+{
+    struct Case {
+        std::string image;
+        std::string path;
+        bool allocated;
+        std::string innerPath;
+    };
+    const Case cases[] = {
+        {"floppy.img", "floppy.img#_ONE.DOC", false, "_ONE.DOC"},
+        {"disk.img", "disk.img#p2/B.DOC", true, "p2/B.DOC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const fs::path report = work_ / (c.image + ".jsonl");
+        const RunResult r = Run(
+            {"-r", c.image, "-o", (work_ / c.image).string() + "/", "--report", report.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        nlohmann::json record;
+        for (const nlohmann::json &line : Records(report)) {
+            if (line["path"] == c.path) {
+                record = line;
+            }
+        }
+        ASSERT_FALSE(record.is_null());
+        EXPECT_EQ(record["allocated"], c.allocated);
+        EXPECT_EQ(record["inner_path"], c.innerPath);
+        const uint64_t offset = record["partition_offset"];
+        const uint64_t inode = record["inode"];
+        const std::string image = (images_ / c.image).string();
+        const std::string whole = ReadAll(image);
+        std::vector<uint64_t> sectors;
+        std::string bytes;
+        for (const nlohmann::json &run : record["byte_runs"]) {
+            const uint64_t at = run[0];
+            const uint64_t length = run[1];
+            for (uint64_t s = at / 512; s * 512 < at + length; ++s) {
+                sectors.push_back(s);
+            }
+            bytes += whole.substr(at, length);
+        }
+        EXPECT_FALSE(sectors.empty());
+        EXPECT_EQ(sectors, IstatSectors(image, offset, inode));
+        const std::string icat = Output("icat -o " + std::to_string(offset / 512) + " " + image +
+                                        " " + std::to_string(inode));
+        EXPECT_EQ(bytes.substr(0, icat.size()), icat);
+        EXPECT_EQ(record["size"], icat.size());
     }
 }
 

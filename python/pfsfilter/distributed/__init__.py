@@ -173,7 +173,9 @@ def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None,
     them) into out_dir on the Dask cluster of client; returns one record per
     input (the per-file report's fields: run, path, path_encoded, size,
     sha256, format_id, format, puid, outcome, damage_offset, reason, output,
-    output_encoded, output_size, output_sha256, seconds).
+    output_encoded, output_size, output_sha256, seconds, and for a file
+    inside a disk image container, inner_path, partition_offset, inode,
+    allocated, carved, byte_runs; docs/report.md describes each).
 
     files_from: a file list (one path a line; null_separated=True for NUL
     separators) converted too, its outputs placed relative to the list's

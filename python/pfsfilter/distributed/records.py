@@ -7,7 +7,8 @@ from .. import _pfsfilter
 
 FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format", "puid",
           "outcome", "damage_offset", "reason", "output", "output_encoded", "output_size",
-          "output_sha256", "seconds")
+          "output_sha256", "seconds", "container", "inner_path", "partition_offset", "inode",
+          "allocated", "carved", "byte_runs")
 
 # Outcomes as the summary counts them.
 CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs", "skipped",

@@ -52,27 +52,61 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
                   "\"outcome\":\"converted\",\"damage_offset\":null,\"reason\":null,"
                   "\"output\":\"out/LETTER.html\",\"output_encoded\":false,\"output_size\":512,"
                   "\"output_sha256\":\"" +
-                  std::string(64, 'b') + "\",\"seconds\":0.012500}\n");
+                  std::string(64, 'b') +
+                  "\",\"seconds\":0.012500,\"container\":null,\"inner_path\":null,"
+                  "\"partition_offset\":null,\"inode\":null,\"allocated\":null,\"carved\":null,"
+                  "\"byte_runs\":null}\n");
     EXPECT_EQ(ReportJsonLine(NotReadable()),
               "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/a,\\\"b\\\"%0A%FF.doc\","
               "\"path_encoded\":true,\"size\":null,\"sha256\":null,\"format_id\":null,"
               "\"format\":null,\"puid\":null,\"outcome\":\"failed\",\"damage_offset\":null,"
               "\"reason\":\"Permission denied\",\"output\":null,\"output_encoded\":false,"
-              "\"output_size\":null,\"output_sha256\":null,\"seconds\":0.000000}\n");
+              "\"output_size\":null,\"output_sha256\":null,\"seconds\":0.000000,"
+              "\"container\":null,\"inner_path\":null,\"partition_offset\":null,\"inode\":null,"
+              "\"allocated\":null,\"carved\":null,\"byte_runs\":null}\n");
 }
 
 TEST(ReportFormat, CsvHasTheSameFieldsAsColumnsNullEmptyAndQuotesWhereNeeded)
 {
     EXPECT_EQ(ReportCsvHeader(),
               "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,"
-              "reason,output,output_encoded,output_size,output_sha256,seconds\n");
+              "reason,output,output_encoded,output_size,output_sha256,seconds,container,"
+              "inner_path,partition_offset,inode,allocated,carved,byte_runs\n");
     EXPECT_EQ(ReportCsvRow(Converted()),
               "20261222T100000Z-42,in/LETTER.DOC,false,2048," + std::string(64, 'a') +
                   ",1013,PFS: WRITE B,fmt/1414,converted,,,out/LETTER.html,false,512," +
-                  std::string(64, 'b') + ",0.012500\n");
+                  std::string(64, 'b') + ",0.012500,,,,,,,\n");
     EXPECT_EQ(ReportCsvRow(NotReadable()),
               "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,"
-              "Permission denied,,false,,,0.000000\n");
+              "Permission denied,,false,,,0.000000,,,,,,,\n");
+}
+
+// A file inside a disk image: where it lies, in both forms; its names
+// encoded as the path is, the byte runs an array (JSON text in CSV).
+TEST(ReportFormat, AFileInsideAnImageSaysWhereItLies)
+{
+    FileRecord r = Converted();
+    r.path = "disks/d,1.img#_ONE.DOC";
+    r.pathEscaped = true;
+    r.image = ImagePlace{"disks/d,1.img",
+                         "p2/\xFF_ONE.DOC",
+                         9437184,
+                         7,
+                         false,
+                         false,
+                         {{9453568, 1024}, {9455616, 512}}};
+    const std::string line = ReportJsonLine(r);
+    EXPECT_NE(line.find("\"seconds\":0.012500,\"container\":\"disks/d,1.img\","
+                        "\"inner_path\":\"p2/%FF_ONE.DOC\",\"partition_offset\":9437184,"
+                        "\"inode\":7,\"allocated\":false,\"carved\":false,"
+                        "\"byte_runs\":[[9453568,1024],[9455616,512]]}\n"),
+              std::string::npos)
+        << line;
+    const std::string row = ReportCsvRow(r);
+    EXPECT_NE(row.find(",0.012500,\"disks/d,1.img\",p2/%FF_ONE.DOC,9437184,7,false,false,"
+                       "\"[[9453568,1024],[9455616,512]]\"\n"),
+              std::string::npos)
+        << row;
 }
 
 // A reason naming a file (a collision's other input) holds it as the path

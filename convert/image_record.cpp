@@ -1,0 +1,25 @@
+#include "convert/image_record.h"
+
+#include "convert/image_source.h"
+
+namespace pfs::convert {
+
+std::optional<records::ImagePlace> ImagePlaceOf(const BatchItem &item)
+{
+    if (!item.image || !item.inner) {
+        return std::nullopt;
+    }
+    records::ImagePlace place;
+    place.container = item.image->Image().string();
+    place.innerPath = item.innerPath;
+    place.partitionOffset = item.partitionOffset;
+    place.inode = item.inner->inode;
+    place.allocated = item.inner->allocated;
+    place.carved = false; // files are found through their names only
+    for (const images::ByteRun &run : item.inner->runs) {
+        place.byteRuns.emplace_back(run.imageOffset, run.length);
+    }
+    return place;
+}
+
+} // namespace pfs::convert
