@@ -59,6 +59,12 @@ std::string Seconds(double seconds)
     return s;
 }
 
+// A name of a file's place in an image, as the report writes it.
+std::string Written(const ImagePlace &place, const std::string &name)
+{
+    return place.namesWritten ? name : EncodeName(name).text;
+}
+
 // The record's fields but seconds as JSON values, in the
 // report's order. A reason may name files (a collision's other input) and
 // hold a system's message, so it is encoded as the names are: bytes that
@@ -107,12 +113,6 @@ std::array<json, 23> Values(const FileRecord &r)
             placed([](const ImagePlace &p) { return p.allocated; }),
             placed([](const ImagePlace &p) { return p.carved; }),
             runs};
-}
-
-// A name of a file's place in an image, as the report writes it.
-std::string Written(const ImagePlace &place, const std::string &name)
-{
-    return place.namesWritten ? name : EncodeName(name).text;
 }
 
 std::string CsvField(std::string_view value)

@@ -159,7 +159,7 @@ TEST_F(ArchiveReport, CsvHasAHeaderOnlyWhenCreatedAndIsAppendedTo)
     }
     ASSERT_EQ(rows.size(), 2u);
     const std::regex row(R"(\d{8}T\d{6}Z-\d+,a\.doc,false,\d+,[0-9a-f]{64},1012,PFS: WRITE A,)"
-                         R"(fmt/1414,converted,,,a\.txt,false,\d+,[0-9a-f]{64},\d+\.\d{6})");
+                         R"(fmt/1414,converted,,,a\.txt,false,\d+,[0-9a-f]{64},\d+\.\d{6},,,,,,,)");
     for (const std::string &line : rows) {
         EXPECT_TRUE(std::regex_match(line, row)) << line;
     }
