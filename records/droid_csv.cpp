@@ -75,13 +75,14 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     if (file.folder) {
         // DROID gives a folder no size, extension, hash or format count.
         const std::string uri = FileUri(path == "/" ? path : path + "/");
-        return Row({std::to_string(id), parentId, uri, EscapedName(path), EscapedName(name), "",
-                    status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
+        return Row({std::to_string(id), parentId, uri, EscapedCsvName(path), EscapedCsvName(name),
+                    "", status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
     }
     const std::optional<FormatFacts> &f = file.format;
-    return Row({std::to_string(id), parentId, FileUri(path), EscapedName(path), EscapedName(name),
-                f ? "Signature" : "", status, file.size ? std::to_string(*file.size) : "", "File",
-                EscapedName(Extension(name)), modified, "false", file.sha256.value_or(""),
+    return Row({std::to_string(id), parentId, FileUri(path), EscapedCsvName(path),
+                EscapedCsvName(name), f ? "Signature" : "", status,
+                file.size ? std::to_string(*file.size) : "", "File",
+                EscapedCsvName(Extension(name)), modified, "false", file.sha256.value_or(""),
                 f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", f ? f->name : "",
                 f ? f->version : ""});
 }

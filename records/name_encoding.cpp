@@ -113,6 +113,38 @@ std::string EscapedName(std::string_view bytes)
     return EscapeBytes(bytes);
 }
 
+namespace {
+
+bool StartsFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+// Escaped text whose first character (ASCII, not '%') is written as %XX.
+std::string WithFirstEscaped(std::string escaped)
+{
+    std::string text;
+    AppendEscape(text, uint8_t(escaped[0]));
+    return text + escaped.substr(1);
+}
+
+} // namespace
+
+EncodedName EncodeCsvName(std::string_view bytes)
+{
+    EncodedName name = EncodeName(bytes);
+    if (!StartsFormula(name.text)) {
+        return name;
+    }
+    return {WithFirstEscaped(EscapeBytes(bytes)), true};
+}
+
+std::string EscapedCsvName(std::string_view bytes)
+{
+    std::string text = EscapeBytes(bytes);
+    return StartsFormula(text) ? WithFirstEscaped(std::move(text)) : text;
+}
+
 std::string DecodeName(std::string_view text)
 {
     std::string bytes;

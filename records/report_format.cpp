@@ -44,15 +44,19 @@ std::string Seconds(double seconds)
 // hold a system's message, so it is encoded as the names are: bytes that
 // are not UTF-8 and control characters percent-encoded, nothing lost, no
 // line broken. Other texts that are not names may hold bytes that are not
-// UTF-8, which the JSON dump replaces.
-std::array<json, 15> Values(const FileRecord &r)
+// UTF-8, which the JSON dump replaces. In CSV no name or reason starts a
+// formula (EncodeCsvName).
+std::array<json, 15> Values(const FileRecord &r, bool csv)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
-    EncodedName path = EncodeName(r.path);
+    auto encode = [csv](std::string_view bytes) {
+        return csv ? EncodeCsvName(bytes) : EncodeName(bytes);
+    };
+    EncodedName path = encode(r.path);
     std::optional<EncodedName> output;
     if (r.output) {
-        output = EncodeName(*r.output);
+        output = encode(*r.output);
     }
     return {json(r.run),
             json(path.text),
@@ -64,7 +68,7 @@ std::array<json, 15> Values(const FileRecord &r)
             text(r.puid),
             json(r.outcome),
             number(r.damageOffset),
-            r.reason ? json(EncodeName(*r.reason).text) : json(nullptr),
+            r.reason ? json(encode(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
             number(r.outputSize),
@@ -112,7 +116,7 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 15> values = Values(record, false);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
@@ -137,7 +141,7 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 15> values = Values(record, true);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";
