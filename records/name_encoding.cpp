@@ -130,13 +130,18 @@ std::string WithFirstEscaped(std::string escaped)
 
 } // namespace
 
-EncodedName EncodeCsvName(std::string_view bytes)
+EncodedName CsvSafeName(EncodedName name)
 {
-    EncodedName name = EncodeName(bytes);
     if (!StartsFormula(name.text)) {
         return name;
     }
-    return {WithFirstEscaped(EscapeBytes(bytes)), true};
+    // A plain name is its own bytes: escaped, then its first character too.
+    return {WithFirstEscaped(name.encoded ? std::move(name.text) : EscapeBytes(name.text)), true};
+}
+
+EncodedName EncodeCsvName(std::string_view bytes)
+{
+    return CsvSafeName(EncodeName(bytes));
 }
 
 std::string EscapedCsvName(std::string_view bytes)

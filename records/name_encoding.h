@@ -33,6 +33,8 @@ std::string EscapedName(std::string_view bytes);
 // as %XX too, and (EncodeCsvName) marked encoded, so that no cell starts a
 // formula and DecodeName still gives the bytes back.
 EncodedName EncodeCsvName(std::string_view bytes);
+// A name already encoded (EncodeName's form) made safe for a CSV cell.
+EncodedName CsvSafeName(EncodedName name);
 std::string EscapedCsvName(std::string_view bytes);
 
 // The bytes of an encoded name: each %XX becomes the byte XX. A '%' that

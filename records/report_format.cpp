@@ -53,7 +53,11 @@ std::array<json, 15> Values(const FileRecord &r, bool csv)
     auto encode = [csv](std::string_view bytes) {
         return csv ? EncodeCsvName(bytes) : EncodeName(bytes);
     };
-    EncodedName path = encode(r.path);
+    EncodedName path = r.pathEscaped ? EncodedName{r.path, r.path.find('%') != std::string::npos}
+                                     : EncodeName(r.path);
+    if (csv) {
+        path = CsvSafeName(std::move(path));
+    }
     std::optional<EncodedName> output;
     if (r.output) {
         output = encode(*r.output);
