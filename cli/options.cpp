@@ -59,7 +59,8 @@ void AddIdentifyOptions(CLI::App &app, Options &o)
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
     app.add_flag("--json", o.json, "With --identify: one JSON object per line and file");
     app.add_flag("--sf", o.siegfried, "With --identify: one JSON document shaped like Siegfried's");
-    app.add_flag("--csv", o.droidCsv, "With --identify: DROID's CSV columns, a row per file");
+    app.add_flag("--csv", o.droidCsv,
+                 "With --identify: DROID's CSV columns, a row per file and folder");
     app.add_flag("--puid", o.puid,
                  "With --identify: print only the PRONOM id of one FILE (exit 1 if none)");
     app.add_flag("--hash", o.hash, "With --identify --sf or --csv: each file's SHA-256");

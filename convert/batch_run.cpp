@@ -7,6 +7,7 @@
 #include "convert/publisher.h"
 #include "host/status.h"
 #include "host/stream.h"
+#include "records/name_encoding.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,7 +41,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return Printable(item.input.string() + ": " + result.reason);
+    return records::EscapedName(item.input.string()) + ": " + Printable(result.reason);
 }
 
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)

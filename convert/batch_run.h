@@ -70,7 +70,8 @@ struct BatchSummary {
     std::string Text() const;
 };
 
-// The line a user is shown for one item's result, "PATH: reason", or none:
+// The line a user is shown for one item's result, "PATH: reason" (the path
+// as records::EscapedName writes it), or none:
 // a converted file, a skipped one, and a file found in a folder that is not
 // a PFS document, say nothing.
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result);
