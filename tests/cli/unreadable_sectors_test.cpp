@@ -129,6 +129,22 @@ TEST_F(UnreadableSectors, TheRecordListsTheGapsAndTheBytesRecovered)
     EXPECT_TRUE(fs::exists(dir / "out.txt")); // a damaged document's output is kept
 }
 
+TEST_F(UnreadableSectors, TheCharacterisationListsTheGaps)
+{
+    const std::string name = Damaged(Format::FirstChoice2, "f6");
+    const uint64_t size = fs::file_size(dir / name);
+    const RunResult r = RunPfsconv({"--characterize", name}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<status complete=\"false\" damageOffset=\"4096\">unreadable sectors: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("<unreadable recoveredBytes=\"" + std::to_string(size - 512) +
+                         "\">\n    <range offset=\"4096\" length=\"512\" reason=\"f6\"/>\n"
+                         "  </unreadable>\n</characterization>"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(UnreadableSectors, AMapfileDecidesWhereItSaysSomething)
 {
     const std::string name = Damaged(Format::FirstChoice3, "zeros");
