@@ -14,11 +14,21 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 16> kFields = {
-    "run",       "path",   "path_encoded",   "size",        "sha256",
-    "format_id", "format", "puid",           "outcome",     "damage_offset",
-    "reason",    "output", "output_encoded", "output_size", "output_sha256",
-    "seconds"};
+constexpr std::array<std::string_view, 18> kFields = {
+    "run",    "path",   "path_encoded",   "size",          "sha256",        "format_id",
+    "format", "puid",   "outcome",        "damage_offset", "unreadable",    "recovered_bytes",
+    "reason", "output", "output_encoded", "output_size",   "output_sha256", "seconds"};
+
+// [[offset, length, reason, image_offset], ...]
+json UnreadableJson(const std::vector<UnreadableRange> &ranges)
+{
+    json list = json::array();
+    for (const UnreadableRange &u : ranges) {
+        list.push_back(json::array(
+            {u.offset, u.length, u.reason, u.imageOffset ? json(*u.imageOffset) : json(nullptr)}));
+    }
+    return list;
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
@@ -46,7 +56,7 @@ std::string Seconds(double seconds)
 // line broken. Other texts that are not names may hold bytes that are not
 // UTF-8, which the JSON dump replaces. In CSV no name or reason starts a
 // formula (EncodeCsvName).
-std::array<json, 15> Values(const FileRecord &r, bool csv)
+std::array<json, 17> Values(const FileRecord &r, bool csv)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
@@ -72,6 +82,8 @@ std::array<json, 15> Values(const FileRecord &r, bool csv)
             text(r.puid),
             json(r.outcome),
             number(r.damageOffset),
+            UnreadableJson(r.unreadable),
+            number(r.recoveredBytes),
             r.reason ? json(encode(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
@@ -102,6 +114,9 @@ std::string CsvValue(const json &value)
     if (value.is_string()) {
         return CsvField(value.get<std::string>());
     }
+    if (value.is_array()) {
+        return CsvField(value.dump()); // the unreadable ranges as JSON text
+    }
     return value.dump(); // numbers; booleans as true/false
 }
 
@@ -120,7 +135,7 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record, false);
+    std::array<json, 17> values = Values(record, false);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
@@ -145,7 +160,7 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record, true);
+    std::array<json, 17> values = Values(record, true);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";
