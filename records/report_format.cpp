@@ -14,31 +14,29 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 23> kFields = {"run",
-                                                      "path",
-                                                      "path_encoded",
-                                                      "size",
-                                                      "sha256",
-                                                      "format_id",
-                                                      "format",
-                                                      "puid",
-                                                      "outcome",
-                                                      "damage_offset",
-                                                      "reason",
-                                                      "output",
-                                                      "output_encoded",
-                                                      "output_size",
-                                                      "output_sha256",
-                                                      "seconds",
-                                                      "container",
-                                                      "inner_path",
-                                                      "partition_offset",
-                                                      "inode",
-                                                      "allocated",
-                                                      "carved",
-                                                      "byte_runs"};
+constexpr std::array<std::string_view, 25> kFields = {
+    "run",           "path",          "path_encoded",
+    "size",          "sha256",        "format_id",
+    "format",        "puid",          "outcome",
+    "damage_offset", "unreadable",    "recovered_bytes",
+    "reason",        "output",        "output_encoded",
+    "output_size",   "output_sha256", "seconds",
+    "container",     "inner_path",    "partition_offset",
+    "inode",         "allocated",     "carved",
+    "byte_runs"};
 // seconds is written with a fixed number of decimals, not as a JSON value.
-constexpr size_t kSecondsField = 15;
+constexpr size_t kSecondsField = 17;
+
+// [[offset, length, reason, image_offset], ...]
+json UnreadableJson(const std::vector<UnreadableRange> &ranges)
+{
+    json list = json::array();
+    for (const UnreadableRange &u : ranges) {
+        list.push_back(json::array(
+            {u.offset, u.length, u.reason, u.imageOffset ? json(*u.imageOffset) : json(nullptr)}));
+    }
+    return list;
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
@@ -59,29 +57,34 @@ std::string Seconds(double seconds)
     return s;
 }
 
-// A name of a file's place in an image, as the report writes it.
-std::string Written(const ImagePlace &place, const std::string &name)
-{
-    return place.namesWritten ? name : EncodeName(name).text;
-}
-
 // The record's fields but seconds as JSON values, in the
 // report's order. A reason may name files (a collision's other input) and
 // hold a system's message, so it is encoded as the names are: bytes that
 // are not UTF-8 and control characters percent-encoded, nothing lost, no
 // line broken. Other texts that are not names may hold bytes that are not
-// UTF-8, which the JSON dump replaces.
-std::array<json, 23> Values(const FileRecord &r)
+// UTF-8, which the JSON dump replaces. In CSV no name or reason starts a
+// formula (EncodeCsvName).
+std::array<json, 25> Values(const FileRecord &r, bool csv)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
+    auto encode = [csv](std::string_view bytes) {
+        return csv ? EncodeCsvName(bytes) : EncodeName(bytes);
+    };
     EncodedName path = r.pathEscaped ? EncodedName{r.path, r.path.find('%') != std::string::npos}
                                      : EncodeName(r.path);
+    if (csv) {
+        path = CsvSafeName(std::move(path));
+    }
     std::optional<EncodedName> output;
     if (r.output) {
-        output = EncodeName(*r.output);
+        output = encode(*r.output);
     }
     const std::optional<ImagePlace> &place = r.image;
+    // A name of the file's place in an image, as the report writes it.
+    auto placeName = [&](const std::string &name) {
+        return place->namesWritten ? json(name) : json(encode(name).text);
+    };
     auto placed = [&](auto field) { return place ? json(field(*place)) : json(nullptr); };
     json runs = nullptr;
     if (place) {
@@ -100,14 +103,16 @@ std::array<json, 23> Values(const FileRecord &r)
             text(r.puid),
             json(r.outcome),
             number(r.damageOffset),
-            r.reason ? json(EncodeName(*r.reason).text) : json(nullptr),
+            UnreadableJson(r.unreadable),
+            number(r.recoveredBytes),
+            r.reason ? json(encode(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
             number(r.outputSize),
             text(r.outputSha256),
             json(nullptr), // seconds
-            placed([](const ImagePlace &p) { return Written(p, p.container); }),
-            placed([](const ImagePlace &p) { return Written(p, p.innerPath); }),
+            place ? placeName(place->container) : json(nullptr),
+            place ? placeName(place->innerPath) : json(nullptr),
             placed([](const ImagePlace &p) { return p.partitionOffset; }),
             placed([](const ImagePlace &p) { return p.inode; }),
             placed([](const ImagePlace &p) { return p.allocated; }),
@@ -139,7 +144,7 @@ std::string CsvValue(const json &value)
         return CsvField(value.get<std::string>());
     }
     if (value.is_array()) {
-        return CsvField(value.dump()); // byte runs as JSON text
+        return CsvField(value.dump()); // unreadable ranges and byte runs as JSON text
     }
     return value.dump(); // numbers; booleans as true/false
 }
@@ -159,7 +164,7 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 23> values = Values(record);
+    std::array<json, 25> values = Values(record, false);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
@@ -183,7 +188,7 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 23> values = Values(record);
+    std::array<json, 25> values = Values(record, true);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";

@@ -4,13 +4,14 @@
 // encoded; in CSV, null is an empty field and booleans are true/false.
 //
 //   run, path, path_encoded, size, sha256, format_id, format, puid, outcome,
-//   damage_offset, reason, output, output_encoded, output_size,
-//   output_sha256, seconds, container, inner_path, partition_offset, inode,
-//   allocated, carved, byte_runs
+//   damage_offset, unreadable, recovered_bytes, reason, output,
+//   output_encoded, output_size, output_sha256, seconds, container,
+//   inner_path, partition_offset, inode, allocated, carved, byte_runs
 //
-// The last seven say where a file inside a disk image lies; they are null
-// for files on disk. byte_runs is [[image_offset, length], ...]: an array in
-// JSON, the same array as JSON text in CSV.
+// unreadable is a list of [offset, length, reason, image_offset] (in CSV
+// that list as JSON text). The last seven say where a file inside a disk
+// image lies; they are null for files on disk. byte_runs is
+// [[image_offset, length], ...] (in CSV that list as JSON text).
 #ifndef PFS_RECORDS_REPORT_FORMAT_H
 #define PFS_RECORDS_REPORT_FORMAT_H
 

@@ -29,6 +29,17 @@ FileRecord Converted()
     r.outputSize = 512;
     r.outputSha256 = std::string(64, 'b');
     r.seconds = 0.0125;
+    r.recoveredBytes = 2048;
+    return r;
+}
+
+FileRecord WithGaps()
+{
+    FileRecord r = Converted();
+    r.outcome = "damaged";
+    r.damageOffset = 512;
+    r.unreadable = {{512, 512, "filler", std::nullopt}, {1536, 16, "mapfile", 9728}};
+    r.recoveredBytes = 1520;
     return r;
 }
 
@@ -49,7 +60,8 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
               "\"size\":2048,\"sha256\":\"" +
                   std::string(64, 'a') +
                   "\",\"format_id\":1013,\"format\":\"PFS: WRITE B\",\"puid\":\"fmt/1414\","
-                  "\"outcome\":\"converted\",\"damage_offset\":null,\"reason\":null,"
+                  "\"outcome\":\"converted\",\"damage_offset\":null,\"unreadable\":[],"
+                  "\"recovered_bytes\":2048,\"reason\":null,"
                   "\"output\":\"out/LETTER.html\",\"output_encoded\":false,\"output_size\":512,"
                   "\"output_sha256\":\"" +
                   std::string(64, 'b') +
@@ -60,24 +72,34 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
               "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/a,\\\"b\\\"%0A%FF.doc\","
               "\"path_encoded\":true,\"size\":null,\"sha256\":null,\"format_id\":null,"
               "\"format\":null,\"puid\":null,\"outcome\":\"failed\",\"damage_offset\":null,"
-              "\"reason\":\"Permission denied\",\"output\":null,\"output_encoded\":false,"
+              "\"unreadable\":[],\"recovered_bytes\":null,\"reason\":\"Permission "
+              "denied\",\"output\":null,\"output_encoded\":false,"
               "\"output_size\":null,\"output_sha256\":null,\"seconds\":0.000000,"
               "\"container\":null,\"inner_path\":null,\"partition_offset\":null,\"inode\":null,"
               "\"allocated\":null,\"carved\":null,\"byte_runs\":null}\n");
+    const std::string gaps = ReportJsonLine(WithGaps());
+    EXPECT_NE(gaps.find("\"outcome\":\"damaged\",\"damage_offset\":512,\"unreadable\":[[512,512,"
+                        "\"filler\",null],[1536,16,\"mapfile\",9728]],\"recovered_bytes\":1520,"),
+              std::string::npos)
+        << gaps;
 }
 
 TEST(ReportFormat, CsvHasTheSameFieldsAsColumnsNullEmptyAndQuotesWhereNeeded)
 {
     EXPECT_EQ(ReportCsvHeader(),
               "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,"
-              "reason,output,output_encoded,output_size,output_sha256,seconds,container,"
-              "inner_path,partition_offset,inode,allocated,carved,byte_runs\n");
+              "unreadable,recovered_bytes,reason,output,output_encoded,output_size,output_sha256,"
+              "seconds,container,inner_path,partition_offset,inode,allocated,carved,byte_runs\n");
     EXPECT_EQ(ReportCsvRow(Converted()),
               "20261222T100000Z-42,in/LETTER.DOC,false,2048," + std::string(64, 'a') +
-                  ",1013,PFS: WRITE B,fmt/1414,converted,,,out/LETTER.html,false,512," +
+                  ",1013,PFS: WRITE B,fmt/1414,converted,,[],2048,,out/LETTER.html,false,512," +
                   std::string(64, 'b') + ",0.012500,,,,,,,\n");
+    EXPECT_NE(ReportCsvRow(WithGaps())
+                  .find(",damaged,512,\"[[512,512,\"\"filler\"\",null],[1536,16,\"\"mapfile\"\","
+                        "9728]]\",1520,"),
+              std::string::npos);
     EXPECT_EQ(ReportCsvRow(NotReadable()),
-              "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,"
+              "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,[],,"
               "Permission denied,,false,,,0.000000,,,,,,,\n");
 }
 
@@ -120,6 +142,25 @@ TEST(ReportFormat, NamesInsideAReasonAreEncodedAsPathsAre)
     const std::string row = ReportCsvRow(r);
     EXPECT_NE(row.find("," + encoded + ","), std::string::npos);
     EXPECT_EQ(row.find_first_of("\xFF\n"), row.size() - 1);
+}
+
+// In the CSV form no path, output or reason cell starts a formula; the
+// JSON Lines form keeps the names as they are.
+TEST(ReportFormat, NoCsvCellStartsAFormula)
+{
+    FileRecord r = Converted();
+    r.path = "@SUM(1+1).doc";
+    r.output = "=cmd|' -C calc'!A0.html";
+    r.reason = "+1";
+    EXPECT_EQ(
+        ReportCsvRow(r),
+        "20261222T100000Z-42,%40SUM(1+1).doc,true,2048," + std::string(64, 'a') +
+            ",1013,PFS: WRITE B,fmt/1414,converted,,[],2048,%2B1,%3Dcmd|' -C calc'!A0.html,true,"
+            "512," +
+            std::string(64, 'b') + ",0.012500,,,,,,,\n");
+    const std::string line = ReportJsonLine(r);
+    EXPECT_NE(line.find("\"path\":\"@SUM(1+1).doc\",\"path_encoded\":false"), std::string::npos)
+        << line;
 }
 
 TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
