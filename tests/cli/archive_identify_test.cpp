@@ -3,7 +3,7 @@
 // by field against the expected text below: Siegfried's JSON (--sf), DROID's
 // CSV (--csv) and the PUID alone (--puid).
 #include "archive_fixture.h"
-#include "records/sha256.h"
+#include "digest/sha256.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -107,7 +107,7 @@ class ArchiveIdentify : public ArchiveTest {
     std::string Digest(const std::string &name)
     {
         std::string error;
-        return records::DigestFile((dir / name).string(), error)->sha256;
+        return digest::DigestFile((dir / name).string(), error)->sha256;
     }
 };
 
