@@ -186,6 +186,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
                       " job folder(s) of temporaries that runs which ended had left in " +
                       *options.output);
     }
+    if (summary.deadFilesRemoved != 0) {
+        ReportProgram("removed " + std::to_string(summary.deadFilesRemoved) +
+                      " temporary file(s) that runs which ended had left in " + *options.output);
+    }
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
         ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
                       std::to_string(jobs) + " jobs asked: no more threads could be started");

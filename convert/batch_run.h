@@ -60,6 +60,8 @@ struct BatchSummary {
     unsigned jobsStarted = 0;
     // Job folders left in OUTDIR by runs that ended without removing them.
     size_t deadFoldersRemoved = 0;
+    // Single conversions' temporary files left there by runs that ended.
+    size_t deadFilesRemoved = 0;
     // A named input that is not a PFS document (files found in folders
     // that are not count only in notPfs).
     bool namedNotPfs = false;

@@ -48,6 +48,10 @@ class Renderer {
     // the output could not be written (a font that is not installed);
     // empty otherwise.
     virtual std::string Problem() const { return {}; }
+    // The memory held of the document so far by a renderer that keeps it
+    // to its end (OpenDocument), counted as it is given the document; 0 for
+    // one that writes as it reads.
+    virtual uint64_t HeldBytes() const { return 0; }
 };
 
 // A renderer of typed events: the host's event collector in front of it,
