@@ -2,9 +2,9 @@
 // docs/characterization.xsd (checked by xmllint) for every example, the real
 // document and a damaged one, with the facts of one letter checked in full.
 #include "archive_fixture.h"
+#include "digest/sha256.h"
 #include "docgen/docgen.h"
 #include "docgen/write_body.h"
-#include "digest/sha256.h"
 
 #include <algorithm>
 #include <fcntl.h>

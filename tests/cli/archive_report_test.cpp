@@ -3,8 +3,8 @@
 // names that are not plain text, a report that cannot be opened, and an
 // interrupted batch finished by running the same command again.
 #include "archive_fixture.h"
-#include "records/name_encoding.h"
 #include "digest/sha256.h"
+#include "records/name_encoding.h"
 
 #include <nlohmann/json.hpp>
 #include <regex>
