@@ -44,7 +44,7 @@ class BatchFrontEnd final : public convert::BatchObserver {
         }
         if (report_ != nullptr) {
             report_->Record(item.input.string(), result, convert::RecordedOutput(item, result),
-                            facts_[i]);
+                            facts_[i], item.escapedName);
         }
         progress_.Step(sizes_[i]);
     }
@@ -63,7 +63,10 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
     total = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         std::error_code ec;
-        if (items[i].regular && items[i].planError.empty()) {
+        if (items[i].inner) {
+            sizes[i] = items[i].inner->size;
+            total += sizes[i];
+        } else if (items[i].regular && items[i].planError.empty() && !items[i].container) {
             const uintmax_t n = std::filesystem::file_size(items[i].input, ec);
             sizes[i] = ec ? 0 : uint64_t(n);
             total += sizes[i];

@@ -30,9 +30,11 @@ RunReport::RunReport(std::string path, std::unique_ptr<records::ReportFile> file
 void RunReport::Record(const std::string &input,
                        const convert::Result &result,
                        const std::optional<std::filesystem::path> &output,
-                       const ItemFacts &facts)
+                       const ItemFacts &facts,
+                       bool escapedName)
 {
-    const records::FileRecord r = convert::RecordOf(result, facts, {run_, input, output});
+    const records::FileRecord r =
+        convert::RecordOf(result, facts, {run_, input, output, true, true, escapedName});
     std::string error;
     if (!file_->Write(r, error) && !failed_) {
         failed_ = true;

@@ -29,7 +29,8 @@ class RunReport {
     void Record(const std::string &input,
                 const convert::Result &result,
                 const std::optional<std::filesystem::path> &output,
-                const ItemFacts &facts);
+                const ItemFacts &facts,
+                bool escapedName = false);
 
     bool Failed() const { return failed_; }
 

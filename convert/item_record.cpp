@@ -22,6 +22,17 @@ ItemConverter RecordingConverter(ItemConverter convert,
         const auto start = std::chrono::steady_clock::now();
         ItemFacts &mine = facts[size_t(&item - items.data())];
         Result result;
+        if (digests && item.image && item.inner) {
+            // The digest of the bytes as the image reader gives them; read
+            // before the conversion, which ends the reader after its last file.
+            std::vector<uint8_t> bytes;
+            std::string error;
+            if (item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error)) {
+                mine.input = digest::FileDigest{
+                    bytes.size(), digest::Sha256Hex(std::string_view(
+                                      reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
+            }
+        }
         if (digests) {
             digest::DigestOutput digest(out.rdbuf());
             std::ostream hashed(&digest);
@@ -32,7 +43,9 @@ ItemConverter RecordingConverter(ItemConverter convert,
             }
             mine.output = digest.Finish();
             std::string error;
-            mine.input = digest::DigestFile(item.input.string(), error);
+            if (!item.image) {
+                mine.input = digest::DigestFile(item.input.string(), error);
+            }
         } else {
             result = convert(item, out, temporary, stop);
         }
@@ -79,8 +92,9 @@ RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subj
     records::FileRecord r;
     r.run = subject.run;
     r.path = subject.input;
+    r.pathEscaped = subject.escapedName;
     std::optional<digest::FileDigest> in = subject.digests ? facts.input : std::nullopt;
-    if (!in && subject.inputReadable && subject.input != "-") {
+    if (!in && subject.inputReadable && !subject.escapedName && subject.input != "-") {
         in = FactsOfFile(subject.input, subject.digests);
     }
     Fill(in, r.size, r.sha256);

@@ -47,6 +47,9 @@ struct RecordSubject {
     // Whether the input may be read or looked at for its facts (not
     // standard input, not a batch's FIFO or device).
     bool inputReadable = true;
+    // The input's name is escaped already (a file inside a disk image): it
+    // is written as it is and never read as a path.
+    bool escapedName = false;
 };
 
 records::FileRecord
