@@ -313,7 +313,7 @@ class RecordObserver final : public convert::BatchObserver {
         const records::FileRecord r =
             convert::RecordOf(result, facts_[i],
                               {run_, item.input.string(), convert::RecordedOutput(item, result),
-                               report_ != nullptr, item.regular});
+                               report_ != nullptr, item.regular, item.escapedName});
         std::string error;
         lines_[i] = records::ReportJsonLine(r);
         if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
