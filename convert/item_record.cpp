@@ -2,6 +2,7 @@
 
 #include "digest/digest_output.h"
 #include "records/family_facts.h"
+#include "records/unreadable_of.h"
 
 #include <chrono>
 #include <ostream>
@@ -107,6 +108,8 @@ RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subj
     }
     r.outcome = std::string(OutcomeName(result.outcome));
     r.damageOffset = result.damageOffset;
+    r.unreadable = records::UnreadableOf(result.gaps);
+    r.recoveredBytes = result.recoveredBytes;
     if (!result.reason.empty()) {
         r.reason = result.reason;
     }

@@ -6,8 +6,8 @@ import os
 from .. import _pfsfilter
 
 FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format", "puid",
-          "outcome", "damage_offset", "reason", "output", "output_encoded", "output_size",
-          "output_sha256", "seconds")
+          "outcome", "damage_offset", "unreadable", "recovered_bytes", "reason", "output",
+          "output_encoded", "output_size", "output_sha256", "seconds")
 
 # Outcomes as the summary counts them.
 CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs", "skipped",
