@@ -2,10 +2,12 @@
 
 #include "convert/batch_run.h"
 #include "convert/item_record.h"
+#include "convert/report_place.h"
 #include "digest/sha256.h"
 #include "family/format_family.h"
 #include "python/src/text.h"
 #include "records/name_encoding.h"
+#include "records/report_file.h"
 #include "records/report_format.h"
 
 #include <optional>
@@ -123,6 +125,45 @@ void RegisterRecordLines(py::module_ &m)
         "timeout, a failed task, a file the plan refused), made by the converter's record\n"
         "code, with no output: the input's size as given, or with read_input its size and\n"
         "SHA-256 read from the file.");
+    // The report file as pfsconv appends to it: a line per record, under a
+    // lock, whole or not at all; for a batch that records as it goes.
+    py::class_<records::ReportFile, std::unique_ptr<records::ReportFile>>(
+        m, "ReportFile", "A report appended to as pfsconv appends to it (open_report).")
+        .def(
+            "write",
+            [](records::ReportFile &report, const py::dict &record) {
+                std::string error;
+                if (!report.Write(RecordOf(record), error)) {
+                    PyErr_SetString(PyExc_OSError, error.c_str());
+                    throw py::error_already_set();
+                }
+            },
+            py::arg("record"),
+            "write(record: dict) -> None\n\nAppends one record's line; OSError when it "
+            "could not be written whole.");
+    m.def(
+        "open_report",
+        [](const py::bytes &path) {
+            const std::string name(path);
+            std::string error = "a report's name ends in .jsonl or .csv";
+            const std::optional<records::ReportKind> kind = records::ReportKindOf(name);
+            std::unique_ptr<records::ReportFile> report =
+                kind ? records::ReportFile::Open(name, *kind, error) : nullptr;
+            if (!report) {
+                PyErr_SetString(PyExc_OSError, error.c_str());
+                throw py::error_already_set();
+            }
+            return report;
+        },
+        py::arg("path"),
+        "open_report(path: bytes) -> ReportFile\n\nOpens (creating) a report for appending, "
+        "its CSV header written when it is empty.");
+    m.def(
+        "is_our_report",
+        [](const py::bytes &path) { return convert::IsOurReport(std::string(path)); },
+        py::arg("path"),
+        "is_our_report(path: bytes) -> bool\n\nWhether the file is empty or begins as a "
+        "report of ours.");
     m.def("report_csv_header", &records::ReportCsvHeader,
           "report_csv_header() -> str\n\nThe CSV report's header row.");
     m.def(
