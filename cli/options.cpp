@@ -113,6 +113,13 @@ void AddPageOptions(CLI::App &app, Options &o)
                  "Leave embedded commands such as *NEW PAGE* out of the output");
     app.add_flag("--layout", o.layout,
                  "With -t text: the page as printed, columns from the paper's edge");
+    app.add_option("--page", o.page, "With -t png: the page to show (default 1)")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->option_text("N");
+    app.add_option("--size", o.pictureSize,
+                   "With -t png: the pixels of the picture's longer side (default: 96 an inch)")
+        ->check(CLI::Range(1, int(render::kMaxPictureSide)))
+        ->option_text("PX");
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -264,6 +271,10 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     if (options.layout && options.type != "text") {
         return UsageError("--layout goes with -t text");
     }
+    if ((app.count("--page") > 0 || app.count("--size") > 0) && options.type != "png") {
+        return UsageError(std::string(app.count("--page") > 0 ? "--page" : "--size") +
+                          " goes with -t png");
+    }
     return std::nullopt;
 }
 
@@ -274,6 +285,8 @@ render::RenderOptions RenderOptionsOf(const Options &options)
     r.codepage = options.codepage;
     r.dropCommands = options.dropCommands;
     r.layout = options.layout;
+    r.page = options.page;
+    r.pictureSize = options.pictureSize;
     return r;
 }
 

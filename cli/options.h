@@ -53,6 +53,8 @@ struct Options {
     int codepage = 437;        // --codepage: the DOS code page of the documents
     bool dropCommands = false; // --drop-commands: leave embedded commands out
     bool layout = false;       // --layout: -t text laid out as the page
+    int32_t page = 1;          // --page: the page of -t png
+    int32_t pictureSize = 0;   // --size: -t png's longer side in pixels (0: 96 an inch)
 
     // A batch from a file list, and one share of a batch for job arrays.
     std::optional<std::string> filesFrom; // --files-from LIST

@@ -8,6 +8,7 @@
 #endif
 #if PFS_HAVE_PDF
 #    include "render/pdf/pdf_renderer.h"
+#    include "render/pdf/png_renderer.h"
 #endif
 
 #include <array>
@@ -41,6 +42,8 @@ const std::array kRenderers = {
 #if PFS_HAVE_PDF
     OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true,
                &pdf::MakePdfRenderer},
+    OutputType{"png", "one page as a PNG picture (--page, --size), painted as the PDF", ".png",
+               true, &pdf::MakePngRenderer},
 #endif
 };
 

@@ -14,9 +14,13 @@
 #include "render/output.h"
 #include "render/running_lines_filter.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pfs::render {
+
+// The largest side of a picture output, in pixels (4 bytes each are held).
+inline constexpr int32_t kMaxPictureSide = 8192;
 
 struct RenderOptions {
     // The running header and footer lines; off leaves them out.
@@ -33,6 +37,10 @@ struct RenderOptions {
     // Text laid out as the page (page/layout_text_renderer.h) instead of one
     // line per paragraph.
     bool layout = false;
+    // The page a picture output (png) shows, from 1, and the pixels of its
+    // longer side (0: 96 pixels an inch).
+    int32_t page = 1;
+    int32_t pictureSize = 0;
 };
 
 class Renderer {
