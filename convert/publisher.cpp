@@ -78,7 +78,7 @@ bool PutInPlace(const fs::path &from,
 static Target::Kind KindOf(const struct stat &st)
 {
     if (S_ISREG(st.st_mode)) {
-        return Target::Kind::Regular;
+        return st.st_size == 0 ? Target::Kind::Empty : Target::Kind::Regular;
     }
     if (S_ISDIR(st.st_mode)) {
         return Target::Kind::Directory;
@@ -105,7 +105,7 @@ Target ResolveTarget(const fs::path &target)
         // A device or a pipe is opened through the link itself (a link into
         // /proc/self/fd names no path of its own); a file is published
         // under its real name.
-        if (kind != Target::Kind::Regular) {
+        if (kind != Target::Kind::Regular && kind != Target::Kind::Empty) {
             return {target, kind};
         }
         std::error_code ec;
@@ -160,6 +160,8 @@ Refusal Publisher::Check(const fs::path &target, const PublishRules &rules)
         return Refusal::IsDirectory;
     case Target::Kind::Unusable:
         return Refusal::NotRegular;
+    case Target::Kind::Empty:
+        return Refusal::None;
     case Target::Kind::Missing:
     case Target::Kind::Regular:
     case Target::Kind::WriteThrough:
