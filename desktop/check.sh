@@ -119,7 +119,12 @@ for fragment in "$share/pfsfilter/pfsfilter.magic.mgc" "$share/pfsfilter/magic";
     got=$(file -b -m "$fragment:$system_magic" "$work/notes.txt")
     [ "$got" = "ASCII text" ] || fail "file -m $(basename "$fragment") calls a text file '$got'"
 done
-pass "file -m names every document and leaves a text file ASCII text"
+# As a user's ~/.magic.mgc, read before the system's database.
+cp "$share/pfsfilter/pfsfilter.magic.mgc" "$HOME/.magic.mgc"
+got=$(file -b "$docs/write_b.doc")
+[ "$got" = "PFS: WRITE B document" ] || fail "with ~/.magic.mgc, file calls write_b.doc '$got'"
+rm "$HOME/.magic.mgc"
+pass "file -m names every document and leaves a text file ASCII text; so does ~/.magic.mgc"
 
 # --- thumbnails -----------------------------------------------------------
 if ! $installed; then

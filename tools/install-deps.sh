@@ -15,7 +15,20 @@ packages+=(libssl-dev libxml2-utils)
 # PDF output: cairo, FreeType, fontconfig and the face it embeds; its tests
 # read the PDF back with poppler's tools and qpdf.
 packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils qpdf)
-packages+=("$@")
+# The compiled magic of the desktop files is made by file -C (desktop/).
+packages+=(file)
+# The desktop's tools that desktop/check.sh tests the desktop files with
+# (recollcmd, not recoll, which brings Qt); `install-deps.sh desktop` names
+# them all.
+desktop_packages=(recollcmd tumbler dbus-daemon desktop-file-utils xdg-utils libglib2.0-bin
+                  libfile-mimeinfo-perl shared-mime-info python3)
+for arg in "$@"; do
+    if [ "$arg" = desktop ]; then
+        packages+=("${desktop_packages[@]}")
+    else
+        packages+=("$arg")
+    fi
+done
 
 missing=()
 for p in "${packages[@]}"; do
