@@ -4,8 +4,9 @@
 # mimetype first, and its content.xml and styles.xml parse; LibreOffice
 # (headless) converts each .odt to PDF and to plain text, and that text has
 # the lines of the laid-out text (pfsconv -t text --layout
-# --no-header-footer), line for line once blank lines and form feeds are
-# dropped and runs of spaces and tabs taken as one space. The PDF has a page
+# --no-header-footer), line for line once blank lines, form feeds and the
+# spaces at the lines' ends are dropped, every run of spaces inside a line
+# counted exactly (a tab of LibreOffice's stands for any run). The PDF has a page
 # at least for every stretch of text between page breaks, and every page
 # ends with the document's footer line, where it has one.
 # Needs the default build (make test); installs LibreOffice, poppler-utils,
@@ -73,11 +74,29 @@ if [ ${#odts[@]} -gt 0 ]; then
 fi
 
 # The lines of a document apart from what the comparison ignores: a
-# byte-order mark, form feeds, blank lines, how wide a run of spaces or tabs
-# is (the laid-out text expands tabs, LibreOffice keeps them).
+# byte-order mark, form feeds, blank lines, the spaces that start and end a
+# line (the margin and indentation are the paragraph's there).
 normal() {
-    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\f//g' -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' "$1" |
+    sed -e '1s/^\xEF\xBB\xBF//' -e 's/\f//g' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$1" |
         { grep -v -x '' || true; }
+}
+# Line for line, runs of spaces counted exactly; only where LibreOffice's
+# line holds a tab (which the laid-out text expands) does the tab with the
+# spaces around it stand for any run of spaces.
+same_lines() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import re, sys
+want = open(sys.argv[1], encoding="utf-8").read().split("\n")
+got = open(sys.argv[2], encoding="utf-8").read().split("\n")
+for k in range(max(len(want), len(got))):
+    w = want[k] if k < len(want) else "(none)"
+    g = got[k] if k < len(got) else "(none)"
+    same = re.fullmatch(r"\s*".join(re.escape(p) for p in g.split("\t")) if "\t" in g
+                        else re.escape(g), w)
+    if not same:
+        print("line %d:\n  laid-out text: %r\n  LibreOffice:   %r" % (k + 1, w, g))
+        sys.exit(1)
+PY
 }
 # The document's footer line, as its JSON form gives it; empty without one.
 footer_line() {
@@ -117,10 +136,13 @@ for odt in "${odts[@]}"; do
     fi
     if [ ! -f "$txt" ]; then
         problem "$odt: LibreOffice made no text"
-    elif ! diff -u --label "pfsconv -t text --layout $name" --label "LibreOffice text of $name.odt" \
-            <(normal "$work/text/$name.lines") <(normal "$txt") >"$work/diff"; then
-        problem "$name: the lines of the .odt differ from the laid-out text:"
-        head -n 40 "$work/diff" >&2
+    else
+        normal "$work/text/$name.lines" >"$work/want"
+        normal "$txt" >"$work/got"
+        if ! same_lines "$work/want" "$work/got" >"$work/diff"; then
+            problem "$name: the lines of the .odt differ from the laid-out text:"
+            head -n 10 "$work/diff" >&2
+        fi
     fi
 done
 

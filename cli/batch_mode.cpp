@@ -8,6 +8,7 @@
 #include "convert/file_list.h"
 #include "convert/interruption.h"
 #include "convert/job_pool.h"
+#include "convert/report_place.h"
 #include "records/digest_output.h"
 #include "records/sha256.h"
 
@@ -157,12 +158,6 @@ int RunBatchMode(const host::Module &module, const Options &options)
     // share: keep what a job has freed for its next document instead.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
-    // A report that cannot be appended to ends the run before anything is
-    // converted.
-    std::unique_ptr<RunReport> report;
-    if (options.report && !(report = RunReport::Open(*options.report))) {
-        return kExitFileFailed;
-    }
     convert::Job job;
     job.type = render::FindOutputType(options.type);
     job.render = RenderOptionsOf(options);
@@ -200,6 +195,18 @@ int RunBatchMode(const host::Module &module, const Options &options)
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {
             item.planError = "standard input cannot be part of a batch";
+        }
+    }
+    // A report that is an input, or cannot be appended to, ends the run
+    // before anything is converted.
+    std::unique_ptr<RunReport> report;
+    if (options.report) {
+        if (std::string why = convert::SettleReportPlace(*options.report, items); !why.empty()) {
+            ReportFile(*options.report, why);
+            return kExitFileFailed;
+        }
+        if (!(report = RunReport::Open(*options.report))) {
+            return kExitFileFailed;
         }
     }
     convert::BatchOptions batch;

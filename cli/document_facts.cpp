@@ -6,8 +6,15 @@
 
 namespace pfs::cli {
 
+void DocumentFacts::DocumentBegin(const host::DocumentInfo &info)
+{
+    layout_ = info.layout;
+    pages_.DocumentBegin(info);
+}
+
 void DocumentFacts::TabStops(const std::vector<host::TabStop> &stops)
 {
+    pages_.TabStops(stops);
     // The stops in force at the start: every read announces them again.
     if (!stops_) {
         stops_ = stops;
@@ -16,6 +23,7 @@ void DocumentFacts::TabStops(const std::vector<host::TabStop> &stops)
 
 void DocumentFacts::AttributeChange(host::Attribute a, bool on)
 {
+    pages_.AttributeChange(a, on);
     if (on) {
         used_[static_cast<int>(a)] = true;
     }
@@ -23,6 +31,7 @@ void DocumentFacts::AttributeChange(host::Attribute a, bool on)
 
 void DocumentFacts::ParagraphAlignment(host::Alignment a)
 {
+    pages_.ParagraphAlignment(a);
     if (inSubdoc_ && !running_.empty()) {
         running_.back().alignment = std::string(host::AlignmentName(a));
     }
@@ -30,6 +39,7 @@ void DocumentFacts::ParagraphAlignment(host::Alignment a)
 
 void DocumentFacts::Text(std::string_view utf8)
 {
+    pages_.Text(utf8);
     if (inSubdoc_) {
         running_.back().text += utf8;
         lineStarted_ = true;
@@ -39,6 +49,7 @@ void DocumentFacts::Text(std::string_view utf8)
 
 void DocumentFacts::Tab()
 {
+    pages_.Tab();
     if (inSubdoc_) {
         running_.back().text += '\t';
     }
@@ -47,6 +58,7 @@ void DocumentFacts::Tab()
 
 void DocumentFacts::SubdocBegin(uint32_t number)
 {
+    pages_.SubdocBegin(number);
     std::string kind;
     if (layout_) {
         kind = host::KindOfRunning(*layout_, uint32_t(running_.size())) == host::RunningKind::Header
@@ -61,6 +73,7 @@ void DocumentFacts::SubdocBegin(uint32_t number)
 
 void DocumentFacts::SubdocEnd()
 {
+    pages_.SubdocEnd();
     inSubdoc_ = false;
     // The group's last line ends with its paragraph end: no line follows.
     if (!running_.empty() && !running_.back().text.empty() && running_.back().text.back() == '\n') {
@@ -71,14 +84,23 @@ void DocumentFacts::SubdocEnd()
 
 void DocumentFacts::ParagraphEnd()
 {
+    pages_.ParagraphEnd();
     if (inSubdoc_) {
         running_.back().text += '\n';
     }
     counter_.ParagraphEnd();
 }
 
-void DocumentFacts::Into(records::Characterization &c) const
+void DocumentFacts::PageBreak()
 {
+    pages_.PageBreak();
+    counter_.PageBreak();
+}
+
+void DocumentFacts::Into(records::Characterization &c)
+{
+    pages_.Finish();
+    counter_.SetPages(pages_.Pages());
     // Only the document's own page: without a layout the renderers' fallback
     // page is theirs, not a fact of the document.
     if (layout_) {

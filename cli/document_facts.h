@@ -9,6 +9,7 @@
 #include "host/events.h"
 #include "records/characterization.h"
 #include "render/document_counts.h"
+#include "render/page/page_counter.h"
 
 #include <optional>
 #include <vector>
@@ -17,22 +18,32 @@ namespace pfs::cli {
 
 class DocumentFacts final : public host::Sink {
   public:
-    void DocumentBegin(const host::DocumentInfo &info) override { layout_ = info.layout; }
+    // Every event also goes to the page counter: the count of pages is the
+    // pages the document lays out to.
+    void DocumentBegin(const host::DocumentInfo &info) override;
     void TabStops(const std::vector<host::TabStop> &stops) override;
     void AttributeChange(host::Attribute a, bool on) override;
     void ParagraphAlignment(host::Alignment a) override;
+    void Indent(int32_t leftTwips, int32_t firstLineTwips) override
+    {
+        pages_.Indent(leftTwips, firstLineTwips);
+    }
+    void LineSpacing(int32_t twips) override { pages_.LineSpacing(twips); }
     void Text(std::string_view utf8) override;
     void Tab() override;
-    void PageBreak() override { counter_.PageBreak(); }
+    void PageBreak() override;
     void SubdocBegin(uint32_t number) override;
     void SubdocEnd() override;
     void ParagraphEnd() override;
+    void DocumentEnd() override { pages_.DocumentEnd(); }
+    void DataError(int32_t code) override { pages_.DataError(code); }
 
-    // Fills the layout, counts and attributes of c.
-    void Into(records::Characterization &c) const;
+    // Fills the layout, counts and attributes of c; the reads are over.
+    void Into(records::Characterization &c);
 
   private:
     render::DocumentCounter counter_;
+    render::page::PageCounter pages_;
     std::optional<host::PageLayout> layout_;
     std::optional<std::vector<host::TabStop>> stops_;
     bool used_[host::kAttributeCount] = {};

@@ -12,6 +12,7 @@
 #include "render/output_types.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <iostream>
 
 namespace pfs::cli {
@@ -120,6 +121,39 @@ void AddPageOptions(CLI::App &app, Options &o)
                    "With -t png: the pixels of the picture's longer side (default: 96 an inch)")
         ->check(CLI::Range(1, int(render::kMaxPictureSide)))
         ->option_text("PX");
+    app.add_option("--bad-sectors", o.badSectorsFile,
+                   "The ddrescue mapfile of the one input: its ranges not read are gaps, "
+                   "shown as such and never read as text")
+        ->option_text("MAPFILE");
+}
+
+// Reads the mapfile of --bad-sectors against its one input; the problem,
+// if there is one.
+std::optional<std::string> ReadBadSectors(Options &o)
+{
+    if (!o.badSectorsFile) {
+        return std::nullopt;
+    }
+    const std::string what = "--bad-sectors " + *o.badSectorsFile;
+    if (o.inputs.size() != 1 || o.recursive || o.filesFrom) {
+        return what + ": the map is of one input; give exactly one FILE";
+    }
+    std::error_code ec;
+    const std::string &input = o.inputs.front();
+    if (input == "-" || !std::filesystem::is_regular_file(input, ec)) {
+        return what + ": the input must be a regular file";
+    }
+    const uint64_t size = std::filesystem::file_size(input, ec);
+    if (ec) {
+        return what + ": " + input + ": " + ec.message();
+    }
+    auto map = std::make_shared<host::BadSectorMap>();
+    std::string error = host::ReadBadSectorMap(*o.badSectorsFile, size, *map);
+    if (!error.empty()) {
+        return "--bad-sectors " + error;
+    }
+    o.badSectors = std::move(map);
+    return std::nullopt;
 }
 
 std::vector<std::string> KnownOptionNames(const CLI::App &app)
@@ -264,6 +298,9 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     }
     if (options.identify || options.characterize) {
         return std::nullopt;
+    }
+    if (std::optional<std::string> problem = ReadBadSectors(options)) {
+        return UsageError(*problem);
     }
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);

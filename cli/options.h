@@ -4,10 +4,12 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "host/gaps/bad_sector_map.h"
 #include "host/stream.h"
 #include "render/renderer.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +57,11 @@ struct Options {
     bool layout = false;       // --layout: -t text laid out as the page
     int32_t page = 1;          // --page: the page of -t png
     int32_t pictureSize = 0;   // --size: -t png's longer side in pixels (0: 96 an inch)
+
+    // --bad-sectors MAPFILE: the ddrescue mapfile of the one input, and the
+    // map as read against the input's size.
+    std::optional<std::string> badSectorsFile;
+    std::shared_ptr<const host::BadSectorMap> badSectors;
 
     // A batch from a file list, and one share of a batch for job arrays.
     std::optional<std::string> filesFrom; // --files-from LIST

@@ -50,6 +50,17 @@ std::string_view RefusalText(convert::Refusal refusal)
     return "exists, not overwritten (--force overwrites it)";
 }
 
+// A name that cannot be looked up says why (too long, a loop of links).
+std::string RefusalReason(convert::Refusal refusal, const fs::path &target)
+{
+    if (refusal == convert::Refusal::NotRegular) {
+        if (std::string why = convert::NotRegularWhy(target); why.rfind("is ", 0) != 0) {
+            return why;
+        }
+    }
+    return std::string(RefusalText(refusal));
+}
+
 class SingleRun {
   public:
     SingleRun(const host::Module &module,
@@ -110,6 +121,7 @@ class SingleRun {
         job.stop = &convert::Interrupted;
         job.input = InputLimitsOf(options_);
         job.maxMemory = MaxMemoryOf(options_);
+        job.badSectors = options_.badSectors;
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }
 
@@ -130,7 +142,7 @@ class SingleRun {
         }
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            return {convert::Outcome::Failed, std::string(RefusalText(refusal))};
+            return {convert::Outcome::Failed, RefusalReason(refusal, target)};
         }
         convert::Publisher publisher({}, convert::NewFileMode());
         convert::Result result = convert::WriteToFile(
@@ -150,7 +162,7 @@ class SingleRun {
             });
         if (refusal != convert::Refusal::None) {
             messagePath_ = target.string();
-            result.reason = std::string(RefusalText(refusal));
+            result.reason = RefusalReason(refusal, target);
         }
         return result;
     }

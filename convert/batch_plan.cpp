@@ -86,6 +86,13 @@ void AddFolder(const fs::path &root, const PlanOptions &options, std::vector<Bat
             BatchItem item;
             item.input = path;
             item.regular = entry.regular;
+            if (entry.linkError != 0) {
+                // Not a document that is not PFS: a link that cannot be
+                // followed is an error naming the link.
+                item.regular = true;
+                item.planError = std::string("a symbolic link that leads nowhere: ") +
+                                 std::strerror(entry.linkError);
+            }
             const fs::path relative = path.lexically_relative(root);
             item.output = options.outDir / relative.parent_path() /
                           OutputName(relative, options.extension, options.keepExtension);
@@ -132,6 +139,8 @@ int ReadFolder(const fs::path &folder, std::vector<FolderEntry> &entries)
                 if (S_ISDIR(st.st_mode) && !entry.folder) {
                     continue; // a link to a folder: never walked, not a file either
                 }
+            } else if (e->d_type == DT_LNK) {
+                entry.linkError = errno;
             }
         }
         entries.push_back(std::move(entry));

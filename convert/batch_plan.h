@@ -43,6 +43,7 @@ struct FolderEntry {
     std::string name;
     bool folder = false;  // a folder itself (a link to one is not followed)
     bool regular = false; // a regular file, or a link to one
+    int linkError = 0;    // a link that leads nowhere: why (ENOENT, ELOOP)
 };
 // Reads the names in a folder (not "." and "..", nor links to folders),
 // opening it once and closing it before it returns: 0, or the errno that

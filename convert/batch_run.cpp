@@ -218,10 +218,15 @@ class Runner {
             result.reason = IsAnInput(item.output);
         } else if (refusal == Refusal::IsDirectory || refusal == Refusal::NotRegular) {
             // --force would not help: say so without suggesting it.
-            result.reason =
-                "its output " + item.output.string() +
-                (refusal == Refusal::IsDirectory ? " is a directory"
-                                                 : " is not a file, a device or a FIFO");
+            // A name that cannot be looked up says why (too long, a loop).
+            const std::string why =
+                refusal == Refusal::IsDirectory ? "is a directory" : NotRegularWhy(item.output);
+            result.reason = "its output " + item.output.string() +
+                            (why.rfind("is ", 0) == 0 ? " " : ": ") + why;
+        } else if (refusal != Refusal::None && options_.skipExisting) {
+            // Another run published it after this one planned: it exists,
+            // which is what --skip-existing asks for.
+            result = {Outcome::Skipped, "its output exists", {}, item.format};
         } else if (refusal != Refusal::None) {
             result.reason = WouldOverwrite(item.output);
         }

@@ -2,6 +2,8 @@
 
 #include "convert/memory_need.h"
 #include "host/document.h"
+#include "host/gaps/gap_reader.h"
+#include "host/gaps/unreadable_ranges.h"
 
 namespace pfs::convert {
 
@@ -41,14 +43,23 @@ Result Convert(const host::Module &module,
     }
     render::Output output(out);
     const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
+    const host::Gaps gaps = host::FindGaps(input, *format, job.badSectors.get());
     host::Document doc(module);
+    host::GapReader gapReader(module);
     // The first failed write ends the reading too: a full disk makes every
     // later write fail, and the rest of the document would be read for
     // nothing.
-    doc.SetCancelCheck([&] { return stopped() || !out.good(); });
-    host::Result result = doc.Open(input, renderer->Callbacks(), format);
-    if (result) {
-        result = doc.ReadToEnd();
+    const auto cancel = [&] { return stopped() || !out.good(); };
+    host::Result result;
+    if (gaps.empty()) {
+        doc.SetCancelCheck(cancel);
+        result = doc.Open(input, renderer->Callbacks(), format);
+        if (result) {
+            result = doc.ReadToEnd();
+        }
+    } else {
+        gapReader.SetCancelCheck(cancel);
+        result = gapReader.Read(input, renderer->Callbacks(), *format, gaps);
     }
     if (!out.good() && !stopped()) {
         return {Outcome::Failed, "cannot write the output", {}, format};
@@ -72,10 +83,17 @@ Result Convert(const host::Module &module,
                 {},
                 format};
     }
-    if (result.status == host::Status::DataEnded) {
-        return {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};
+    const bool dataEnded = result.status == host::Status::DataEnded;
+    Result converted{Outcome::Converted, {}, {}, format};
+    if (!gaps.empty()) {
+        converted = {Outcome::Damaged, UnreadableReason(gaps, dataEnded), gaps.front().offset,
+                     format};
+    } else if (dataEnded) {
+        converted = {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};
     }
-    return {Outcome::Converted, {}, {}, format};
+    converted.gaps = gaps;
+    converted.recoveredBytes = host::RecoveredBytes(input.Size(), gaps);
+    return converted;
 }
 
 } // namespace pfs::convert

@@ -5,11 +5,13 @@
 #define PFS_CONVERT_CONVERSION_H
 
 #include "convert/outcome.h"
+#include "host/gaps/bad_sector_map.h"
 #include "host/module.h"
 #include "host/stream.h"
 #include "render/output_types.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -28,13 +30,18 @@ struct Job {
     // A document whose estimated need passes this many bytes is refused
     // before converting (--max-memory); 0: no limit.
     uint64_t maxMemory = 0;
+    // The ddrescue mapfile of the input (--bad-sectors), read against its
+    // size; null when none was given. The filler and the zeros and 0xF6
+    // sectors of the body are found without it.
+    std::shared_ptr<const host::BadSectorMap> badSectors;
 };
 
 // Converts the document that input reads into out, which receives the
 // rendered bytes and nothing else. known: the format as the caller
 // identified it already (a batch's plan), so that the stream is not
 // identified again; without it the document is identified here. The result
-// is Converted, Damaged (with the offset where the data ended), NotPfs,
+// is Converted, Damaged (with the offset where the data ended, or the first
+// unreadable range's; the ranges are read around and listed), NotPfs,
 // Failed (reason set) or Interrupted. Whether out could be written is
 // checked: a stream that went bad fails the conversion.
 Result Convert(const host::Module &module,

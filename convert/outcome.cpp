@@ -21,4 +21,24 @@ std::string_view OutcomeName(Outcome outcome)
     return "failed";
 }
 
+std::string UnreadableReason(const host::Gaps &gaps, bool dataEnded)
+{
+    // One line however many ranges: the first few, then how many more.
+    constexpr size_t kListed = 8;
+    std::string reason = std::string(kUnreadableMessage) + ":";
+    for (size_t i = 0; i < gaps.size() && i < kListed; ++i) {
+        const host::Gap &g = gaps[i];
+        reason += (i == 0 ? " " : ", ") + std::to_string(g.length) + " bytes at byte " +
+                  std::to_string(g.offset) + " (" + std::string(host::GapReasonName(g.reason)) +
+                  ")";
+    }
+    if (gaps.size() > kListed) {
+        reason += " and " + std::to_string(gaps.size() - kListed) + " more";
+    }
+    if (dataEnded) {
+        reason += "; " + std::string(kDamagedMessage);
+    }
+    return reason;
+}
+
 } // namespace pfs::convert

@@ -5,6 +5,7 @@
 #ifndef PFS_CONVERT_OUTCOME_H
 #define PFS_CONVERT_OUTCOME_H
 
+#include "host/gaps/gap.h"
 #include "host/identify.h"
 
 #include <cstdint>
@@ -41,6 +42,11 @@ struct Result {
     std::string reason;                   // empty when converted
     std::optional<uint64_t> damageOffset; // Damaged: the offset where the data ended
     std::optional<host::Format> format;   // as identified, when it was
+    // The document's unreadable ranges, read around (Damaged), and its
+    // bytes outside them; recoveredBytes is set whenever the document was
+    // read.
+    host::Gaps gaps;
+    std::optional<uint64_t> recoveredBytes;
 
     // Whether an output was made (converted, or converted up to the damage).
     bool Written() const { return outcome == Outcome::Converted || outcome == Outcome::Damaged; }
@@ -48,6 +54,10 @@ struct Result {
 
 // The reason given for a damaged document.
 inline constexpr const char *kDamagedMessage = "the data ends before the end of the document";
+// The reason given for a document with unreadable ranges, followed by them
+// ("512 bytes at byte 4096, ...").
+inline constexpr const char *kUnreadableMessage = "unreadable sectors";
+std::string UnreadableReason(const host::Gaps &gaps, bool dataEnded);
 
 } // namespace pfs::convert
 

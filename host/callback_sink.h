@@ -6,6 +6,7 @@
 #define PFS_HOST_CALLBACK_SINK_H
 
 #include "host/events.h"
+#include "host/gaps/gap.h"
 #include "pfsfilter.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ class CallbackSink {
     // After every read, when the module has returned; not a callback of the
     // filter. A sink that gathers output delivers what it holds.
     virtual void ReadEnded() {}
+    // An unreadable range of the document, where it lies among the content
+    // (gaps/gap_reader.h); not a callback of the filter.
+    virtual void Gap(const host::Gap & /*gap*/) {}
 };
 
 } // namespace pfs::host

@@ -41,7 +41,31 @@ void EventCollector::Flush()
     if (runLength_ != 0) {
         sink_.Text(std::string_view(run_.data(), runLength_));
         runLength_ = 0;
+        paragraphOpen_ = true;
     }
+}
+
+void EventCollector::Gap(const host::Gap &gap)
+{
+    if (ended_) {
+        return;
+    }
+    Flush();
+    if (inSubdoc_) {
+        inSubdoc_ = false;
+        sink_.SubdocEnd();
+    }
+    for (int i = 0; i < kAttributeCount; ++i) {
+        if (attrOn_[size_t(i)]) {
+            attrOn_[size_t(i)] = false;
+            sink_.AttributeChange(Attribute(i), false);
+        }
+    }
+    if (paragraphOpen_) {
+        paragraphOpen_ = false;
+        sink_.ParagraphEnd();
+    }
+    sink_.Gap(gap);
 }
 
 // The characters off the fast path of Char(): the tab, the end-of-data
@@ -55,6 +79,7 @@ void EventCollector::OtherChar(uint16_t ch)
     if (cp == U'\t') {
         Flush();
         sink_.Tab();
+        paragraphOpen_ = true;
         return;
     }
     std::string utf8;
@@ -95,6 +120,7 @@ void EventCollector::Break(int16_t kind, int16_t /*value*/)
     }
     Flush();
     if (kind == VW_BREAK_PARAGRAPH) {
+        paragraphOpen_ = false;
         sink_.ParagraphEnd();
     } else if (kind == VW_BREAK_DOCUMENT) {
         Finish();
@@ -131,6 +157,7 @@ void EventCollector::SubdocBegin(uint32_t kind, uint32_t number, int32_t /*c*/)
         sink_.SubdocEnd();
     }
     inSubdoc_ = true;
+    paragraphOpen_ = false;
     sink_.SubdocBegin(number);
 }
 
@@ -141,6 +168,7 @@ void EventCollector::SubdocEnd(uint32_t kind, int32_t /*b*/)
     }
     Flush();
     inSubdoc_ = false;
+    paragraphOpen_ = false;
     sink_.SubdocEnd();
 }
 

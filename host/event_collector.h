@@ -10,6 +10,8 @@
 // - attribute changes only when an attribute really changes;
 // - sub-documents balanced: a begin while one is open closes it first, an end
 //   without a begin is dropped, and the document's end closes an open one;
+// - a gap ends the paragraph that is open, after every attribute that is on
+//   has been turned off;
 // - after DocumentEnd or DataError nothing more is delivered.
 #ifndef PFS_HOST_EVENT_COLLECTOR_H
 #define PFS_HOST_EVENT_COLLECTOR_H
@@ -86,6 +88,8 @@ class EventCollector final : public CallbackSink {
     void SubdocEnd(uint32_t kind, int32_t b) override;
     void Property(int32_t code, int32_t v1, int32_t v2, int32_t v3) override;
 
+    void Gap(const host::Gap &gap) override;
+
     // Delivers a pending text run.
     void ReadEnded() override { Flush(); }
     void Flush();
@@ -105,6 +109,7 @@ class EventCollector final : public CallbackSink {
     std::vector<host::TabStop> tabs_;
     bool collectingTabs_ = false;
     bool inSubdoc_ = false;
+    bool paragraphOpen_ = false; // text or a tab since the last paragraph end
     bool ended_ = false;
     std::array<bool, kAttributeCount> attrOn_{};
 };

@@ -5,6 +5,7 @@
 #ifndef PFS_HOST_EVENTS_H
 #define PFS_HOST_EVENTS_H
 
+#include "host/gaps/gap.h"
 #include "host/page_layout.h"
 
 #include <cstdint>
@@ -111,6 +112,10 @@ class Sink {
     virtual void DocumentEnd() {}
     // The data ended before the document's end byte; nothing follows.
     virtual void DataError(int32_t /*code*/) {}
+    // An unreadable range of the document, between two paragraphs: an open
+    // paragraph has ended before it, and no attribute is on. Outputs show
+    // it in its place as GapNote(gap) says it.
+    virtual void Gap(const host::Gap & /*gap*/) {}
 };
 
 } // namespace pfs::host

@@ -49,6 +49,11 @@ std::string Section(int32_t a, int32_t b, int32_t c)
 {
     return Join("section", {a, b, c});
 }
+std::string Gap(uint64_t offset, uint64_t length, std::string_view reason)
+{
+    return "gap " + std::to_string(offset) + " " + std::to_string(length) + " " +
+           std::string(reason);
+}
 std::string DataError(int32_t code)
 {
     return Join("data-error", {code});

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pfs::trace {
 
@@ -23,6 +24,8 @@ std::string LineSpacing(int32_t a, int32_t b, int32_t c, int32_t d);
 std::string SubdocBegin(uint32_t kind, uint32_t number, int32_t c);
 std::string SubdocEnd(uint32_t kind, int32_t b);
 std::string Property(int32_t code, int32_t v1, int32_t v2, int32_t v3);
+// Not a callback: the host's unreadable range, "gap OFFSET LENGTH REASON".
+std::string Gap(uint64_t offset, uint64_t length, std::string_view reason);
 
 } // namespace pfs::trace
 

@@ -1,7 +1,9 @@
 // The report file of a batch: records appended as the batch goes, each with
 // one write, so that whatever ends the program keeps the records written.
 // A report that exists is appended to (the same command resumes a batch);
-// a CSV report gets its header row only when it is empty.
+// a CSV report gets its header row only when it is empty. Several programs
+// may append to one report: each line is appended under a lock on the file,
+// whole or not at all.
 #ifndef PFS_RECORDS_REPORT_FILE_H
 #define PFS_RECORDS_REPORT_FILE_H
 
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace pfs::records {
@@ -29,11 +32,13 @@ class ReportFile {
     bool Write(const FileRecord &record, std::string &error);
 
   private:
-    ReportFile(int fd, ReportKind kind) : fd_(fd), kind_(kind) {}
-    bool Append(const std::string &bytes, std::string &error);
+    ReportFile(int fd, ReportKind kind, bool regular) : fd_(fd), kind_(kind), regular_(regular) {}
+    // Appends line (only to an empty file when onlyIfEmpty).
+    bool Append(const std::string &line, bool onlyIfEmpty, std::string &error);
 
     int fd_;
     ReportKind kind_;
+    bool regular_; // a file: locked, and its end looked at
     std::mutex mutex_;
 };
 

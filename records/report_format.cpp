@@ -40,9 +40,11 @@ std::string Seconds(double seconds)
 }
 
 // The record's fields but the last (seconds) as JSON values, in the
-// report's order; texts that are
-// not names may hold bytes that are not UTF-8 (a system's message), which
-// the JSON dump replaces.
+// report's order. A reason may name files (a collision's other input) and
+// hold a system's message, so it is encoded as the names are: bytes that
+// are not UTF-8 and control characters percent-encoded, nothing lost, no
+// line broken. Other texts that are not names may hold bytes that are not
+// UTF-8, which the JSON dump replaces.
 std::array<json, 15> Values(const FileRecord &r)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
@@ -62,7 +64,7 @@ std::array<json, 15> Values(const FileRecord &r)
             text(r.puid),
             json(r.outcome),
             number(r.damageOffset),
-            text(r.reason),
+            r.reason ? json(EncodeName(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
             number(r.outputSize),

@@ -44,7 +44,6 @@ void DocumentCounter::PageBreak()
     if (inSubdoc_) {
         return;
     }
-    ++counts_.pages;
     inWord_ = false;
 }
 

@@ -14,7 +14,9 @@ struct DocumentCounts {
     uint64_t paragraphs = 0; // paragraph ends, empty paragraphs included
     uint64_t words = 0;      // runs of characters between spaces, tabs and paragraph ends
     uint64_t characters = 0; // code points of the text, a tab counting one
-    uint64_t pages = 1;      // one more than the page breaks
+    // The pages the document lays out to (page/page_counter.h), page breaks
+    // and full pages alike; a document has at least one.
+    uint64_t pages = 1;
 };
 
 // Fed the body's events as they come.
@@ -23,7 +25,9 @@ class DocumentCounter {
     void Text(std::string_view utf8);
     void Tab();
     void ParagraphEnd();
+    // Ends a word; the pages are counted by laying them out (SetPages).
     void PageBreak();
+    void SetPages(uint64_t pages) { counts_.pages = pages; }
     // Between these the events belong to a running line and are not
     // counted. Running lines do not nest: a begin without an end is ended
     // by the next begin.

@@ -311,6 +311,16 @@ void HtmlRenderer::OnPageBreak(bool inSubdoc)
     out_ << "<hr class=\"page-break\">\n";
 }
 
+void HtmlRenderer::OnGap(const host::Gap &gap)
+{
+    // This program's note, styled as the damage note, where the bytes were.
+    EnterBody();
+    std::string s = "<p class=\"damage-note unreadable\">";
+    AppendHtmlEscaped(s, host::GapNote(gap));
+    s += "</p>\n";
+    out_ << s;
+}
+
 void HtmlRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     EnterBody();

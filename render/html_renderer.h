@@ -45,6 +45,7 @@ class HtmlRenderer : public ParagraphCollector {
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override;
     void OnDocumentEnd(std::optional<int32_t> dataError) override;
+    void OnGap(const host::Gap &gap) override;
 
   private:
     void EnterBody();

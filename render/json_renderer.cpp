@@ -183,7 +183,7 @@ json ParagraphJson(const Paragraph &paragraph)
 }
 
 JsonRenderer::JsonRenderer(std::ostream &out, bool dropCommands)
-    : out_(out), dropCommands_(dropCommands)
+    : out_(out), dropCommands_(dropCommands), pages_(dropCommands)
 {
     CountInto(&counter_);
 }
@@ -197,6 +197,7 @@ void JsonRenderer::OnDocumentBegin(const host::DocumentInfo &info)
                {"puid", source.puid.empty() ? json(nullptr) : json(source.puid)}};
     layout_ = info.layout;
     dataSize_ = info.dataSize;
+    pages_.Begin(info);
     const page::PageGeometry g = page::GeometryOf(layout_);
     page_ = {{"fromDocument", g.fromDocument},      {"paperWidth", g.paperWidthTwips},
              {"paperHeight", g.paperHeightTwips},   {"leftMargin", g.LeftMarginTwips()},
@@ -269,6 +270,7 @@ void JsonRenderer::OnSubdocEnd()
 
 void JsonRenderer::OnParagraph(const Paragraph &delivered)
 {
+    pages_.Add(delivered);
     const bool afterPageBreak = afterPageBreak_ && !delivered.inSubdoc;
     if (!delivered.inSubdoc) {
         afterPageBreak_ = false;
@@ -294,6 +296,7 @@ void JsonRenderer::OnParagraph(const Paragraph &delivered)
 
 void JsonRenderer::OnPageBreak(bool inSubdoc)
 {
+    pages_.Break(inSubdoc);
     if (!inSubdoc) {
         afterPageBreak_ = true;
     }
@@ -305,10 +308,22 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
     }
 }
 
+void JsonRenderer::OnGap(const host::Gap &gap)
+{
+    ++gaps_;
+    WriteBodyEntry({{"type", "gap"},
+                    {"offset", gap.offset},
+                    {"length", gap.length},
+                    {"reason", std::string(host::GapReasonName(gap.reason))}});
+}
+
 void JsonRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
+    pages_.End(dataError);
+    counter_.SetPages(pages_.Pages());
     WriteLayout();
-    json end = {{"complete", !dataError.has_value()}, {"damaged", dataError.has_value()}};
+    const bool whole = !dataError.has_value() && gaps_ == 0;
+    json end = {{"complete", whole}, {"damaged", !whole}};
     if (dataError) {
         end["dataError"] = *dataError;
         if (dataSize_) {

@@ -7,6 +7,7 @@
 #define PFS_RENDER_JSON_RENDERER_H
 
 #include "document_counts.h"
+#include "page/page_counter.h"
 #include "paragraph_collector.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@ class JsonRenderer : public ParagraphCollector {
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override;
     void OnDocumentEnd(std::optional<int32_t> dataError) override;
+    void OnGap(const host::Gap &gap) override;
 
   private:
     void WriteLayout();
@@ -43,6 +45,7 @@ class JsonRenderer : public ParagraphCollector {
     nlohmann::ordered_json page_;
     std::optional<host::PageLayout> layout_;
     std::optional<uint64_t> dataSize_;
+    uint64_t gaps_ = 0; // unreadable ranges shown in the body
     uint32_t subdocs_ = 0;
     std::vector<host::TabStop> layoutStops_;
     nlohmann::ordered_json running_ = nlohmann::ordered_json::array();
@@ -51,6 +54,7 @@ class JsonRenderer : public ParagraphCollector {
     bool layoutWritten_ = false;
     bool firstBodyEntry_ = true;
     DocumentCounter counter_;
+    page::PageCounter pages_;
 };
 
 // The JSON forms of the schema, for the renderer and its tests.

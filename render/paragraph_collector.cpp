@@ -249,6 +249,16 @@ void ParagraphCollector::DataError(int32_t code)
     End(code);
 }
 
+void ParagraphCollector::Gap(const host::Gap &gap)
+{
+    if (ended_) {
+        return;
+    }
+    EnsureBegun();
+    FlushIfPending();
+    OnGap(gap);
+}
+
 void ParagraphCollector::Finish()
 {
     End(std::nullopt);

@@ -78,6 +78,9 @@ class ParagraphCollector : public host::Sink {
     void ParagraphEnd() final;
     void DocumentEnd() final;
     void DataError(int32_t code) final;
+    // Ends the open paragraph (the event collector has done so already) and
+    // hands the gap on in its place.
+    void Gap(const host::Gap &gap) final;
 
     // Ends the output if neither the document's end nor a data error came,
     // as when a host stops a module that makes no progress. Idempotent.
@@ -92,6 +95,8 @@ class ParagraphCollector : public host::Sink {
     virtual void OnSubdocBegin(uint32_t number) = 0;
     virtual void OnSubdocEnd() = 0;
     virtual void OnDocumentEnd(std::optional<int32_t> dataError) = 0;
+    // An unreadable range of the body, between two paragraphs.
+    virtual void OnGap(const host::Gap &) {}
 
     const std::vector<host::TabStop> &CurrentTabStops() const { return tabStops_; }
 

@@ -30,6 +30,7 @@ template <typename Inner> class RichRenderer final : public EventRenderer {
     void ParagraphEnd() override { inner_.ParagraphEnd(); }
     void DocumentEnd() override { inner_.DocumentEnd(); }
     void DataError(int32_t code) override { inner_.DataError(code); }
+    void Gap(const host::Gap &gap) override { inner_.Gap(gap); }
 
     bool Finish() override
     {

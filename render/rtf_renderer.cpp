@@ -273,6 +273,21 @@ void RtfRenderer::OnPageBreak(bool inSubdoc)
     pageBreakPending_ = true;
 }
 
+void RtfRenderer::OnGap(const host::Gap &gap)
+{
+    // This program's note, styled as the damage note, where the bytes were.
+    LeaveHeader();
+    std::string s;
+    if (pageBreakPending_) {
+        s += "\\page\n";
+        pageBreakPending_ = false;
+    }
+    s += "\\pard\\plain\\s0\\f0\\fs24\\ql{\\i\\cf1 ";
+    AppendRtfEscaped(s, host::GapNote(gap));
+    s += "}\\par\n";
+    out_ << s;
+}
+
 void RtfRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     LeaveHeader();

@@ -37,6 +37,7 @@ class RtfRenderer : public ParagraphCollector {
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override;
     void OnDocumentEnd(std::optional<int32_t> dataError) override;
+    void OnGap(const host::Gap &gap) override;
 
   private:
     void LeaveHeader();

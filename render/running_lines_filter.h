@@ -69,6 +69,7 @@ class RunningLinesFilter final : public host::Sink {
     }
     void DocumentEnd() override { inner_.DocumentEnd(); }
     void DataError(int32_t code) override { inner_.DataError(code); }
+    void Gap(const host::Gap &gap) override { inner_.Gap(gap); }
 
   private:
     host::Sink &inner_;

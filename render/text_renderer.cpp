@@ -132,6 +132,17 @@ void TextRenderer::DataError(int32_t /*code*/)
     }
 }
 
+void TextRenderer::Gap(const host::Gap &gap)
+{
+    // The unreadable range as a bracketed line of its own, where it was.
+    FlushHeld();
+    if (lineOpen_) {
+        EndLine();
+    }
+    Put(host::GapNote(gap));
+    EndLine();
+}
+
 bool TextRenderer::Finish()
 {
     FlushEvents();

@@ -3,8 +3,9 @@
 // header and footer lines come first, each on its line, and a blank line
 // parts them from the body (unless they are switched off). With
 // dropCommands the embedded commands are left out, and a line that held
-// nothing else with them. -t text --layout is page/layout_text_renderer.h. Attributes,
-// alignment, indentation and spacing leave no trace in plain text.
+// nothing else with them. An unreadable range is the bracketed line
+// "[unreadable: N bytes at byte M]" in its place. -t text --layout is page/layout_text_renderer.h.
+// Attributes, alignment, indentation and spacing leave no trace in plain text.
 #ifndef PFS_RENDER_TEXT_RENDERER_H
 #define PFS_RENDER_TEXT_RENDERER_H
 
@@ -26,6 +27,7 @@ class TextRenderer : public EventRenderer {
     void ParagraphEnd() override;
     void DocumentEnd() override;
     void DataError(int32_t code) override;
+    void Gap(const host::Gap &gap) override;
     bool Finish() override;
 
   private:

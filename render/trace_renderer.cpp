@@ -34,6 +34,10 @@ void TraceRenderer::Section(int32_t a, int32_t b, int32_t c)
 {
     Line(trace::Section(a, b, c));
 }
+void TraceRenderer::Gap(const host::Gap &gap)
+{
+    Line(trace::Gap(gap.offset, gap.length, host::GapReasonName(gap.reason)));
+}
 void TraceRenderer::DataError(int32_t code)
 {
     Line(trace::DataError(code));

@@ -29,6 +29,7 @@ class TraceRenderer : public Renderer, public host::CallbackSink {
     void SubdocBegin(uint32_t kind, uint32_t number, int32_t c) override;
     void SubdocEnd(uint32_t kind, int32_t b) override;
     void Property(int32_t code, int32_t v1, int32_t v2, int32_t v3) override;
+    void Gap(const host::Gap &gap) override;
 
   private:
     void Line(const std::string &line);

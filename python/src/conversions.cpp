@@ -7,6 +7,7 @@
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
 #include "convert/publisher.h"
+#include "convert/report_place.h"
 #include "family/format_family.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
@@ -213,11 +214,13 @@ py::object Read(py::handle src, py::kwargs kwargs)
     return MakeDocument(model, text.Take(), facts);
 }
 
-// Whether target is the input that path names.
-bool SameFile(const fs::path &target, const std::optional<std::string> &input)
+// Whether target is the file the source is read from: the same device and
+// inode, whether the source was named by a path or given open.
+bool SameFile(const fs::path &target, const Source &source)
 {
     std::error_code ec;
-    return input && fs::equivalent(target, fs::path(*input), ec);
+    return IsSourceFile(target.string(), source) ||
+           (source.path && fs::equivalent(target, fs::path(*source.path), ec));
 }
 
 std::string RefusalText(convert::Refusal refusal)
@@ -268,7 +271,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         r.data = type.binary ? py::object(py::bytes(bytes)) : py::object(py::str(bytes));
         r.outputPath = py::none();
     } else {
-        const convert::PublishRules rules{force, [&] { return SameFile(*target, source.path); }};
+        const convert::PublishRules rules{force, [&] { return SameFile(*target, source); }};
         if (convert::Refusal refusal = convert::Publisher::Check(*target, rules);
             refusal != convert::Refusal::None) {
             RaiseRefusal(refusal, *target);
@@ -550,6 +553,11 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
     s.temporaries = out;
     std::vector<convert::BatchItem> items =
         Plan(PathArgument(srcDir, "src_dir"), out, *s.type, keepExtension, s.jobs);
+    if (!s.report.empty()) {
+        if (std::string why = convert::SettleReportPlace(s.report, items); !why.empty()) {
+            Raise(ErrorKind::Error, s.report + ": " + why);
+        }
+    }
     return RunItems(items, s);
 }
 

@@ -33,11 +33,20 @@ uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
     }
     int overflow = 0;
     const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow != 0 || n < (long long)least) {
+    if (overflow < 0 || (overflow == 0 && n < (long long)least)) {
         throw py::value_error(std::string(name) + " must be at least " + std::to_string(least) +
                               ", not " + Repr(value));
     }
-    return uint64_t(n);
+    if (overflow == 0) {
+        return uint64_t(n);
+    }
+    const unsigned long long big = PyLong_AsUnsignedLongLong(value.ptr());
+    if (big == (unsigned long long)-1 && PyErr_Occurred() != nullptr) {
+        PyErr_Clear();
+        throw py::value_error(std::string(name) + " must be at most " + std::to_string(UINT64_MAX) +
+                              ", not " + Repr(value));
+    }
+    return uint64_t(big);
 }
 
 int TakeCodePage(std::string_view name, py::handle value)
@@ -80,7 +89,11 @@ constexpr std::array kOptions = {
                 }},
     OptionEntry{"max_input",
                 [](std::string_view name, py::handle value, Options &o) {
-                    o.maxInput = TakeSize(name, value, 1);
+                    // 0 is no limit, as pfsconv --max-input 0.
+                    o.maxInput = TakeSize(name, value, 0);
+                    if (o.maxInput == 0) {
+                        o.maxInput = UINT64_MAX;
+                    }
                 }},
     OptionEntry{"max_memory",
                 [](std::string_view name, py::handle value, Options &o) {

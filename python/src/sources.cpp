@@ -5,6 +5,7 @@
 #include "python/src/text.h"
 
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace py = pybind11;
@@ -57,6 +58,32 @@ std::vector<uint8_t> ReadWhole(py::handle file, const std::string &name, InputLi
     return bytes;
 }
 
+std::optional<Source::FileId> IdOf(const struct stat &info)
+{
+    return Source::FileId{uint64_t(info.st_dev), uint64_t(info.st_ino)};
+}
+
+// The file under a file object that has a descriptor (not BytesIO).
+std::optional<Source::FileId> FileObjectId(py::handle file)
+{
+    if (!py::hasattr(file, "fileno")) {
+        return std::nullopt;
+    }
+    int fd = -1;
+    try {
+        fd = file.attr("fileno")().cast<int>();
+    } catch (py::error_already_set &) {
+        return std::nullopt; // io.UnsupportedOperation: no descriptor
+    } catch (py::cast_error &) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return IdOf(info);
+}
+
 Source OpenFileObject(py::handle file, InputLimit limit)
 {
     py::module_ io = py::module_::import("io");
@@ -68,6 +95,7 @@ Source OpenFileObject(py::handle file, InputLimit limit)
     }
     Source source;
     source.name = FileObjectName(file);
+    source.file = FileObjectId(file);
     bool seekable = false;
     if (py::hasattr(file, "seekable") && py::hasattr(file, "seek") && py::hasattr(file, "tell")) {
         seekable = file.attr("seekable")().cast<bool>();
@@ -134,6 +162,9 @@ Source OpenSource(py::handle src, InputLimit limit)
         if (!opened) {
             Raise(ErrorKind::Error, source.name + ": " + opened.Message());
         }
+        if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
+            source.file = IdOf(info);
+        }
         return source;
     }
     if (PyObject_CheckBuffer(src.ptr())) {
@@ -145,6 +176,14 @@ Source OpenSource(py::handle src, InputLimit limit)
     throw py::type_error("src must be a path (str or os.PathLike), the document's bytes "
                          "(bytes, bytearray, memoryview) or a binary file object, not " +
                          TypeName(src));
+}
+
+bool IsSourceFile(const std::string &target, const Source &source)
+{
+    struct stat info {};
+    return source.file && ::stat(target.c_str(), &info) == 0 &&
+           uint64_t(info.st_dev) == source.file->device &&
+           uint64_t(info.st_ino) == source.file->inode;
 }
 
 } // namespace pfs::python

@@ -25,7 +25,17 @@ struct Source {
     // The file system path when the source is one (for the title of the
     // formats that show one, and for the publishing rules).
     std::optional<std::string> path;
+    // The device and inode of the file the document is read from (a path's,
+    // or an open file object's), so that no output replaces its own input.
+    struct FileId {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
+    std::optional<FileId> file;
 };
+
+// Whether the file at target is the one source is read from.
+bool IsSourceFile(const std::string &target, const Source &source);
 
 // The most that is read from a file object that cannot seek.
 using InputLimit = uint64_t;

@@ -57,12 +57,25 @@ def test_no_overwrite_without_force(write_b, tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["letter.txt"]
 
 
-def test_never_over_the_input(write_b, tmp_path):
+@pytest.mark.parametrize("given", ["path", "open file", "open file, link as out"])
+def test_never_over_the_input(write_b, tmp_path, given):
+    """The output is compared with the file the document is read from (its
+    device and inode), however the document was given."""
     doc = tmp_path / "letter.doc"
-    doc.write_bytes(open(write_b, "rb").read())
-    with pytest.raises(pfsfilter.Error):
-        pfsfilter.convert(doc, "text", out=doc, force=True)
-    assert doc.read_bytes() == open(write_b, "rb").read()
+    original = open(write_b, "rb").read()
+    doc.write_bytes(original)
+    out = doc
+    if given.endswith("link as out"):
+        out = tmp_path / "link.txt"
+        out.symlink_to(doc)
+    with pytest.raises(pfsfilter.Error) as e:
+        if given == "path":
+            pfsfilter.convert(doc, "text", out=out, force=True)
+        else:
+            with open(doc, "rb") as f:
+                pfsfilter.convert(f, "text", out=out, force=True)
+    assert "is an input file, not overwritten" in str(e.value)
+    assert doc.read_bytes() == original
 
 
 def test_nothing_left_after_a_failure(tmp_path):

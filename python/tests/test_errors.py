@@ -113,8 +113,12 @@ def test_input_and_memory_limits(write_b):
     assert pfsfilter.read(_Pipe(data), max_input=len(data)).complete
     with pytest.raises(pfsfilter.Error, match="max_input"):
         pfsfilter.read(_Pipe(data), max_input=len(data) - 1)
-    for bad in (0, -5, "1M", 1.5, True):
-        with pytest.raises(ValueError, match="max_input"):
+    # 0 is no limit, as pfsconv --max-input 0; the largest is 2**64 - 1.
+    for unlimited in (0, 2**64 - 1):
+        assert pfsfilter.read(_Pipe(data), max_input=unlimited).complete
+    for bad, cause in ((-5, "at least 0"), (2**64, "at most 18446744073709551615"),
+                       ("1M", "a number"), (1.5, "a number"), (True, "a number")):
+        with pytest.raises(ValueError, match="max_input must be " + cause):
             pfsfilter.read(data, max_input=bad)
     with pytest.raises(pfsfilter.Error):
         pfsfilter.convert(write_b, "odt", max_memory=1)

@@ -2,6 +2,7 @@
 and the batch in pieces (plan_tree, convert_files) for callers that spread
 the work themselves."""
 import hashlib
+import json
 import os
 import shutil
 import urllib.parse
@@ -10,7 +11,7 @@ import subprocess
 import pytest
 
 import pfsfilter
-from conftest import EXAMPLES, pfsconv
+from conftest import EXAMPLES, PFSCONV, pfsconv
 
 
 @pytest.fixture
@@ -149,3 +150,37 @@ def test_names_that_are_not_utf8(tmp_path):
     missing = os.path.join(str(tmp_path), os.fsdecode(b"GONE\x81.DOC"))
     with pytest.raises(pfsfilter.Error, match=r"GONE\\x81\.DOC: "):
         pfsfilter.read(missing)
+
+
+def _batch_with_report(front_end, src, out, report):
+    """The error of a batch over src that appends to report ("" for none;
+    pfsconv's whole standard error)."""
+    if front_end == "pfsconv":
+        r = subprocess.run([PFSCONV, "-t", "text", "-r", "-o", str(out), "--report", str(report),
+                            str(src)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return os.fsdecode(r.stderr)
+    try:
+        pfsfilter.convert_tree(src, out, "text", report=report)
+        return ""
+    except pfsfilter.Error as e:
+        return str(e)
+
+
+@pytest.mark.parametrize("front_end", ["pfsconv", "convert_tree"])
+def test_a_report_that_is_an_input(tree, tmp_path, front_end):
+    """A document named as the report is refused before anything runs; a
+    report of ours found in the tree is appended to, not converted."""
+    document = tree / "a" / "LIST.CSV"
+    document.write_bytes(open(EXAMPLES[0], "rb").read())
+    message = _batch_with_report(front_end, tree, tmp_path / "out", document)
+    assert f"{document}: is an input of the batch, not appended to" in message
+    assert document.read_bytes() == open(EXAMPLES[0], "rb").read()
+    assert not (tmp_path / "out").exists()
+    document.unlink()
+
+    ours = tree / "report.jsonl"
+    for n in (1, 2):
+        _batch_with_report(front_end, tree, tmp_path / f"out{n}", ours)
+        assert (tmp_path / f"out{n}").is_dir()
+    paths = [json.loads(l)["path"] for l in ours.read_text().splitlines()]
+    assert str(ours) not in paths and len(paths) == 2 * len(set(paths))

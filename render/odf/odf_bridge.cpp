@@ -266,6 +266,32 @@ void OdfBridge::DataError(int32_t)
     Finish();
 }
 
+void OdfBridge::Gap(const host::Gap &gap)
+{
+    if (!Accepting()) {
+        return;
+    }
+    if (!bodyPending_.empty()) {
+        EndParagraph();
+    }
+    Paragraph note{ParagraphProps{}, breakPending_, {}, false, true};
+    breakPending_ = false;
+    note.props.lineSpacingTwips = page::kTwipsPerLine;
+    note.pieces.push_back(Piece{0, host::GapNote(gap)});
+    WriteParagraph(note);
+    if (!firstGap_) {
+        firstGap_ = gap;
+    }
+}
+
+std::string OdfBridge::DamageDescription() const
+{
+    if (damaged_) {
+        return page::DamageNote(dataSize_);
+    }
+    return firstGap_ ? host::GapNote(*firstGap_) : std::string();
+}
+
 void OdfBridge::EndParagraph()
 {
     if (inSubdoc_) {
@@ -334,14 +360,15 @@ void OdfBridge::Finish()
         footer_.clear();
     }
     out_.closePageSpan();
-    if (damaged_) {
+    if (damaged_ || firstGap_) {
         // The metadata say it too, for a reader that looks there: the
-        // keyword "damaged" and the note, with the byte where the data ends,
-        // as the description. (The generator writes each key as an element
-        // of its own, so only the standard ones will do.)
+        // keyword "damaged" and the note, with the byte where the data ends
+        // (or the first unreadable range), as the description. (The
+        // generator writes each key as an element of its own, so only the
+        // standard ones will do.)
         RVNGPropertyList meta;
         meta.insert("meta:keyword", "damaged");
-        meta.insert("dc:description", page::DamageNote(dataSize_).c_str());
+        meta.insert("dc:description", DamageDescription().c_str());
         out_.setDocumentMetaData(meta);
     }
     out_.endDocument();
@@ -422,15 +449,8 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
     }
     const std::vector<page::Line> lines =
         page::BreakParagraph(model, geometry, {dropCommands_, paragraph.afterPageBreak});
-    // A document collapses runs of spaces and drops those at a paragraph's
-    // start, so every space that follows a space, a tab or the start goes as
-    // an explicit space. Inside one stretch of text that is libodfgen's
-    // work: it writes the second and later spaces of a run as <text:s/>
-    // when it writes the text, so the run stays in the one text event. Each
-    // insertSpace() is an element kept until the document's end, two
-    // objects per space, so only a space that starts a stretch (after the
-    // paragraph's start, a tab or a space in the span before) is one.
-    bool afterSpace = true;
+    // Runs of spaces go as they stand: the stream writes them so that a
+    // reader keeps every one (xml_stream.h).
     for (size_t l = 0; l < lines.size(); ++l) {
         for (const page::Run &run : lines[l].runs) {
             RVNGPropertyList props = SpanProps(run.attributes);
@@ -445,30 +465,9 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
             out_.openSpan(props);
             if (run.tab) {
                 out_.insertTab();
-                afterSpace = true;
-                out_.closeSpan();
-                continue;
+            } else if (!run.text.empty()) {
+                out_.insertText(run.text.c_str());
             }
-            std::string chunk;
-            const auto flush = [&] {
-                if (!chunk.empty()) {
-                    out_.insertText(chunk.c_str());
-                    chunk.clear();
-                }
-            };
-            // Each insertSpace() is an element kept until the document's end,
-            // two objects per space: only a space that starts a stretch is
-            // one; libodfgen writes the later spaces of a run within the
-            // stretch's text as <text:s/>.
-            for (char c : run.text) {
-                if (c == ' ' && afterSpace && chunk.empty()) {
-                    out_.insertSpace();
-                } else {
-                    chunk += c;
-                    afterSpace = c == ' ';
-                }
-            }
-            flush();
             out_.closeSpan();
         }
         if (l + 1 < lines.size()) {
@@ -476,7 +475,6 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
             // not let a space hang before a line break, and a full line would
             // not fit with it.
             out_.insertLineBreak();
-            afterSpace = true;
         }
     }
 }

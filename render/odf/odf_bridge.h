@@ -64,6 +64,8 @@ class OdfBridge : public host::Sink {
     void ParagraphEnd() override;
     void DocumentEnd() override;
     void DataError(int32_t code) override;
+    // A paragraph of the damage note's style in the gap's place.
+    void Gap(const host::Gap &gap) override;
 
     // Closes whatever is open and ends the document: what was read is
     // complete. DocumentEnd and DataError call it; a host whose reading
@@ -76,6 +78,11 @@ class OdfBridge : public host::Sink {
     // Whether the data ended before the document did, and where.
     bool Damaged() const { return damaged_; }
     const std::optional<uint64_t> &DataSize() const { return dataSize_; }
+    // The first unreadable range the body showed, if any.
+    const std::optional<host::Gap> &FirstGap() const { return firstGap_; }
+    // The note the metadata carry as the description of a damaged
+    // document; empty for a whole one.
+    std::string DamageDescription() const;
 
   private:
     enum class State { Idle, Open, Finished };
@@ -130,6 +137,7 @@ class OdfBridge : public host::Sink {
     std::optional<uint64_t> dataSize_;
     uint32_t subdocs_ = 0;
     bool damaged_ = false;
+    std::optional<host::Gap> firstGap_;
 };
 
 } // namespace pfs::render

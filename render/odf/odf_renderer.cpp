@@ -19,48 +19,86 @@ detail::OdfStreams::OdfStreams(OdfFlavour flavour)
 }
 
 OdfRenderer::OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands)
-    : OdfStreams(flavour), OdfBridge(generator, dropCommands), out_(out), flavour_(flavour)
+    : OdfStreams(flavour), OdfBridge(generator, dropCommands), out_(out), flavour_(flavour),
+      pages_(dropCommands)
 {
 }
 
 void OdfRenderer::DocumentBegin(const host::DocumentInfo &info)
 {
     source_ = SourceFormatOf(info.formatId, info.formatName);
+    pages_.DocumentBegin(info);
     OdfBridge::DocumentBegin(info);
+}
+
+void OdfRenderer::TabStops(const std::vector<host::TabStop> &stops)
+{
+    pages_.TabStops(stops);
+    OdfBridge::TabStops(stops);
+}
+
+void OdfRenderer::AttributeChange(host::Attribute attribute, bool on)
+{
+    pages_.AttributeChange(attribute, on);
+    OdfBridge::AttributeChange(attribute, on);
+}
+
+void OdfRenderer::ParagraphAlignment(host::Alignment alignment)
+{
+    pages_.ParagraphAlignment(alignment);
+    OdfBridge::ParagraphAlignment(alignment);
+}
+
+void OdfRenderer::Indent(int32_t leftTwips, int32_t firstLineTwips)
+{
+    pages_.Indent(leftTwips, firstLineTwips);
+    OdfBridge::Indent(leftTwips, firstLineTwips);
+}
+
+void OdfRenderer::LineSpacing(int32_t twips)
+{
+    pages_.LineSpacing(twips);
+    OdfBridge::LineSpacing(twips);
 }
 
 void OdfRenderer::Text(std::string_view utf8)
 {
+    pages_.Text(utf8);
     counter_.Text(utf8);
     OdfBridge::Text(utf8);
 }
 
 void OdfRenderer::Tab()
 {
+    pages_.Tab();
     counter_.Tab();
     OdfBridge::Tab();
 }
 
 void OdfRenderer::PageBreak()
 {
+    pages_.PageBreak();
     counter_.PageBreak();
     OdfBridge::PageBreak();
 }
 
 void OdfRenderer::SubdocBegin(uint32_t number)
 {
+    pages_.SubdocBegin(number);
     counter_.SubdocBegin();
     OdfBridge::SubdocBegin(number);
 }
 
 void OdfRenderer::SubdocEnd()
 {
+    pages_.SubdocEnd();
     counter_.SubdocEnd();
     OdfBridge::SubdocEnd();
 }
 
 void OdfRenderer::ParagraphEnd()
 {
+    pages_.ParagraphEnd();
     counter_.ParagraphEnd();
     OdfBridge::ParagraphEnd();
 }
@@ -122,13 +160,16 @@ std::string OdfRenderer::MetaXml() const
     if (!source_.puid.empty()) {
         xml += UserField("Source PRONOM id", source_.puid);
     }
-    if (Damaged()) {
+    if (Damaged() || FirstGap()) {
         // A reader that looks at the metadata learns it too: the keyword
-        // "damaged", the note with the byte where the data ends as the
-        // description, and the offset as a field of its own.
+        // "damaged", the note with the byte where the data ends (or the
+        // first unreadable range) as the description, and the offset as a
+        // field of its own.
         xml += "<meta:keyword>damaged</meta:keyword><dc:description>" +
-               XmlText(page::DamageNote(DataSize())) + "</dc:description>";
-        if (DataSize()) {
+               XmlText(DamageDescription()) + "</dc:description>";
+        if (FirstGap()) {
+            xml += UserField("Damage offset", std::to_string(FirstGap()->offset), "float");
+        } else if (DataSize()) {
             xml += UserField("Damage offset", std::to_string(*DataSize()), "float");
         }
     }
@@ -137,11 +178,13 @@ std::string OdfRenderer::MetaXml() const
 
 void OdfRenderer::DocumentEnd()
 {
+    pages_.DocumentEnd();
     Finish();
 }
 
 void OdfRenderer::DataError(int32_t code)
 {
+    pages_.DataError(code);
     OdfBridge::DataError(code); // the note where the data ended
     Finish();
 }
@@ -149,6 +192,8 @@ void OdfRenderer::DataError(int32_t code)
 bool OdfRenderer::Finish()
 {
     OdfBridge::Finish();
+    pages_.Finish();
+    counter_.SetPages(pages_.Pages());
     if (!written_) {
         written_ = true;
         ok_ = Write();

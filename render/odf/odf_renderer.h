@@ -8,6 +8,7 @@
 #include "odf_bridge.h"
 #include "render/document_counts.h"
 #include "render/generator.h"
+#include "render/page/page_counter.h"
 #include "xml_stream.h"
 
 #include <libodfgen/OdtGenerator.hxx>
@@ -35,9 +36,14 @@ class OdfRenderer : private detail::OdfStreams, public OdfBridge {
   public:
     OdfRenderer(std::ostream &out, OdfFlavour flavour, bool dropCommands = false);
 
-    // The events pass through to the bridge; the source's format and the
-    // body's counts are kept on the way for meta.xml.
+    // The events pass through to the bridge; the source's format, the
+    // body's counts and its laid-out pages are kept on the way for meta.xml.
     void DocumentBegin(const host::DocumentInfo &info) override;
+    void TabStops(const std::vector<host::TabStop> &stops) override;
+    void AttributeChange(host::Attribute attribute, bool on) override;
+    void ParagraphAlignment(host::Alignment alignment) override;
+    void Indent(int32_t leftTwips, int32_t firstLineTwips) override;
+    void LineSpacing(int32_t twips) override;
     void Text(std::string_view utf8) override;
     void Tab() override;
     void PageBreak() override;
@@ -66,6 +72,7 @@ class OdfRenderer : private detail::OdfStreams, public OdfBridge {
     std::string error_;
     SourceFormat source_;
     DocumentCounter counter_;
+    page::PageCounter pages_;
 };
 
 } // namespace pfs::render

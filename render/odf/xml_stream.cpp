@@ -156,9 +156,21 @@ void XmlStream::endDocument()
     xml_ += '\n';
 }
 
+namespace {
+
+bool IsParagraph(const char *name)
+{
+    return std::strcmp(name, "text:p") == 0 || std::strcmp(name, "text:h") == 0;
+}
+
+} // namespace
+
 void XmlStream::startElement(const char *name, const librevenge::RVNGPropertyList &attributes)
 {
     CloseStartTag();
+    if (IsParagraph(name)) {
+        ++paragraphDepth_;
+    }
     xml_ += '<';
     xml_ += name;
     for (librevenge::RVNGPropertyList::Iter i(attributes); !i.last(); i.next()) {
@@ -178,6 +190,9 @@ void XmlStream::startElement(const char *name, const librevenge::RVNGPropertyLis
 
 void XmlStream::endElement(const char *name)
 {
+    if (IsParagraph(name) && paragraphDepth_ > 0) {
+        --paragraphDepth_;
+    }
     if (startTagOpen_) {
         xml_ += "/>";
         startTagOpen_ = false;
@@ -194,7 +209,40 @@ void XmlStream::characters(const librevenge::RVNGString &text)
         return;
     }
     CloseStartTag();
-    AppendEscapedText(xml_, text.cstr());
+    if (paragraphDepth_ > 0) {
+        AppendParagraphText(text.cstr());
+    } else {
+        AppendEscapedText(xml_, text.cstr());
+    }
+}
+
+void XmlStream::AppendParagraphText(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t start = text.find(' ', i);
+        if (start == std::string_view::npos) {
+            AppendEscapedText(xml_, text.substr(i));
+            return;
+        }
+        AppendEscapedText(xml_, text.substr(i, start - i));
+        size_t end = text.find_first_not_of(' ', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        size_t count = end - start;
+        // One space between two characters of this text stays as it is.
+        if (start > 0 && end < text.size()) {
+            xml_ += ' ';
+            --count;
+        }
+        if (count == 1) {
+            xml_ += "<text:s/>";
+        } else if (count > 1) {
+            xml_ += "<text:s text:c=\"" + std::to_string(count) + "\"/>";
+        }
+        i = end;
+    }
 }
 
 void XmlStream::CloseStartTag()

@@ -1,6 +1,11 @@
 // An OdfDocumentHandler that serialises the element events of one XML stream
 // of libodfgen into a string: the XML declaration, attributes in the order
-// given, character data escaped, empty elements closed in place.
+// given, character data escaped, empty elements closed in place. Inside a
+// paragraph a reader collapses a run of spaces into one and drops a space
+// at an element's edge, so every space there that is not one literal space
+// between two other characters of the same text is written as
+// <text:s text:c="N"/> (libodfgen passes the spaces of its text as they
+// stand): a column of spaces in a DOS document keeps its width.
 #ifndef PFS_RENDER_ODF_XML_STREAM_H
 #define PFS_RENDER_ODF_XML_STREAM_H
 
@@ -22,8 +27,11 @@ class XmlStream : public OdfDocumentHandler {
   private:
     void CloseStartTag();
 
+    void AppendParagraphText(std::string_view text);
+
     std::string xml_;
     bool startTagOpen_ = false;
+    int paragraphDepth_ = 0; // open text:p and text:h elements
 };
 
 // The text with U+FFFD in place of every byte that does not begin a valid

@@ -80,6 +80,19 @@ void PageBuilder::EndPage()
     used_ = 0;
 }
 
+void PageBuilder::OnGap(const host::Gap &gap)
+{
+    // The unreadable range as one line of the body, styled as the damage
+    // note; the page rule counts it as any other line.
+    Paragraph note;
+    note.pieces.push_back(Piece{false, 0, host::GapNote(gap)});
+    for (Line &l : BreakParagraph(note, geometry_)) {
+        l.damageNote = true;
+        AddBodyLine(std::move(l));
+    }
+    afterPageBreak_ = false;
+}
+
 void PageBuilder::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     if (dataError) {

@@ -42,14 +42,16 @@ class PageBuilder : public ParagraphCollector {
     // After the last page.
     virtual void OnEnd(bool /*damaged*/) {}
 
-  private:
+    // The paragraph collector's events, final: a painter sees pages only.
     void OnDocumentBegin(const host::DocumentInfo &info) final;
     void OnParagraph(const Paragraph &paragraph) final;
     void OnPageBreak(bool inSubdoc) final;
     void OnSubdocBegin(uint32_t number) final;
     void OnSubdocEnd() final;
     void OnDocumentEnd(std::optional<int32_t> dataError) final;
+    void OnGap(const host::Gap &gap) final;
 
+  private:
     void AddBodyLine(Line line);
     void EndPage();
 

@@ -75,8 +75,9 @@ struct Line {
     // The space that the line broke at followed it (every line of a
     // paragraph but the last).
     bool brokenAtSpace = false;
-    // The note that ends a damaged document where its data ended; its one
-    // run holds DamageNote()'s text.
+    // The note that ends a damaged document where its data ended (its one
+    // run holds DamageNote()'s text), or that stands for an unreadable range
+    // (host::GapNote()).
     bool damageNote = false;
 
     // The column after the last run's last character (or tab); 0 for a

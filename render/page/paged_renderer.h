@@ -39,6 +39,7 @@ template <typename Builder> class PagedRenderer final : public EventRenderer {
     void ParagraphEnd() override { builder_.ParagraphEnd(); }
     void DocumentEnd() override { builder_.DocumentEnd(); }
     void DataError(int32_t code) override { builder_.DataError(code); }
+    void Gap(const host::Gap &gap) override { builder_.Gap(gap); }
 
     bool Finish() override
     {

@@ -284,11 +284,12 @@ void PageDrawing::State::AddRun(const PdfRun &run, int32_t row)
             if (c != U' ') {
                 std::string_view utf8(run.text.data() + start, pos - start);
                 std::string replacement;
-                if (c == kReplacementChar && utf8 != "\xEF\xBF\xBD") {
+                const char32_t shown = CairoTakes(c) ? c : kReplacementChar;
+                if (shown == kReplacementChar && utf8 != "\xEF\xBF\xBD") {
                     replacement = "\xEF\xBF\xBD";
                     utf8 = replacement;
                 }
-                const uint32_t glyph = face.Glyph(c);
+                const uint32_t glyph = face.Glyph(shown);
                 missing += glyph == 0;
                 batch.Add(glyph, column * kPointsPerColumn, y, utf8);
             }

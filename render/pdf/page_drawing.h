@@ -26,6 +26,15 @@ inline constexpr int32_t kMaxPaperCells = 2000;
 // buffer, as render::Output writes; a short write marks the stream bad.
 cairo_status_t WriteToOstream(void *closure, const unsigned char *data, unsigned int length);
 
+// Whether cairo takes c in the text given alongside the glyphs: it refuses
+// the whole document for a NUL (which ends its text early) or for one of the
+// noncharacters (U+FDD0 to U+FDEF, and the last two of every plane), though
+// both are well-formed UTF-8.
+constexpr bool CairoTakes(char32_t c)
+{
+    return c != 0 && !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
+
 class PageDrawing {
   public:
     PageDrawing();

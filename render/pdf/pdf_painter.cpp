@@ -91,7 +91,7 @@ void PdfPainter::SetInfo(const PdfInfo &info)
         std::string utf8;
         ForEachCodePoint(value, [&](char32_t c) {
             if (c != 0) {
-                AppendUtf8(utf8, c);
+                AppendUtf8(utf8, CairoTakes(c) ? c : kReplacementChar);
             }
         });
         if (!utf8.empty()) {

@@ -2,8 +2,11 @@
 // docs/characterization.xsd (checked by xmllint) for every example, the real
 // document and a damaged one, with the facts of one letter checked in full.
 #include "archive_fixture.h"
+#include "docgen/docgen.h"
+#include "docgen/write_body.h"
 #include "records/sha256.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -78,8 +81,8 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
                   "  <pageLayout>\n"
                   "    <margins top=\"1440\" bottom=\"1440\" left=\"1296\" right=\"2160\"/>\n"
                   "    <tabStops>\n"
-                  "      <tabStop position=\"1152\" kind=\"left\"/>\n"
-                  "      <tabStop position=\"6336\" kind=\"left\"/>\n"
+                  "      <tabStop position=\"2448\" kind=\"left\"/>\n"
+                  "      <tabStop position=\"7632\" kind=\"left\"/>\n"
                   "    </tabStops>\n"
                   "    <runningLines>\n"
                   "      <runningLine number=\"0\" kind=\"header\" alignment=\"center\">HARTLEY "
@@ -109,6 +112,43 @@ TEST_F(Characterize, AFileThatIsNotADocumentIsRefused)
     r = RunPfsconv({"--characterize", "gone.doc"}, run);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+}
+
+// A page count is the pages the document lays out to, as the laid-out text
+// and the PDF print them, not its page breaks: 130 one-line paragraphs
+// with a page break after the tenth fill 10, 54, 54 and 12 lines.
+TEST_F(Characterize, EveryDescriptionCountsTheLaidOutPages)
+{
+    docgen::WriteBody body;
+    body.LineEnd();
+    for (int i = 1; i <= 130; ++i) {
+        body.Line("Line " + std::to_string(i) + ".");
+        if (i == 10) {
+            body.Line("*NEW PAGE*");
+        }
+    }
+    body.End();
+    const docgen::Bytes bytes = docgen::WriteDocument{}.Build(body.Build());
+    File("long.doc", std::string(bytes.begin(), bytes.end()));
+
+    const std::string laidOut = RunPfsconv({"-t", "text", "--layout", "long.doc"}, run).out;
+    ASSERT_EQ(std::count(laidOut.begin(), laidOut.end(), '\f'), 4) << laidOut;
+    EXPECT_NE(RunPfsconv({"--characterize", "long.doc"}, run).out.find(" pages=\"4\"/>"),
+              std::string::npos);
+    const nlohmann::json doc =
+        nlohmann::json::parse(RunPfsconv({"-t", "json", "long.doc"}, run).out);
+    EXPECT_EQ(doc["end"]["counts"]["pages"], 4);
+#if PFS_HAVE_ODF
+    ASSERT_EQ(RunPfsconv({"-o", "long.odt", "long.doc"}, run).status, 0);
+    std::string meta;
+    FILE *pipe = ::popen(("unzip -p '" + (dir / "long.odt").string() + "' meta.xml").c_str(), "r");
+    char buffer[1024];
+    for (size_t k; pipe != nullptr && (k = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        meta.append(buffer, k);
+    }
+    ::pclose(pipe);
+    EXPECT_NE(meta.find("meta:page-count=\"4\""), std::string::npos) << meta;
+#endif
 }
 
 } // namespace

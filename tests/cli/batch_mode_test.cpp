@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 namespace pfs::test {
 namespace {
@@ -128,6 +129,60 @@ TEST_F(Batch, NotPfsFilesInAFolderAreSkippedNamedOnesAreErrors)
     EXPECT_TRUE(r.err.ends_with(
         "5 files: 2 converted, 0 damaged, 3 not PFS documents, 0 skipped, 0 failed\n"))
         << r.err;
+}
+
+// An input that cannot be converted for a cause of the file system says
+// that cause, as an error naming the input: a link that leads nowhere is
+// no document that is not PFS, a name too long for its output is no socket.
+TEST_F(Batch, MessagesNameTheCause)
+{
+    const std::string longName(251, 'n');
+    const struct {
+        std::string input;
+        std::string link; // the input is a link to this, when not empty
+        std::string message;
+    } cases[] = {
+        {"gone.doc", "nowhere.doc",
+         "in/gone.doc: a symbolic link that leads nowhere: No such file or directory"},
+        {"loop.doc", "loop.doc",
+         "in/loop.doc: a symbolic link that leads nowhere: Too many levels of symbolic links"},
+        {longName, "",
+         "in/" + longName + ": its output out/" + longName + ".html: File name too long"},
+    };
+    for (const auto &c : cases) {
+        fs::remove_all(dir / "in");
+        fs::remove_all(dir / "out");
+        Script("in/a.doc", "A.$");
+        if (c.link.empty()) {
+            Script("in/" + c.input, "B.$");
+        } else {
+            fs::create_symlink(c.link, dir / "in" / c.input);
+        }
+        RunResult r = RunPfsconv({"-t", "html", "-r", "-o", "out", "in"}, fake);
+        EXPECT_EQ(r.status, 1) << c.input;
+        EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists(dir / "out/a.html")) << c.input;
+    }
+}
+
+// Two --skip-existing runs over one tree into one OUTDIR: an output the
+// other run published after this one planned exists, and is skipped.
+TEST_F(Batch, TwoRunsSkippingExistingOutputsMeetWithoutFailures)
+{
+    for (int i = 0; i < 400; ++i) {
+        Script("in/d" + std::to_string(i) + ".doc", "D.$");
+    }
+    RunResult runs[2];
+    std::thread other([&] {
+        runs[1] = RunPfsconv({"-j", "2", "--skip-existing", "-r", "-o", "out", "in"}, fake);
+    });
+    runs[0] = RunPfsconv({"-j", "2", "--skip-existing", "-r", "-o", "out", "in"}, fake);
+    other.join();
+    for (const RunResult &r : runs) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("would overwrite"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(FilesUnder("out").size(), 400u);
 }
 
 TEST_F(Batch, DocumentsAreKnownByTheirContentNotTheirName)

@@ -68,6 +68,34 @@ else
     echo "skip full disk (mount refused)"
 fi
 
+# 2b. A report on a full disk: a line that cannot be written whole is taken
+# back, so every line of the report stays a whole record, and the next run
+# appends after them.
+whole_lines() { # every line of a JSON Lines file parses, and it ends with one
+    /usr/bin/python3 -c '
+import json, sys
+data = open(sys.argv[1], "rb").read()
+assert data == b"" or data.endswith(b"\n")
+[json.loads(line) for line in data.split(b"\n")[:-1]]' "$1"
+}
+mkdir -p small-report
+if mount -t tmpfs -o size=64k tmpfs small-report 2>/dev/null; then
+    mounted=$work/small-report
+    mkdir -p report-in && cp A.doc report-in/a1.doc && cp A.doc report-in/a2.doc
+    # 3 952 bytes: the report's last page nearly full, a record will not fit.
+    for i in $(seq 1 38); do printf '{"pad":"%093d"}\n' 0; done >small-report/r.jsonl
+    dd if=/dev/zero of=small-report/fill bs=4k 2>/dev/null
+    "$pfsconv" -r -o report-out --report small-report/r.jsonl report-in 2>err
+    check "a report on a full disk holds whole lines only" whole_lines small-report/r.jsonl
+    rm small-report/fill
+    "$pfsconv" -r --force -o report-out --report small-report/r.jsonl report-in 2>err
+    check "the next run's records follow whole lines" whole_lines small-report/r.jsonl
+    check "the next run's records are there" test "$(grep -c '"outcome"' small-report/r.jsonl)" -ge 2
+    umount small-report && mounted=""
+else
+    echo "skip report on a full disk (mount refused)"
+fi
+
 # 3. File size limit: SIGXFSZ is ignored, the write fails with its cause.
 (ulimit -f 64; "$pfsconv" -o limited.txt big.doc 2>err); rc=$?
 check "ulimit -f is an ordinary write error" test "$rc" = 1

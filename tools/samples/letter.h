@@ -36,12 +36,19 @@ struct Block {
     int indent = 0;
 };
 
+// The left margin's column counted from 0 (the headers store 10, counted
+// from 1).
+inline constexpr int kLeftColumn = 9;
+
 struct Letter {
     std::string header1, header2, footer1;
     std::vector<Block> blocks;
-    // Tab stops of the table rows, columns counted from 0 (as stored).
-    int tabColumn = 8;
-    int decimalColumn = 44;
+    // Tab stops of the table rows, as stored: columns counted from 0 on the
+    // ruler of the margins, so a stop stands that many columns right of the
+    // left margin's column. The item names start 8 columns into the text,
+    // the amounts' points stand 44 columns into it.
+    int tabColumn = kLeftColumn + 8;
+    int decimalColumn = kLeftColumn + 44;
 };
 
 const Letter &SampleLetter();

@@ -23,7 +23,7 @@ namespace {
 using docgen::Bytes;
 
 // The margins as the headers store them (counted from 1): 60 columns apart.
-constexpr uint16_t kLeftMargin = 10;
+constexpr uint16_t kLeftMargin = kLeftColumn + 1;
 constexpr uint16_t kRightMargin = kLeftMargin + kMarginWidth;
 
 std::vector<docgen::WriteTab> WriteTabs(const Letter &l)

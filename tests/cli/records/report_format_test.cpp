@@ -1,10 +1,14 @@
 #include "records/report_file.h"
 #include "records/report_format.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace pfs::records {
@@ -71,6 +75,19 @@ TEST(ReportFormat, CsvHasTheSameFieldsAsColumnsNullEmptyAndQuotesWhereNeeded)
               "Permission denied,,false,,,0.000000\n");
 }
 
+// A reason naming a file (a collision's other input) holds it as the path
+// field would: nothing raw that breaks a line or strict UTF-8, nothing lost.
+TEST(ReportFormat, NamesInsideAReasonAreEncodedAsPathsAre)
+{
+    FileRecord r = NotReadable();
+    r.reason = "would write the same output as in/\xFF\n.doc";
+    const std::string encoded = "would write the same output as in/%FF%0A.doc";
+    EXPECT_NE(ReportJsonLine(r).find("\"reason\":\"" + encoded + "\""), std::string::npos);
+    const std::string row = ReportCsvRow(r);
+    EXPECT_NE(row.find("," + encoded + ","), std::string::npos);
+    EXPECT_EQ(row.find_first_of("\xFF\n"), row.size() - 1);
+}
+
 TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
 {
     EXPECT_EQ(ReportKindOf("run.jsonl"), ReportKind::JsonLines);
@@ -130,6 +147,58 @@ TEST_F(ReportFileTest, AReportThatCannotBeOpenedSaysWhy)
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_EQ(ReportFile::Open(dir_.string(), ReportKind::Csv, error), nullptr);
     EXPECT_EQ(error, "Is a directory");
+}
+
+// Another run holds the report while it writes the header of the empty
+// file: the run opening it meanwhile must wait and then see the header.
+TEST_F(ReportFileTest, CsvHeaderDecidedUnderTheLock)
+{
+    const std::filesystem::path path = dir_ / "locked.csv";
+    const int other = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::string error;
+    std::unique_ptr<ReportFile> report;
+    std::thread opener([&] { report = ReportFile::Open(path, ReportKind::Csv, error); });
+    // The opener gets the time to race the header if nothing stops it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string header = ReportCsvHeader();
+    ASSERT_EQ(::write(other, header.data(), header.size()), ssize_t(header.size()));
+    ::flock(other, LOCK_UN);
+    opener.join();
+    ::close(other);
+    ASSERT_TRUE(report) << error;
+    ASSERT_TRUE(report->Write(Converted(), error)) << error;
+    EXPECT_EQ(Read(path), header + ReportCsvRow(Converted()));
+}
+
+// A file whose last line is torn (a run ended mid-write) gets the next
+// record on a line of its own, in either form; a whole last line is kept
+// as it is.
+TEST_F(ReportFileTest, ARecordStartsOnANewLine)
+{
+    const struct {
+        const char *name;
+        ReportKind kind;
+        std::string before;
+        std::string separator;
+    } cases[] = {
+        {"torn.jsonl", ReportKind::JsonLines, "{\"run\":\"x\",\"pa", "\n"},
+        {"whole.jsonl", ReportKind::JsonLines, "{}\n", ""},
+        {"torn.csv", ReportKind::Csv, ReportCsvHeader() + "2027,a.d", "\n"},
+    };
+    for (const auto &c : cases) {
+        const std::filesystem::path path = dir_ / c.name;
+        std::ofstream(path, std::ios::binary) << c.before;
+        std::string error;
+        std::unique_ptr<ReportFile> report = ReportFile::Open(path, c.kind, error);
+        ASSERT_TRUE(report) << error;
+        ASSERT_TRUE(report->Write(Converted(), error)) << error;
+        report.reset();
+        const std::string line =
+            c.kind == ReportKind::Csv ? ReportCsvRow(Converted()) : ReportJsonLine(Converted());
+        EXPECT_EQ(Read(path), c.before + c.separator + line) << c.name;
+    }
 }
 
 } // namespace

@@ -214,6 +214,7 @@ TEST_F(OdtRoundTrip, RunsOfSpacesSurviveTheDocumentsWhitespaceRules)
 {
     Render([](OdfRenderer &r) {
         Line(r, "  two leading,  two inside, one trailing ");
+        Line(r, "Item          Qty   Price");
         r.Text("after");
         r.Tab();
         r.Text(" a tab");
@@ -223,8 +224,8 @@ TEST_F(OdtRoundTrip, RunsOfSpacesSurviveTheDocumentsWhitespaceRules)
         r.Text(" across spans");
         r.ParagraphEnd();
     });
-    EXPECT_EQ(Body(), (Texts{"  two leading,  two inside, one trailing ", "after\t a tab",
-                             "split  across spans"}));
+    EXPECT_EQ(Body(), (Texts{"  two leading,  two inside, one trailing ",
+                             "Item          Qty   Price", "after\t a tab", "split  across spans"}));
 }
 
 TEST_F(OdtRoundTrip, AttributesBecomeSpans)
@@ -247,7 +248,9 @@ TEST_F(OdtRoundTrip, AttributesBecomeSpans)
     // Bold and underline are automatic styles; the unnamed flags make named
     // styles, which live in styles.xml.
     const auto span = [&](const std::string &text, const std::string &property) {
-        const std::string name = c.String("//text:span[.='" + text + "']/@text:style-name");
+        // A space at a span's edge is a text:s, which has no string value.
+        const std::string name = c.String("//text:span[normalize-space(.)=normalize-space('" +
+                                          text + "')]/@text:style-name");
         const std::string path = "//style:style[@style:family='text'][@style:name='" + name +
                                  "']/style:text-properties/@" + property;
         const std::string v = c.String(path);

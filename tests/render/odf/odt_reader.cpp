@@ -50,19 +50,35 @@ bool Is(const xmlNode *n, const char *name)
            std::strcmp(reinterpret_cast<const char *>(n->name), name) == 0;
 }
 
-void AppendText(const xmlNode *node, std::string &out)
+// A paragraph's text as a reader of the format takes it: in character data
+// a white-space character that follows another one (or the paragraph's
+// start, a text:s, a tab or a line break) is dropped, any other becomes one
+// space; text:s stands for its count of spaces.
+void AppendText(const xmlNode *node, std::string &out, bool &afterSpace)
 {
     for (const xmlNode *n = node->children; n != nullptr; n = n->next) {
         if (n->type == XML_TEXT_NODE) {
-            out += reinterpret_cast<const char *>(n->content);
+            for (const char *c = reinterpret_cast<const char *>(n->content); *c != '\0'; ++c) {
+                const bool white = *c == ' ' || *c == '\t' || *c == '\n' || *c == '\r';
+                if (white && afterSpace) {
+                    continue;
+                }
+                out += white ? ' ' : *c;
+                afterSpace = white;
+            }
         } else if (Is(n, "s")) {
             xmlChar *c = xmlGetProp(n, reinterpret_cast<const xmlChar *>("c"));
             out.append(c != nullptr ? std::stoul(reinterpret_cast<const char *>(c)) : 1, ' ');
             xmlFree(c);
+            afterSpace = true;
         } else if (Is(n, "tab")) {
             out += '\t';
+            afterSpace = true;
+        } else if (Is(n, "line-break")) {
+            out += '\n';
+            afterSpace = true;
         } else if (n->type == XML_ELEMENT_NODE) {
-            AppendText(n, out);
+            AppendText(n, out, afterSpace);
         }
     }
 }
@@ -145,7 +161,8 @@ std::vector<std::string> OdfXml::Texts(const std::string &xpath) const
     if (r.object != nullptr && r.object->type == XPATH_NODESET && r.object->nodesetval != nullptr) {
         for (int i = 0; i < r.object->nodesetval->nodeNr; ++i) {
             std::string t;
-            AppendText(r.object->nodesetval->nodeTab[i], t);
+            bool afterSpace = true;
+            AppendText(r.object->nodesetval->nodeTab[i], t, afterSpace);
             texts.push_back(std::move(t));
         }
     }

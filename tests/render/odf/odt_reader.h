@@ -37,8 +37,10 @@ class OdfXml {
     std::string String(const std::string &xpath) const;
     // A length such as "0.5000in", in inches; NaN when it is not one.
     double Inches(const std::string &xpath) const;
-    // The text of each element the expression selects, text:s and text:tab
-    // read as the spaces and tabs they stand for.
+    // The text of each element the expression selects as a reader takes
+    // it: runs of white space in character data collapsed, text:s, text:tab
+    // and text:line-break read as the spaces, tab and line end they stand
+    // for.
     std::vector<std::string> Texts(const std::string &xpath) const;
 
   private:

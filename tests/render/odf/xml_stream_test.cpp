@@ -56,6 +56,43 @@ TEST(XmlStreamEscaping, AttributeValues)
     }
 }
 
+// Inside a paragraph every space that a reader would collapse or drop is
+// written as text:s; elsewhere text stands as it is.
+TEST(XmlStream, SpacesInAParagraphAreWrittenSoThatEveryOneCounts)
+{
+    const struct {
+        const char *text;
+        const char *written;
+    } kCases[] = {
+        {"a b", "a b"},
+        {"Item   Qty", "Item <text:s text:c=\"2\"/>Qty"},
+        {"  lead", "<text:s text:c=\"2\"/>lead"},
+        {" one", "<text:s/>one"},
+        {"end ", "end<text:s/>"},
+        {"x  ", "x<text:s text:c=\"2\"/>"},
+        {"   ", "<text:s text:c=\"3\"/>"},
+        {"a & b  c", "a &amp; b <text:s/>c"},
+    };
+    for (const auto &c : kCases) {
+        XmlStream x;
+        x.startDocument();
+        x.startElement("text:p", librevenge::RVNGPropertyList());
+        x.startElement("text:span", librevenge::RVNGPropertyList());
+        x.characters(c.text);
+        x.endElement("text:span");
+        x.endElement("text:p");
+        x.startElement("dc:title", librevenge::RVNGPropertyList());
+        x.characters("  as  is");
+        x.endElement("dc:title");
+        x.endDocument();
+        EXPECT_NE(x.Xml().find(std::string("<text:p><text:span>") + c.written +
+                               "</text:span></text:p><dc:title>  as  is</dc:title>"),
+                  std::string::npos)
+            << c.text << "\n"
+            << x.Xml();
+    }
+}
+
 TEST(XmlStream, WritesAWellFormedStream)
 {
     XmlStream x;

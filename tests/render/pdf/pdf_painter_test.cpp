@@ -135,6 +135,30 @@ TEST(PdfPainter, IllFormedTextIsDrawnAsReplacementCharacters)
     EXPECT_EQ(PageText(PaintPdf({page}), 1), std::vector<std::string>{"a\uFFFDb\uFFFD\uFFFDc"});
 }
 
+// Well-formed characters that cairo refuses in the text beside the glyphs
+// (a NUL, the noncharacters) are drawn as replacements, the page kept.
+TEST(PdfPainter, CharactersCairoRefusesAreDrawnAsReplacements)
+{
+    const struct {
+        std::string text;
+    } cases[] = {
+        {std::string("a\0b", 3)},
+        {"a\xef\xbf\xbf"
+         "b"}, // U+FFFF
+        {"a\xef\xb7\x90"
+         "b"}, // U+FDD0
+        {"a\xf3\xbf\xbf\xbf"
+         "b"}, // U+FFFFF
+        {"a\xf4\x8f\xbf\xbe"
+         "b"}, // U+10FFFE
+    };
+    for (const auto &c : cases) {
+        PdfPage page;
+        page.lines.push_back(Line(0, 0, c.text));
+        EXPECT_EQ(PageText(PaintPdf({page}), 1), std::vector<std::string>{"a\uFFFDb"});
+    }
+}
+
 TEST(PdfPainter, PagesAndPaperAreAsGiven)
 {
     const struct {
