@@ -113,11 +113,14 @@ Target ResolveTarget(const fs::path &target)
         return {target, KindOf(st)};
     }
     if (::stat(target.c_str(), &st) == 0) {
-        const Target::Kind kind = KindOf(st);
+        // An empty file behind a link is a file like another: only the one
+        // at the output's own name was made to be filled.
+        const Target::Kind kind =
+            KindOf(st) == Target::Kind::Empty ? Target::Kind::Regular : KindOf(st);
         // A device or a pipe is opened through the link itself (a link into
         // /proc/self/fd names no path of its own); a file is published
         // under its real name.
-        if (kind != Target::Kind::Regular && kind != Target::Kind::Empty) {
+        if (kind != Target::Kind::Regular) {
             return {target, kind};
         }
         std::error_code ec;

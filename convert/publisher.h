@@ -39,7 +39,8 @@ struct Target {
     enum class Kind {
         Missing,      // nothing there yet (a dangling link: its target)
         Regular,      // a file, replaced by publishing
-        Empty,        // an empty file: the finished output is copied into it
+        Empty,        // an empty file at the name itself (not behind a link):
+                      // the finished output is copied into it
         Directory,    // a folder
         WriteThrough, // a device or a FIFO: opened and written, never replaced
         Unusable,     // a socket, a loop of links, a name that cannot be read

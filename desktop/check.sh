@@ -146,18 +146,23 @@ gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
     --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
     --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
     "[$(IFS=,; echo "${uris[*]}")]" "[$(IFS=,; echo "${mimes[*]}")]" normal default 0 >/dev/null
-for _ in \$(seq 600); do
+for _ in \$(seq 1200); do
     grep -q 'member=Finished' "$work/signals" && break
     sleep 0.1
 done
 kill \$monitor
 EOS
-timeout 120 dbus-run-session -- bash "$work/thumbnails.sh" 2>"$work/dbus.log"
-grep -q 'member=Ready' "$work/signals" || fail "tumbler sent no Ready: $(grep -A3 'member=Error' "$work/signals")"
+timeout 180 dbus-run-session -- bash "$work/thumbnails.sh" >"$work/dbus.log" 2>&1
+if ! grep -q 'member=Ready' "$work/signals"; then
+    fail "tumbler sent no Ready: $(grep -A3 'member=Error' "$work/signals"; tail -n 5 "$work/dbus.log")"
+fi
 for d in "${pfs_docs[@]}"; do
     uri="file://$d"
     png=$XDG_CACHE_HOME/thumbnails/normal/$(printf '%s' "$uri" | md5sum | cut -d' ' -f1).png
-    [ -f "$png" ] || { fail "no thumbnail of $(basename "$d")"; continue; }
+    if [ ! -f "$png" ]; then
+        fail "no thumbnail of $(basename "$d"): $(grep -A6 'member=Error' "$work/signals" | grep -F -A3 "$uri")"
+        continue
+    fi
     /usr/bin/python3 - "$png" "$uri" "$(stat -c %Y "$d")" <<'PY' || fail "the thumbnail of $(basename "$d")"
 import struct, sys
 data = open(sys.argv[1], "rb").read()

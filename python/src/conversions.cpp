@@ -169,6 +169,11 @@ convert::Job MakeJob(const render::OutputType &type, const Options &options)
         throw py::value_error("layout=True goes with the output type 'text', not '" +
                               std::string(type.name) + "'");
     }
+    if ((options.render.page != 1 || options.render.pictureSize != 0) && type.name != "png") {
+        throw py::value_error(std::string(options.render.page != 1 ? "page" : "size") +
+                              " goes with the output type 'png', not '" + std::string(type.name) +
+                              "'");
+    }
     convert::Job job;
     job.type = &type;
     job.render = options.render;

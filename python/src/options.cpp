@@ -64,6 +64,21 @@ int TakeCodePage(std::string_view name, py::handle value)
     return int(n);
 }
 
+// An int from least to most.
+int32_t TakeInt(std::string_view name, py::handle value, int32_t least, int32_t most)
+{
+    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+        throw py::value_error(std::string(name) + " must be a number (int), not " + Repr(value));
+    }
+    int overflow = 0;
+    const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || n < least || n > most) {
+        throw py::value_error(std::string(name) + " must be from " + std::to_string(least) +
+                              " to " + std::to_string(most) + ", not " + Repr(value));
+    }
+    return int32_t(n);
+}
+
 struct OptionEntry {
     std::string_view name;
     void (*apply)(std::string_view name, py::handle value, Options &options);
@@ -86,6 +101,14 @@ constexpr std::array kOptions = {
     OptionEntry{"layout",
                 [](std::string_view name, py::handle value, Options &o) {
                     o.render.layout = TakeBool(name, value);
+                }},
+    OptionEntry{"page",
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.page = TakeInt(name, value, 1, INT32_MAX);
+                }},
+    OptionEntry{"size",
+                [](std::string_view name, py::handle value, Options &o) {
+                    o.render.pictureSize = TakeInt(name, value, 1, render::kMaxPictureSide);
                 }},
     OptionEntry{"max_input",
                 [](std::string_view name, py::handle value, Options &o) {

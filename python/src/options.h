@@ -1,7 +1,7 @@
 // The converter's options as keyword arguments, those of pfsconv:
 // header_footer=True, codepage=437, drop_commands=False, layout=False (text
-// laid out as the page, with the output type "text"), max_input and
-// max_memory. An unknown keyword is a
+// laid out as the page, with the output type "text"), page and size (the
+// page and the longer side's pixels of "png"), max_input and max_memory. An unknown keyword is a
 // TypeError, a bad value a ValueError, both naming the option.
 #ifndef PFS_PYTHON_OPTIONS_H
 #define PFS_PYTHON_OPTIONS_H
