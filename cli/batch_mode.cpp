@@ -158,11 +158,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     // share: keep what a job has freed for its next document instead.
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
-    convert::Job job;
-    job.type = render::FindOutputType(options.type);
-    job.render = RenderOptionsOf(options);
-    job.input = InputLimitsOf(options);
-    job.maxMemory = MaxMemoryOf(options);
+    convert::Job job = JobOf(options);
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);
@@ -229,6 +225,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
         ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +
                       " job folder(s) of temporaries that runs which ended had left in " +
                       *options.output);
+    }
+    if (summary.deadFilesRemoved != 0) {
+        ReportProgram("removed " + std::to_string(summary.deadFilesRemoved) +
+                      " temporary file(s) that runs which ended had left in " + *options.output);
     }
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
         ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +

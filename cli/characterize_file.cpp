@@ -9,21 +9,19 @@
 #include "host/event_collector.h"
 #include "host/stream.h"
 #include "records/family_facts.h"
-#include "records/name_encoding.h"
 #include "records/sha256.h"
 
 namespace pfs::cli {
 
 int CharacterizeFile(const host::Module &module, const std::string &path, std::ostream &out)
 {
-    const std::string shown = records::EncodeName(path).text;
     std::unique_ptr<host::Stream> stream;
     const host::Result opened = host::OpenInput(path, stream);
     std::string error;
     const std::optional<records::FileDigest> digest =
         opened ? records::DigestFile(path, error) : std::nullopt;
     if (!opened || !digest) {
-        ReportFile(shown, !opened ? opened.Message() : error);
+        ReportFile(path, !opened ? opened.Message() : error);
         return kExitFileFailed;
     }
     DocumentFacts facts;
@@ -35,7 +33,7 @@ int CharacterizeFile(const host::Module &module, const std::string &path, std::o
         collector.Flush();
     }
     if (!result) {
-        ReportFile(shown, result.Message());
+        ReportFile(path, result.Message());
         return kExitFileFailed;
     }
     records::Characterization c;

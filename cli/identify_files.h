@@ -23,8 +23,9 @@ struct IdentifyRequest {
 
 // With recursive, a folder stands for every file under it (sorted, as a
 // batch walks it); a special file found there is not a PFS document, and is
-// not opened. Returns the exit status: 0, or 1 when some path could not be
-// read (and for --puid, when the file is not a PFS document).
+// not opened. The Siegfried and DROID forms walk every folder given, -r or
+// not, as sf and DROID do (DROID's with a row for each folder). Returns the exit status: 0, or 1
+// when some path could not be read (and for --puid, when the file is not a PFS document).
 int IdentifyFiles(const std::vector<std::string> &inputs,
                   std::ostream &out,
                   const IdentifyRequest &request = {});

@@ -6,8 +6,6 @@
 #include "cli/output_target.h"
 #include "cli/version_text.h"
 #include "convert/job_pool.h"
-#include "convert/memory_need.h"
-#include "host/code_page.h"
 #include "records/report_format.h"
 #include "render/output_types.h"
 
@@ -45,9 +43,6 @@ void AddOutputOptions(CLI::App &app, Options &o)
                    "Output file, - for standard output (the default), or the folder of a "
                    "batch's outputs (ends in /, exists, or -r)")
         ->option_text("OUT");
-    app.add_flag_callback(
-        "--no-header-footer", [&o] { o.headerFooter = false; },
-        "Leave out the running header and footer lines");
     app.add_option("--module", o.module, "The filter module (libpfsfilter.so) to load")
         ->option_text("PATH");
     app.add_flag("--force", o.force, "Overwrite an existing output file");
@@ -59,7 +54,8 @@ void AddIdentifyOptions(CLI::App &app, Options &o)
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
     app.add_flag("--json", o.json, "With --identify: one JSON object per line and file");
     app.add_flag("--sf", o.siegfried, "With --identify: one JSON document shaped like Siegfried's");
-    app.add_flag("--csv", o.droidCsv, "With --identify: DROID's CSV columns, a row per file");
+    app.add_flag("--csv", o.droidCsv,
+                 "With --identify: DROID's CSV columns, a row per file and folder");
     app.add_flag("--puid", o.puid,
                  "With --identify: print only the PRONOM id of one FILE (exit 1 if none)");
     app.add_flag("--hash", o.hash, "With --identify --sf or --csv: each file's SHA-256");
@@ -90,37 +86,39 @@ void AddArchiveOptions(CLI::App &app, Options &o)
         ->option_text("FILE");
 }
 
-void AddLimitOptions(CLI::App &app, Options &o)
+// The conversion options, one per row of the core's table.
+void AddJobOptions(CLI::App &app, convert::JobOptions &o)
 {
-    app.add_option("--max-input", o.maxInput,
-                   "The most bytes read from a pipe, a device or standard input (256M by "
-                   "default; K, M and G suffixes; 0: no limit)")
-        ->transform(CLI::AsSizeValue(false))
-        ->option_text("SIZE");
-    app.add_option("--max-memory", o.maxMemory,
-                   "Refuse a document whose conversion would need more memory than this "
-                   "(odt, fodt; half of the machine's memory by default; 0: no limit)")
-        ->transform(CLI::AsSizeValue(false))
-        ->option_text("SIZE");
+    for (const convert::JobOptionRow &row : convert::JobOptionRows()) {
+        const std::string flag = convert::FlagOf(row);
+        std::string help(row.help);
+        if (row.kind == convert::OptionKind::Switch) {
+            const bool on = !convert::SwitchDefault(row);
+            app.add_flag_callback(
+                flag, [&o, &row, on] { row.setSwitch(o, on); }, help);
+            continue;
+        }
+        if (row.choices != nullptr) {
+            std::string list;
+            for (uint64_t v : row.choices()) {
+                list += (list.empty() ? "" : ", ") + std::to_string(v);
+            }
+            help += ": " + list + " (default " + std::to_string(*convert::NumberDefault(row)) + ")";
+        }
+        CLI::Option *option = app.add_option_function<uint64_t>(
+            flag, [&o, &row](uint64_t value) { row.setNumber(o, value); }, help);
+        if (row.kind == convert::OptionKind::Size) {
+            option->transform(CLI::AsSizeValue(false))->option_text("SIZE");
+        } else {
+            option->option_text("N");
+        }
+    }
 }
 
-void AddPageOptions(CLI::App &app, Options &o)
+// The ddrescue mapfile of a single input; not a conversion option of the
+// core's table, since it belongs to one input alone.
+void AddBadSectorsOption(CLI::App &app, Options &o)
 {
-    app.add_option("--codepage", o.codepage,
-                   "DOS code page of the documents' characters: " + host::CodePageList() +
-                       " (default 437)")
-        ->option_text("N");
-    app.add_flag("--drop-commands", o.dropCommands,
-                 "Leave embedded commands such as *NEW PAGE* out of the output");
-    app.add_flag("--layout", o.layout,
-                 "With -t text: the page as printed, columns from the paper's edge");
-    app.add_option("--page", o.page, "With -t png: the page to show (default 1)")
-        ->check(CLI::Range(1, INT32_MAX))
-        ->option_text("N");
-    app.add_option("--size", o.pictureSize,
-                   "With -t png: the pixels of the picture's longer side (default: 96 an inch)")
-        ->check(CLI::Range(1, int(render::kMaxPictureSide)))
-        ->option_text("PX");
     app.add_option("--bad-sectors", o.badSectorsFile,
                    "The ddrescue mapfile of the one input: its ranges not read are gaps, "
                    "shown as such and never read as text")
@@ -243,14 +241,9 @@ std::optional<std::string> CheckCombinations(const Options &o)
 
 } // namespace
 
-host::InputLimits InputLimitsOf(const Options &options)
+convert::Job JobOf(const Options &options)
 {
-    return host::InputLimits{options.maxInput != 0 ? options.maxInput : UINT64_MAX, std::nullopt};
-}
-
-uint64_t MaxMemoryOf(const Options &options)
-{
-    return options.maxMemory.value_or(convert::DefaultMaxMemory());
+    return convert::JobOf(options.job, *render::FindOutputType(options.type));
 }
 
 std::optional<int> ParseOptions(int argc, char **argv, Options &options)
@@ -269,8 +262,8 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     AddIdentifyOptions(app, options);
     AddBatchOptions(app, options);
     AddArchiveOptions(app, options);
-    AddLimitOptions(app, options);
-    AddPageOptions(app, options);
+    AddJobOptions(app, options.job);
+    AddBadSectorsOption(app, options);
     AddFileListOptions(app, options);
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
@@ -285,9 +278,10 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     if (version) {
         return PrintVersion(std::cout, options.module);
     }
-    if (host::FindCodePage(options.codepage) == nullptr) {
-        return UsageError("--codepage " + std::to_string(options.codepage) +
-                          " has no table; there are " + host::CodePageList());
+    if (std::optional<convert::OptionProblem> problem =
+            convert::CheckJobOptions(options.job, "text");
+        problem && problem->kind != convert::OptionProblem::Kind::NeedsType) {
+        return UsageError(convert::Describe(*problem, convert::CommandLineSpelling()));
     }
     if (const char *problem = FileListProblem(options)) {
         return UsageError(problem);
@@ -305,26 +299,11 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);
     }
-    if (options.layout && options.type != "text") {
-        return UsageError("--layout goes with -t text");
-    }
-    if ((app.count("--page") > 0 || app.count("--size") > 0) && options.type != "png") {
-        return UsageError(std::string(app.count("--page") > 0 ? "--page" : "--size") +
-                          " goes with -t png");
+    if (std::optional<convert::OptionProblem> problem =
+            convert::CheckJobOptions(options.job, options.type)) {
+        return UsageError(convert::Describe(*problem, convert::CommandLineSpelling()));
     }
     return std::nullopt;
-}
-
-render::RenderOptions RenderOptionsOf(const Options &options)
-{
-    render::RenderOptions r;
-    r.headerFooter = options.headerFooter;
-    r.codepage = options.codepage;
-    r.dropCommands = options.dropCommands;
-    r.layout = options.layout;
-    r.page = options.page;
-    r.pictureSize = options.pictureSize;
-    return r;
 }
 
 } // namespace pfs::cli

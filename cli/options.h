@@ -4,9 +4,8 @@
 #ifndef PFS_CLI_OPTIONS_H
 #define PFS_CLI_OPTIONS_H
 
+#include "convert/job_options.h"
 #include "host/gaps/bad_sector_map.h"
-#include "host/stream.h"
-#include "render/renderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +21,6 @@ struct Options {
     bool typeGiven = false;            // -t was given
     std::optional<std::string> output; // -o: the output file ("-": standard output)
     bool outputIsFolder = false;       // -o names the folder of a batch's outputs
-    bool headerFooter = true;          // --no-header-footer clears it
     std::optional<std::string> module; // --module: the filter module to load
     bool force = false;                // --force: overwrite an existing output file
 
@@ -44,19 +42,9 @@ struct Options {
     // Archive records.
     std::optional<std::string> report; // --report FILE (.jsonl or .csv), appended to
 
-    // Limits.
-    // --max-input: the most bytes read from a pipe or a device.
-    uint64_t maxInput = uint64_t{256} << 20;
-    // --max-memory: the estimated need above which a document is refused
-    // (0: no limit); unset: half of the machine's memory.
-    std::optional<uint64_t> maxMemory;
-
-    // The page and the characters.
-    int codepage = 437;        // --codepage: the DOS code page of the documents
-    bool dropCommands = false; // --drop-commands: leave embedded commands out
-    bool layout = false;       // --layout: -t text laid out as the page
-    int32_t page = 1;          // --page: the page of -t png
-    int32_t pictureSize = 0;   // --size: -t png's longer side in pixels (0: 96 an inch)
+    // The conversion options of the core's table (--codepage, --layout,
+    // --max-input, ...).
+    convert::JobOptions job;
 
     // --bad-sectors MAPFILE: the ddrescue mapfile of the one input, and the
     // map as read against the input's size.
@@ -71,13 +59,9 @@ struct Options {
     std::vector<std::string> inputs; // FILE...; "-" is standard input
 };
 
-// The limits of the options, for the conversion core.
-host::InputLimits InputLimitsOf(const Options &options);
-uint64_t MaxMemoryOf(const Options &options);
-
-// The renderers' options of the command line (the title aside, which is
-// each input's own).
-render::RenderOptions RenderOptionsOf(const Options &options);
+// The job of the options, into the output type of -t (the title aside,
+// which is each input's own).
+convert::Job JobOf(const Options &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,

@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include "convert/printable.h"
+#include "records/name_encoding.h"
 
 #include <iostream>
 
@@ -8,7 +9,7 @@ namespace pfs::cli {
 
 void ReportFile(std::string_view path, std::string_view reason)
 {
-    std::cerr << convert::Printable(path) << ": " << convert::Printable(reason) << '\n';
+    std::cerr << records::EscapedName(path) << ": " << convert::Printable(reason) << '\n';
 }
 
 void ReportProgram(std::string_view reason)

@@ -1,5 +1,7 @@
 // The converter's messages on standard error: one line per failed file,
-// "PATH: reason", so that a script can tell which file failed and why.
+// "PATH: reason", so that a script can tell which file failed and why. The
+// path is written as EscapedName writes it, so that one message is one line
+// and two files never read the same; the reason through Printable.
 #ifndef PFS_CLI_REPORT_H
 #define PFS_CLI_REPORT_H
 

@@ -104,23 +104,19 @@ class SingleRun {
         if (input != "-" && fs::is_directory(input, ec)) {
             return {convert::Outcome::Failed, "is a folder (use -r)"};
         }
+        convert::Job job = JobOf(options_);
         std::unique_ptr<host::Stream> stream;
-        const host::Result opened = host::OpenInput(input, stream, InputLimitsOf(options_));
+        const host::Result opened = host::OpenInput(input, stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {convert::Outcome::Interrupted};
         }
         if (!opened) {
             return {convert::Outcome::Failed, opened.Message()};
         }
-        convert::Job job;
-        job.type = render::FindOutputType(options_.type);
-        job.render = RenderOptionsOf(options_);
         if (input != "-") {
             job.render.title = fs::path(input).filename().string();
         }
         job.stop = &convert::Interrupted;
-        job.input = InputLimitsOf(options_);
-        job.maxMemory = MaxMemoryOf(options_);
         job.badSectors = options_.badSectors;
         return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
     }

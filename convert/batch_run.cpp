@@ -7,6 +7,7 @@
 #include "convert/publisher.h"
 #include "host/status.h"
 #include "host/stream.h"
+#include "records/name_encoding.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,13 +41,39 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return Printable(item.input.string() + ": " + result.reason);
+    return records::EscapedName(item.input.string()) + ": " + Printable(result.reason);
 }
+
+namespace {
+
+// What tells a regular file's bytes changed: its size and modification time
+// (and the file itself, when another was renamed over the name).
+struct FileState {
+    bool known = false;
+    struct stat st {};
+
+    static FileState Of(const fs::path &path)
+    {
+        FileState s;
+        s.known = ::stat(path.c_str(), &s.st) == 0 && S_ISREG(s.st.st_mode);
+        return s;
+    }
+    bool SameAs(const FileState &o) const
+    {
+        return known == o.known &&
+               (!known || (st.st_dev == o.st.st_dev && st.st_ino == o.st.st_ino &&
+                           st.st_size == o.st.st_size && st.st_mtim.tv_sec == o.st.st_mtim.tv_sec &&
+                           st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec));
+    }
+};
+
+} // namespace
 
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)
 {
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
                            const std::function<bool()> &stop) -> Result {
+        const FileState before = FileState::Of(item.input);
         std::unique_ptr<host::Stream> stream;
         const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
@@ -58,7 +85,14 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
         Job mine = job;
         mine.render.title = item.input.filename().string();
         mine.stop = stop;
-        return Convert(module, *stream, out, mine, item.format);
+        Result result = Convert(module, *stream, out, mine, item.format);
+        // A file written to (truncated, grown) as it was read gives an output
+        // of no one version of it, and a record whose digest and offsets
+        // disagree: it is not published.
+        if (result.Written() && !FileState::Of(item.input).SameAs(before)) {
+            return {Outcome::Failed, "changed during conversion", {}, result.format};
+        }
+        return result;
     };
 }
 
@@ -284,10 +318,12 @@ BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       BatchObserver &observer,
                       const std::function<bool()> &stop)
 {
-    const size_t removed =
-        options.temporaries.empty() ? 0 : RemoveDeadJobFolders(options.temporaries);
+    const RemovedTemporaries removed = options.temporaries.empty()
+                                           ? RemovedTemporaries{}
+                                           : RemoveDeadTemporaries(options.temporaries);
     Runner runner(items, options, convert, observer, stop);
-    runner.summary.deadFoldersRemoved = removed;
+    runner.summary.deadFoldersRemoved = removed.folders;
+    runner.summary.deadFilesRemoved = removed.files;
     runner.summary.jobsStarted = RunJobs(
         items.size(), options.jobs, [&](size_t i, unsigned worker) { runner.Run(i, worker); },
         stop);

@@ -60,6 +60,8 @@ struct BatchSummary {
     unsigned jobsStarted = 0;
     // Job folders left in OUTDIR by runs that ended without removing them.
     size_t deadFoldersRemoved = 0;
+    // Single conversions' temporary files left there by runs that ended.
+    size_t deadFilesRemoved = 0;
     // A named input that is not a PFS document (files found in folders
     // that are not count only in notPfs).
     bool namedNotPfs = false;
@@ -70,7 +72,8 @@ struct BatchSummary {
     std::string Text() const;
 };
 
-// The line a user is shown for one item's result, "PATH: reason", or none:
+// The line a user is shown for one item's result, "PATH: reason" (the path
+// as records::EscapedName writes it), or none:
 // a converted file, a skipped one, and a file found in a folder that is not
 // a PFS document, say nothing.
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result);

@@ -48,8 +48,16 @@ Result Convert(const host::Module &module,
     host::GapReader gapReader(module);
     // The first failed write ends the reading too: a full disk makes every
     // later write fail, and the rest of the document would be read for
-    // nothing.
-    const auto cancel = [&] { return stopped() || !out.good(); };
+    // nothing. A renderer that holds the document is stopped at the memory
+    // limit, whatever the estimate before it said.
+    bool overLimit = false;
+    const uint64_t base = BaseNeed();
+    const auto cancel = [&] {
+        if (job.maxMemory != 0 && base + renderer->HeldBytes() > job.maxMemory) {
+            overLimit = true;
+        }
+        return overLimit || stopped() || !out.good();
+    };
     host::Result result;
     if (gaps.empty()) {
         doc.SetCancelCheck(cancel);
@@ -60,6 +68,13 @@ Result Convert(const host::Module &module,
     } else {
         gapReader.SetCancelCheck(cancel);
         result = gapReader.Read(input, renderer->Callbacks(), *format, gaps);
+    }
+    if (overLimit) {
+        return {Outcome::Failed,
+                "converting it to " + std::string(job.type->name) + " passed the memory limit of " +
+                    SizeText(job.maxMemory) + " (--max-memory)",
+                {},
+                format};
     }
     if (!out.good() && !stopped()) {
         return {Outcome::Failed, "cannot write the output", {}, format};

@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPrefix = ".pfsconv-job-";
+constexpr std::string_view kFilePrefix = ".pfsconv-out-";
 
 // The start time of a process (field 22 of /proc/PID/stat); none when no
 // such process exists.
@@ -68,23 +69,25 @@ JobOwner ThisProcess()
     return owner;
 }
 
-std::string JobFolderPattern(const fs::path &root, const JobOwner &owner)
+namespace {
+
+std::string OwnedPattern(std::string_view prefix, const fs::path &root, const JobOwner &owner)
 {
     // The host last: it may hold '-' and '.', the other fields do not.
-    const std::string name = std::string(kPrefix) + std::to_string(owner.pid) + "-" +
+    const std::string name = std::string(prefix) + std::to_string(owner.pid) + "-" +
                              std::to_string(owner.startTime) + "-" + owner.bootId + "-" +
                              owner.host + ".XXXXXX";
     return (root / name).string();
 }
 
-std::optional<JobOwner> OwnerOf(const std::string &folderName)
+std::optional<JobOwner> OwnerAfter(std::string_view prefix, const std::string &folderName)
 {
-    if (folderName.rfind(kPrefix, 0) != 0 || folderName.size() < kPrefix.size() + 7 ||
+    if (folderName.rfind(prefix, 0) != 0 || folderName.size() < prefix.size() + 7 ||
         folderName[folderName.size() - 7] != '.') {
         return std::nullopt;
     }
     const std::string fields =
-        folderName.substr(kPrefix.size(), folderName.size() - kPrefix.size() - 7);
+        folderName.substr(prefix.size(), folderName.size() - prefix.size() - 7);
     JobOwner owner;
     size_t at = 0;
     std::string parts[3];
@@ -117,6 +120,23 @@ std::optional<JobOwner> OwnerOf(const std::string &folderName)
     return owner;
 }
 
+} // namespace
+
+std::string JobFolderPattern(const fs::path &root, const JobOwner &owner)
+{
+    return OwnedPattern(kPrefix, root, owner);
+}
+
+std::string TemporaryFilePattern(const fs::path &folder, const JobOwner &owner)
+{
+    return OwnedPattern(kFilePrefix, folder, owner);
+}
+
+std::optional<JobOwner> OwnerOf(const std::string &folderName)
+{
+    return OwnerAfter(kPrefix, folderName);
+}
+
 bool MayBeRunning(const JobOwner &owner, const JobOwner &self)
 {
     if (owner.host != self.host || self.host.empty()) {
@@ -129,22 +149,30 @@ bool MayBeRunning(const JobOwner &owner, const JobOwner &self)
     return start && *start == owner.startTime;
 }
 
-size_t RemoveDeadJobFolders(const fs::path &root)
+RemovedTemporaries RemoveDeadTemporaries(const fs::path &root)
 {
     const JobOwner self = ThisProcess();
-    size_t removed = 0;
+    RemovedTemporaries removed;
     std::error_code ec;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<JobOwner> owner = OwnerOf(it->path().filename().string());
+        const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (!owner || !it->is_directory(typeError) || it->is_symlink(typeError) ||
-            MayBeRunning(*owner, self)) {
+        if (it->is_symlink(typeError)) {
             continue;
         }
-        std::error_code removeError;
-        if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) &&
-            !removeError) {
-            ++removed;
+        if (const std::optional<JobOwner> owner = OwnerAfter(kPrefix, name);
+            owner && it->is_directory(typeError) && !MayBeRunning(*owner, self)) {
+            std::error_code removeError;
+            if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) &&
+                !removeError) {
+                ++removed.folders;
+            }
+        } else if (const std::optional<JobOwner> fileOwner = OwnerAfter(kFilePrefix, name);
+                   fileOwner && it->is_regular_file(typeError) && !MayBeRunning(*fileOwner, self)) {
+            std::error_code removeError;
+            if (fs::remove(it->path(), removeError)) {
+                ++removed.files;
+            }
         }
     }
     return removed;

@@ -1,5 +1,6 @@
-// The names of a batch job's folder of temporaries (in OUTDIR), which say
-// who owns it: host name, boot id, process id and the process's start time.
+// The names of a batch job's folder of temporaries (in OUTDIR), and of a
+// single conversion's temporary file (beside its output), which say who
+// owns them: host name, boot id, process id and the process's start time.
 // A run killed outright (SIGKILL, a power cut) leaves its folders behind,
 // with partial files; the next batch into the same OUTDIR removes the ones
 // whose owner ran on this host and runs no more. A folder of a running
@@ -29,6 +30,10 @@ JobOwner ThisProcess();
 // A mkdtemp pattern for a job folder of owner in root.
 std::string JobFolderPattern(const std::filesystem::path &root, const JobOwner &owner);
 
+// A mkstemp pattern for a single conversion's temporary file of owner in
+// folder (beside its output), named with its owner as a job folder is.
+std::string TemporaryFilePattern(const std::filesystem::path &folder, const JobOwner &owner);
+
 // The owner a job folder's name records; none for another name.
 std::optional<JobOwner> OwnerOf(const std::string &folderName);
 
@@ -37,8 +42,13 @@ std::optional<JobOwner> OwnerOf(const std::string &folderName);
 bool MayBeRunning(const JobOwner &owner, const JobOwner &self);
 
 // Removes, with what is in them, the job folders in root whose owner is on
-// this host and runs no more; the number removed.
-size_t RemoveDeadJobFolders(const std::filesystem::path &root);
+// this host and runs no more, and the temporary files of single
+// conversions whose owner is such; the number of each removed.
+struct RemovedTemporaries {
+    size_t folders = 0;
+    size_t files = 0;
+};
+RemovedTemporaries RemoveDeadTemporaries(const std::filesystem::path &root);
 
 } // namespace pfs::convert
 

@@ -42,6 +42,11 @@ uint64_t EstimatedNeed(const render::OutputType &type, host::Stream &input)
     return kBaseNeed + input.Size() * type.memoryPerByte + tabs * type.memoryPerTab;
 }
 
+uint64_t BaseNeed()
+{
+    return kBaseNeed;
+}
+
 uint64_t DefaultMaxMemory()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES);

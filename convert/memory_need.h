@@ -18,6 +18,11 @@ namespace pfs::convert {
 // the tab bytes of the document (a pass over it, leaving its position).
 uint64_t EstimatedNeed(const render::OutputType &type, host::Stream &input);
 
+// What any conversion holds besides the document (the program, its
+// libraries, the renderer's fixed state): part of every estimate, and
+// counted with what a renderer holds as it converts.
+uint64_t BaseNeed();
+
 // Half of the machine's physical memory: the default limit.
 uint64_t DefaultMaxMemory();
 

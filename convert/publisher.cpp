@@ -36,12 +36,13 @@ fs::path FolderOf(const fs::path &target)
 }
 
 // A new file beside target; fd takes its descriptor (-1 with an empty path
-// when none could be made). The name is short and fixed, not the target's
+// when none could be made). The name says its owner, not the target's name
 // with more added, so that a target whose name is as long as the file
-// system allows still gets a temporary.
+// system allows still gets a temporary, and a batch into the folder can
+// remove it once its owner was killed.
 fs::path Beside(const fs::path &target, mode_t mode, int &fd, std::string &error)
 {
-    std::string name = (FolderOf(target) / ".pfsconv-XXXXXX").string();
+    std::string name = TemporaryFilePattern(FolderOf(target), ThisProcess());
     fd = MakeFile(name, mode, error);
     return fd >= 0 ? fs::path(name) : fs::path();
 }

@@ -32,8 +32,12 @@ std::string Row(const std::vector<std::string> &fields)
     return line + "\n";
 }
 
+// The last name of a path; a folder's path may end in '/'.
 std::string BaseName(std::string_view path)
 {
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
     size_t slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
@@ -58,15 +62,26 @@ std::string DroidCsvHeader()
     return Row(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
 }
 
-std::string DroidCsvRow(unsigned id, const Identification &file)
+std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Identification &file)
 {
-    std::string name = BaseName(file.absolutePath);
+    std::string path = file.absolutePath;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    const std::string name = BaseName(path);
+    const std::string parentId = parent ? std::to_string(*parent) : "";
+    const std::string modified = file.modified ? DroidTime(*file.modified) : "";
+    const char *status = DroidStatus(file.status);
+    if (file.folder) {
+        // DROID gives a folder no size, extension, hash or format count.
+        const std::string uri = FileUri(path == "/" ? path : path + "/");
+        return Row({std::to_string(id), parentId, uri, EscapedName(path), EscapedName(name), "",
+                    status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
+    }
     const std::optional<FormatFacts> &f = file.format;
-    return Row({std::to_string(id), "", FileUri(file.absolutePath),
-                EncodeName(file.absolutePath).text, EncodeName(name).text, f ? "Signature" : "",
-                file.error.empty() ? "Done" : "Error", file.size ? std::to_string(*file.size) : "",
-                "File", EncodeName(Extension(name)).text,
-                file.modified ? DroidTime(*file.modified) : "", "false", file.sha256.value_or(""),
+    return Row({std::to_string(id), parentId, FileUri(path), EscapedName(path), EscapedName(name),
+                f ? "Signature" : "", status, file.size ? std::to_string(*file.size) : "", "File",
+                EscapedName(Extension(name)), modified, "false", file.sha256.value_or(""),
                 f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", f ? f->name : "",
                 f ? f->version : ""});
 }

@@ -20,6 +20,10 @@ struct FormatFacts {
     std::string basis;               // "byte match at [[641 6] [649 1]]"
 };
 
+// How far reading a file or folder got, in DROID's words: "Done", "Not
+// found", "Access denied", "Error".
+enum class ReadStatus { Done, NotFound, AccessDenied, Error };
+
 struct Identification {
     std::string path;             // as given, bytes
     std::string absolutePath;     // bytes
@@ -28,7 +32,12 @@ struct Identification {
     std::string error;                 // why the file could not be read, or ""
     std::optional<std::string> sha256; // lower-case hex, when asked for
     std::optional<FormatFacts> format; // none: not a PFS document
+    bool folder = false;               // a folder, not a file
+    ReadStatus status = ReadStatus::Done;
 };
+
+// DROID's word for a status.
+const char *DroidStatus(ReadStatus status);
 
 // The class of every format of the family, in PRONOM's words.
 inline constexpr const char *kFormatClass = "Word Processor";

@@ -74,6 +74,30 @@ int HexValue(char c)
     return -1;
 }
 
+// Every '%', control character and byte outside valid UTF-8 as %XX.
+std::string EscapeBytes(std::string_view bytes)
+{
+    std::string text;
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        size_t n = SequenceLength(bytes, i, cp);
+        if (n == 0) {
+            AppendEscape(text, uint8_t(bytes[i]));
+            ++i;
+            continue;
+        }
+        if (IsControl(cp) || cp == '%') {
+            for (size_t k = 0; k < n; ++k) {
+                AppendEscape(text, uint8_t(bytes[i + k]));
+            }
+        } else {
+            text.append(bytes.substr(i, n));
+        }
+        i += n;
+    }
+    return text;
+}
+
 } // namespace
 
 EncodedName EncodeName(std::string_view bytes)
@@ -81,25 +105,12 @@ EncodedName EncodeName(std::string_view bytes)
     if (IsPlain(bytes)) {
         return {std::string(bytes), false};
     }
-    EncodedName name{{}, true};
-    for (size_t i = 0; i < bytes.size();) {
-        char32_t cp = 0;
-        size_t n = SequenceLength(bytes, i, cp);
-        if (n == 0) {
-            AppendEscape(name.text, uint8_t(bytes[i]));
-            ++i;
-            continue;
-        }
-        if (IsControl(cp) || cp == '%') {
-            for (size_t k = 0; k < n; ++k) {
-                AppendEscape(name.text, uint8_t(bytes[i + k]));
-            }
-        } else {
-            name.text.append(bytes.substr(i, n));
-        }
-        i += n;
-    }
-    return name;
+    return {EscapeBytes(bytes), true};
+}
+
+std::string EscapedName(std::string_view bytes)
+{
+    return EscapeBytes(bytes);
 }
 
 std::string DecodeName(std::string_view text)
@@ -120,7 +131,7 @@ std::string DecodeName(std::string_view text)
 
 std::string FileUri(std::string_view absolutePath)
 {
-    std::string uri = "file://";
+    std::string uri = "file:";
     for (char c : absolutePath) {
         uint8_t b = uint8_t(c);
         bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||

@@ -20,12 +20,20 @@ struct EncodedName {
 // character and every '%' written as %XX (upper-case hex), and encoded set.
 EncodedName EncodeName(std::string_view bytes);
 
+// A name for a form that has no flag to say it is encoded (messages,
+// Siegfried's "filename", DROID's columns): every '%', every byte of a
+// control character and every byte that is not part of valid UTF-8 as %XX,
+// always, so that no two names come out the same ("a\nb" is "a%0Ab", the
+// name "a%0Ab" is "a%250Ab") and DecodeName gives the bytes back.
+std::string EscapedName(std::string_view bytes);
+
 // The bytes of an encoded name: each %XX becomes the byte XX. A '%' that
 // starts no escape stays as it is.
 std::string DecodeName(std::string_view text);
 
-// A path as the path of a file: URI (RFC 3986): every byte but the
-// unreserved characters and '/' is percent-encoded.
+// A path as a file URI in the form Java's File.toURI gives it, and so DROID
+// writes it: "file:/data/a%20b.doc", no authority part; every byte but the
+// unreserved characters (RFC 3986) and '/' is percent-encoded.
 std::string FileUri(std::string_view absolutePath);
 
 } // namespace pfs::records

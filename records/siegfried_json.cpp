@@ -59,7 +59,7 @@ std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identificatio
                               {{"name", "pfsfilter"}, {"details", "format ids of the module"}}})}};
     json list = json::array();
     for (const Identification &file : files) {
-        json entry = {{"filename", EncodeName(file.path).text},
+        json entry = {{"filename", EscapedName(file.path)},
                       {"filesize", file.size.value_or(0)},
                       {"modified", file.modified ? Rfc3339(*file.modified) : ""},
                       {"errors", file.error}};

@@ -20,8 +20,8 @@ struct SiegfriedRun {
     bool hash = false;    // files carry "sha256"
 };
 
-// The document, with a final newline. Names are written through EncodeName
-// (one-way: Siegfried's form has no flag for it).
+// The document, with a final newline. Names are written through EscapedName
+// (Siegfried's form has no flag to say a name is encoded).
 std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identification> files);
 
 } // namespace pfs::records

@@ -15,6 +15,7 @@
 #include "render/running_lines_filter.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pfs::render {
@@ -38,9 +39,10 @@ struct RenderOptions {
     // line per paragraph.
     bool layout = false;
     // The page a picture output (png) shows, from 1, and the pixels of its
-    // longer side (0: 96 pixels an inch).
-    int32_t page = 1;
-    int32_t pictureSize = 0;
+    // longer side (none: 96 pixels an inch); as given, checked by the
+    // option table (convert/job_options.h).
+    int64_t page = 1;
+    std::optional<int64_t> pictureSize;
 };
 
 class Renderer {
@@ -56,6 +58,10 @@ class Renderer {
     // the output could not be written (a font that is not installed);
     // empty otherwise.
     virtual std::string Problem() const { return {}; }
+    // The memory held of the document so far by a renderer that keeps it
+    // to its end (OpenDocument), counted as it is given the document; 0 for
+    // one that writes as it reads.
+    virtual uint64_t HeldBytes() const { return 0; }
 };
 
 // A renderer of typed events: the host's event collector in front of it,

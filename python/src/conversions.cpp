@@ -163,25 +163,6 @@ std::function<bool()> SignalCheck()
     };
 }
 
-convert::Job MakeJob(const render::OutputType &type, const Options &options)
-{
-    if (options.render.layout && type.name != "text" && &type != &ModelOutputType()) {
-        throw py::value_error("layout=True goes with the output type 'text', not '" +
-                              std::string(type.name) + "'");
-    }
-    if ((options.render.page != 1 || options.render.pictureSize != 0) && type.name != "png") {
-        throw py::value_error(std::string(options.render.page != 1 ? "page" : "size") +
-                              " goes with the output type 'png', not '" + std::string(type.name) +
-                              "'");
-    }
-    convert::Job job;
-    job.type = &type;
-    job.render = options.render;
-    job.input.maxBytes = options.maxInput;
-    job.maxMemory = options.maxMemory.value_or(convert::DefaultMaxMemory());
-    return job;
-}
-
 // What to reserve for an output in memory: about the input's size, which
 // a text output comes near (a bounded guess: a stream may lie about it).
 size_t ExpectedSize(host::Stream &stream)
@@ -198,8 +179,8 @@ py::object Read(py::handle src, py::kwargs kwargs)
 {
     Options options = ParseOptions(kwargs, "read");
     const host::Module &module = LoadedModule();
-    Source source = OpenSource(src, options.maxInput);
-    convert::Job job = MakeJob(ModelOutputType(), options);
+    Source source = OpenSource(src, InputBound(options));
+    convert::Job job = MakeJob(ModelOutputType(), options, true);
     job.stop = SignalCheck();
     DocumentModel model;
     StringOutput text(ExpectedSize(*source.stream));
@@ -255,7 +236,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         target = PathArgument(out, "out");
     }
     const host::Module &module = LoadedModule();
-    Source source = OpenSource(src, options.maxInput);
+    Source source = OpenSource(src, InputBound(options));
     if (source.path) {
         options.render.title = fs::path(*source.path).filename().string();
     }

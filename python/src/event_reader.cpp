@@ -94,7 +94,7 @@ EventReader::EventReader(py::handle src, const Options &options, py::tuple class
         throw py::value_error("the event classes do not match this extension");
     }
     const host::Module &module = LoadedModule();
-    source_ = OpenSource(src, options.maxInput);
+    source_ = OpenSource(src, InputBound(options));
     document_ = std::make_unique<host::Document>(module);
     host::Result opened;
     {

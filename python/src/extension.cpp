@@ -75,6 +75,12 @@ PYBIND11_MODULE(_pfsfilter, m)
         "with a DataError event.");
 
     m.def("option_names", &OptionNames, "The names of the converter's options (keywords).");
+    m.def("_command_line_problem", &CommandLineProblem,
+          "What the converter refuses of the options (keywords) into the type, in pfsconv's "
+          "words, or None.");
+    m.def("_option_table", &OptionTable,
+          "The converter's options as the command lines offer them: [{keyword, flag, kind, "
+          "default, choices, help}].");
     m.def(
         "module_path", [] { return LoadedModule().Path().string(); },
         "module_path() -> str\n\n"

@@ -1,8 +1,6 @@
 #include "python/src/options.h"
 
-#include "host/code_page.h"
-
-#include <array>
+#include <pybind11/stl.h>
 #include <string_view>
 
 namespace py = pybind11;
@@ -16,26 +14,24 @@ std::string Repr(py::handle value)
     return py::repr(value).cast<std::string>();
 }
 
-bool TakeBool(std::string_view name, py::handle value)
+bool TakeBool(const std::string &name, py::handle value)
 {
     // Exactly True or False: 0, 1 or "no" are likelier mistakes than intent.
     if (!PyBool_Check(value.ptr())) {
-        throw py::value_error(std::string(name) + " must be True or False, not " + Repr(value));
+        throw py::value_error(name + " must be True or False, not " + Repr(value));
     }
     return value.ptr() == Py_True;
 }
 
-uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
+uint64_t TakeNumber(const std::string &name, py::handle value, const char *what)
 {
     if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
-        throw py::value_error(std::string(name) + " must be a number of bytes (int), not " +
-                              Repr(value));
+        throw py::value_error(name + " must be " + what + " (int), not " + Repr(value));
     }
     int overflow = 0;
     const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow < 0 || (overflow == 0 && n < (long long)least)) {
-        throw py::value_error(std::string(name) + " must be at least " + std::to_string(least) +
-                              ", not " + Repr(value));
+    if (overflow < 0 || (overflow == 0 && n < 0)) {
+        throw py::value_error(name + " must be at least 0, not " + Repr(value));
     }
     if (overflow == 0) {
         return uint64_t(n);
@@ -49,115 +45,111 @@ uint64_t TakeSize(std::string_view name, py::handle value, uint64_t least)
     return uint64_t(big);
 }
 
-int TakeCodePage(std::string_view name, py::handle value)
+convert::OptionSpelling KeywordSpelling()
 {
-    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
-        throw py::value_error(std::string(name) + " must be a code page number (int), not " +
-                              Repr(value));
-    }
-    int overflow = 0;
-    const long n = PyLong_AsLongAndOverflow(value.ptr(), &overflow);
-    if (overflow != 0 || n < 0 || n > 65535 || host::FindCodePage(int(n)) == nullptr) {
-        throw py::value_error(std::string(name) + " " + Repr(value) + " has no table; there are " +
-                              host::CodePageList());
-    }
-    return int(n);
+    return {[](const convert::JobOptionRow &row) { return convert::KeywordOf(row); },
+            [](std::string_view type) { return "the output type '" + std::string(type) + "'"; }};
 }
 
-// An int from least to most.
-int32_t TakeInt(std::string_view name, py::handle value, int32_t least, int32_t most)
+// The values of kwargs by their rows' kinds, not yet checked together.
+Options TakeOptions(const py::dict &kwargs, const char *function)
 {
-    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
-        throw py::value_error(std::string(name) + " must be a number (int), not " + Repr(value));
+    Options options;
+    for (auto [key, value] : kwargs) {
+        const std::string name = py::str(key).cast<std::string>();
+        const convert::JobOptionRow *row = convert::FindJobOptionByKeyword(name);
+        if (row == nullptr) {
+            std::string known;
+            for (const std::string &n : OptionNames()) {
+                known += (known.empty() ? "" : ", ") + n;
+            }
+            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
+                                 name + "' (the options are: " + known + ")");
+        }
+        switch (row->kind) {
+        case convert::OptionKind::Switch:
+            row->setSwitch(options, TakeBool(name, value));
+            break;
+        case convert::OptionKind::Number:
+            row->setNumber(options, TakeNumber(name, value, "a whole number"));
+            break;
+        case convert::OptionKind::Size:
+            row->setNumber(options, TakeNumber(name, value, "a number of bytes"));
+            break;
+        }
     }
-    int overflow = 0;
-    const long long n = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-    if (overflow != 0 || n < least || n > most) {
-        throw py::value_error(std::string(name) + " must be from " + std::to_string(least) +
-                              " to " + std::to_string(most) + ", not " + Repr(value));
-    }
-    return int32_t(n);
+    return options;
 }
-
-struct OptionEntry {
-    std::string_view name;
-    void (*apply)(std::string_view name, py::handle value, Options &options);
-};
-
-// One entry per option of the converter.
-constexpr std::array kOptions = {
-    OptionEntry{"header_footer",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.headerFooter = TakeBool(name, value);
-                }},
-    OptionEntry{"codepage",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.codepage = TakeCodePage(name, value);
-                }},
-    OptionEntry{"drop_commands",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.dropCommands = TakeBool(name, value);
-                }},
-    OptionEntry{"layout",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.layout = TakeBool(name, value);
-                }},
-    OptionEntry{"page",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.page = TakeInt(name, value, 1, INT32_MAX);
-                }},
-    OptionEntry{"size",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.render.pictureSize = TakeInt(name, value, 1, render::kMaxPictureSide);
-                }},
-    OptionEntry{"max_input",
-                [](std::string_view name, py::handle value, Options &o) {
-                    // 0 is no limit, as pfsconv --max-input 0.
-                    o.maxInput = TakeSize(name, value, 0);
-                    if (o.maxInput == 0) {
-                        o.maxInput = UINT64_MAX;
-                    }
-                }},
-    OptionEntry{"max_memory",
-                [](std::string_view name, py::handle value, Options &o) {
-                    o.maxMemory = TakeSize(name, value, 0);
-                }},
-};
 
 } // namespace
 
 Options ParseOptions(const py::dict &kwargs, const char *function)
 {
-    Options options;
-    for (auto [key, value] : kwargs) {
-        std::string name = py::str(key).cast<std::string>();
-        const OptionEntry *entry = nullptr;
-        for (const OptionEntry &s : kOptions) {
-            if (s.name == name) {
-                entry = &s;
-            }
-        }
-        if (entry == nullptr) {
-            std::string known;
-            for (const OptionEntry &s : kOptions) {
-                known += known.empty() ? "" : ", ";
-                known += s.name;
-            }
-            throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" +
-                                 name + "' (the options are: " + known + ")");
-        }
-        entry->apply(entry->name, value, options);
+    Options options = TakeOptions(kwargs, function);
+    // A value outside its choices or its range is wrong whatever the type.
+    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, "text");
+        problem && problem->kind != convert::OptionProblem::Kind::NeedsType) {
+        throw py::value_error(convert::Describe(*problem, KeywordSpelling()));
     }
     return options;
+}
+
+convert::Job MakeJob(const render::OutputType &type, const Options &options, bool asText)
+{
+    const std::string_view name = asText ? std::string_view("text") : type.name;
+    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, name)) {
+        throw py::value_error(convert::Describe(*problem, KeywordSpelling()) + ", not '" +
+                              std::string(name) + "'");
+    }
+    return convert::JobOf(options, type);
+}
+
+py::object CommandLineProblem(const std::string &type, const py::dict &kwargs)
+{
+    const Options options = TakeOptions(kwargs, "check");
+    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, type)) {
+        return py::str(convert::Describe(*problem, convert::CommandLineSpelling()));
+    }
+    return py::none();
+}
+
+uint64_t InputBound(const Options &options)
+{
+    return convert::InputLimitsOf(options).maxBytes;
 }
 
 std::vector<std::string> OptionNames()
 {
     std::vector<std::string> names;
-    for (const OptionEntry &s : kOptions) {
-        names.emplace_back(s.name);
+    for (const convert::JobOptionRow &row : convert::JobOptionRows()) {
+        names.push_back(convert::KeywordOf(row));
     }
     return names;
+}
+
+py::list OptionTable()
+{
+    py::list table;
+    for (const convert::JobOptionRow &row : convert::JobOptionRows()) {
+        py::dict entry;
+        entry["keyword"] = convert::KeywordOf(row);
+        entry["flag"] = convert::FlagOf(row);
+        entry["help"] = std::string(row.help);
+        entry["choices"] = py::none();
+        if (row.kind == convert::OptionKind::Switch) {
+            entry["kind"] = "switch";
+            entry["default"] = convert::SwitchDefault(row);
+        } else {
+            entry["kind"] = row.kind == convert::OptionKind::Number ? "number" : "size";
+            const std::optional<uint64_t> initial = convert::NumberDefault(row);
+            entry["default"] = initial ? py::object(py::int_(*initial)) : py::object(py::none());
+            if (row.choices != nullptr) {
+                entry["choices"] = py::cast(row.choices());
+            }
+        }
+        table.append(entry);
+    }
+    return table;
 }
 
 } // namespace pfs::python

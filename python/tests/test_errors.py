@@ -2,10 +2,13 @@
 ValueError for what a caller got wrong."""
 import io
 import os
+import subprocess
+import sys
 
 import pytest
 
 import pfsfilter
+from conftest import BUILD
 
 
 def test_hierarchy():
@@ -128,8 +131,9 @@ def test_input_and_memory_limits(write_b):
     with pytest.raises(ValueError, match="layout"):
         pfsfilter.convert(write_b, "html", layout=True)
     for bad, cause in (({"page": 2}, "page goes with the output type 'png'"),
-                       ({"size": 0}, "size must be from 1 to 8192"),
-                       ({"page": 0}, "page must be from 1"), ({"size": "64"}, "size must be a number")):
+                       ({"size": 0}, "size 0 is not from 1 to 8192"),
+                       ({"page": 0}, "page 0 is not from 1"),
+                       ({"size": "64"}, "size must be a whole number")):
         with pytest.raises(ValueError, match=cause):
             pfsfilter.convert(write_b, "pdf", **bad)
 
@@ -151,3 +155,24 @@ class _FailingDisk(io.BytesIO):
 def test_a_file_object_that_fails_part_way(call, write_b):
     with pytest.raises(pfsfilter.Error, match="^<file>: cannot read"):
         call(_FailingDisk(open(write_b, "rb").read()))
+
+
+def test_the_memory_limit_holds_while_converting(tmp_path):
+    """A document of many short paragraphs, under the limit by its estimate,
+    is stopped at the limit as it converts: nothing written."""
+    doc = bytearray(1024)
+    doc[641:647] = b"TYPE 4"
+    doc += b"a." * 100000 + b"$"
+    src = tmp_path / "many.doc"
+    src.write_bytes(bytes(doc))
+    fake = os.path.join(BUILD, "tests", "host", "libpfs_fake_module.so")
+    env = dict(os.environ, PFSFILTER_MODULE=fake)
+    code = ("import pfsfilter, sys\n"
+            "try:\n"
+            "    pfsfilter.convert(sys.argv[1], 'odt', out=sys.argv[2], max_memory=100 << 20)\n"
+            "except pfsfilter.Error as e:\n"
+            "    print(e)\n")
+    done = subprocess.run([sys.executable, "-c", code, str(src), str(tmp_path / "many.odt")],
+                          env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    assert "passed the memory limit of 100 MiB" in done.stdout, done.stderr
+    assert sorted(os.listdir(tmp_path)) == ["many.doc"]

@@ -8,6 +8,19 @@
 #include <limits>
 
 namespace pfs::render {
+
+namespace {
+
+// What libodfgen holds until the end of the document: per byte of text and
+// per tab (an element pair) as the output types' estimate has them (peak
+// memory measured with bench/), and per paragraph or styled stretch an
+// allowance for an element with its property list.
+constexpr uint64_t kHeldPerByte = 24;
+constexpr uint64_t kHeldPerTab = 440;
+constexpr uint64_t kHeldPerElement = 600;
+
+} // namespace
+
 namespace {
 
 using librevenge::RVNGPropertyList;
@@ -197,8 +210,10 @@ void OdfBridge::Append(std::string_view text)
     std::vector<Piece> &pending = Pending();
     if (pending.empty() || pending.back().attributes != attributes_) {
         pending.push_back(Piece{attributes_, {}});
+        held_ += kHeldPerElement;
     }
     pending.back().text += text;
+    held_ += text == "\t" ? kHeldPerTab : text.size() * kHeldPerByte;
 }
 
 void OdfBridge::PageBreak()
@@ -294,6 +309,7 @@ std::string OdfBridge::DamageDescription() const
 
 void OdfBridge::EndParagraph()
 {
+    held_ += kHeldPerElement;
     if (inSubdoc_) {
         running_->push_back(Paragraph{props_, false, std::move(subdocPending_), false, false});
         subdocPending_.clear();

@@ -74,6 +74,12 @@ class OdfBridge : public host::Sink {
     void Finish();
     bool Finished() const { return state_ == State::Finished; }
 
+    // The memory the generator holds of the document so far, counted from
+    // what it was given: libodfgen keeps every element of the body to the
+    // end, so this grows with each character, tab, styled stretch and
+    // paragraph (the costs measured as the output types' estimate was).
+    uint64_t HeldBytes() const { return held_; }
+
   protected:
     // Whether the data ended before the document did, and where.
     bool Damaged() const { return damaged_; }
@@ -138,6 +144,7 @@ class OdfBridge : public host::Sink {
     uint32_t subdocs_ = 0;
     bool damaged_ = false;
     std::optional<host::Gap> firstGap_;
+    uint64_t held_ = 0;
 };
 
 } // namespace pfs::render

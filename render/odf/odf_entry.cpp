@@ -24,6 +24,8 @@ class OdfEntry final : public Renderer {
         return odf_.Finish();
     }
 
+    uint64_t HeldBytes() const override { return odf_.HeldBytes(); }
+
   private:
     static const host::CodePage &PageOf(int number)
     {

@@ -43,25 +43,43 @@ void LayoutTextWriter::WriteLine(const Line &line)
 
 void LayoutTextWriter::OnPage(const Page &page)
 {
-    for (const Line &l : page.header) {
-        WriteLine(l);
-    }
-    if (!page.header.empty()) {
-        out_.Write("\n");
-    }
-    int32_t used = 0;
-    for (const Line &l : page.body) {
-        WriteLine(l);
-        used += l.height;
-    }
-    if (!page.footer.empty()) {
-        std::string fill(size_t(std::max(0, Geometry().bodyLines - used)), '\n');
-        out_.Write(fill);
-        out_.Write("\n");
-        for (const Line &l : page.footer) {
-            WriteLine(l);
+    // Rows as the PDF has them (page_model.h): the body from the top
+    // margin's end, the header ending one blank line above it, the footer
+    // from one blank line below the bottom margin's start.
+    const PageGeometry &g = Geometry();
+    const int32_t top = g.topMarginTwips / kTwipsPerLine;
+    const int32_t bottom = (g.paperHeightTwips - g.bottomMarginTwips) / kTwipsPerLine;
+    const int32_t paperLines = (g.paperHeightTwips + kTwipsPerLine - 1) / kTwipsPerLine;
+    int32_t row = 0;
+    const auto blankUpTo = [&](int32_t to) {
+        if (to > row) {
+            out_.Write(std::string(size_t(to - row), '\n'));
+            row = to;
         }
+    };
+    const auto write = [&](const std::vector<Line> &lines) {
+        for (const Line &l : lines) {
+            WriteLine(l);
+            row += std::max(1, l.height);
+        }
+    };
+    int32_t headerHeight = 0;
+    for (const Line &l : page.header) {
+        headerHeight += std::max(1, l.height);
     }
+    blankUpTo(top - 1 - headerHeight);
+    write(page.header);
+    // A header taller than the top margin pushes the body down, a blank
+    // line after it all the same.
+    blankUpTo(page.header.empty() ? top : std::max(top, row + 1));
+    write(page.body);
+    if (!page.footer.empty()) {
+        blankUpTo(std::max(bottom + 1, row + 1));
+        write(page.footer);
+    }
+    // The page's last line ends with the form feed, so that a printer at 6
+    // lines an inch begins the next page at the paper's top edge.
+    blankUpTo(paperLines - 1);
     out_.Write("\f");
 }
 

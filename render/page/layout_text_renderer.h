@@ -2,12 +2,13 @@
 // --layout): columns counted from the paper's left edge, so every line
 // begins with the left margin's spaces, then its indentation; tabs expanded
 // to the document's stops; centred and right-aligned lines placed within the
-// text width. Each page is its header lines, one blank line, its body lines
-// (at most what the page rule allows, a double-spaced line followed by a
-// blank one), one blank line, its footer lines, then a form feed; the blank
-// lines of the top and bottom margins are not printed. When there are footer
-// lines, a short page is filled with blank lines so that they stand at the
-// foot. A damaged document ends with the damage note.
+// text width. A page is the paper's lines, 66 for US Letter at 6 lines an
+// inch, on the rows the PDF has them: the top margin's blank lines with the
+// header lines ending one blank line above the body, the body (at most what
+// the page rule allows, a double-spaced line followed by a blank one), the
+// footer lines from one blank line below the bottom margin's start, blank
+// lines to the paper's foot; the page's last line ends with a form feed
+// instead of a line end. A damaged document ends with the damage note.
 #ifndef PFS_RENDER_PAGE_LAYOUT_TEXT_RENDERER_H
 #define PFS_RENDER_PAGE_LAYOUT_TEXT_RENDERER_H
 

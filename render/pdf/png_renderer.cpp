@@ -4,11 +4,14 @@
 #include "pdf_renderer.h"
 #include "png_painter.h"
 
+#include <algorithm>
+
 namespace pfs::render::pdf {
 
 PngPageWriter::PngPageWriter(Output &out, const RenderOptions &options)
     : page::PageBuilder(page::PageOptions{options.headerFooter, options.dropCommands}), out_(out),
-      wanted_(std::max(1, options.page)), size_(options.pictureSize)
+      wanted_(std::max<int64_t>(1, options.page)),
+      size_(int32_t(std::clamp<int64_t>(options.pictureSize.value_or(0), 0, kMaxPictureSide)))
 {
 }
 

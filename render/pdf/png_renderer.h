@@ -32,7 +32,7 @@ class PngPageWriter final : public page::PageBuilder {
 
   private:
     Output &out_;
-    int32_t wanted_;
+    int64_t wanted_;
     int32_t size_;
     int64_t pages_ = 0;
     std::optional<PdfPage> page_;

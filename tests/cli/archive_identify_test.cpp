@@ -183,7 +183,7 @@ TEST_F(ArchiveIdentify, DroidCsvFieldByField)
         }
         ASSERT_EQ(cells.size(), 11u) << name;
         const std::string path = (dir / name).string();
-        expected += "\"" + std::to_string(++id) + "\",\"\",\"file://" + path + "\",\"" + path +
+        expected += "\"" + std::to_string(++id) + "\",\"\",\"file:" + path + "\",\"" + path +
                     "\",\"" + name + "\"," + cells[0] + "," + cells[1] + ",\"" + size + "\"," +
                     cells[2] + "," + cells[3] + "," + cells[4] + "," + cells[5] + ",\"" +
                     Digest(name) + "\"," + cells[6] + "," + cells[7] + "," + cells[8] + "," +
@@ -198,10 +198,85 @@ TEST_F(ArchiveIdentify, DroidUriIsPercentEncodedAndNamesMapBack)
     RunResult r = RunPfsconv({"--identify", "--csv", "My Letters/say \"hi\".DOC"}, run);
     ASSERT_EQ(r.status, 0) << r.err;
     // The URI has no raw space or quote; FILE_PATH and NAME keep them, doubled.
-    const std::string uri = "\"file://" + dir.string() + "/My%20Letters/say%20%22hi%22.DOC\"";
+    const std::string uri = "\"file:" + dir.string() + "/My%20Letters/say%20%22hi%22.DOC\"";
     EXPECT_NE(r.out.find(uri), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"say \"\"hi\"\".DOC\",\"\",\"Done\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(",\"doc\","), std::string::npos) << r.out; // EXT in lower case
+}
+
+// As sf and DROID walk a folder given without -r: every file under it (sf),
+// and (DROID) a row for each folder, each row's PARENT_ID naming the row of
+// the folder it was found in; a name that spells an escape stays apart from
+// the name it spells.
+TEST_F(ArchiveIdentify, FoldersAreWalkedWithoutRecursionAsTheToolsDo)
+{
+    const std::string doc = Read(std::filesystem::path(PFS_EXAMPLES_DIR) / "write_b.doc");
+    File("box/new\nline.doc", doc);
+    File("box/new%0Aline.doc", "plain text");
+    File("box/sub/c.doc", doc);
+    Touch("box/sub");
+    Touch("box");
+    RunResult r = RunPfsconv({"--identify", "--csv", "box", "gone.doc"}, run);
+    EXPECT_EQ(r.status, 1) << r.err; // gone.doc is not there
+    EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+    const std::string d = dir.string();
+    const std::string t = "\"2026-12-22T10:00:00\"";
+    const std::string size = std::to_string(doc.size());
+    const std::string folder = "\"\",\"Done\",\"\",\"Folder\",\"\"," + t +
+                               ",\"false\",\"\",\"\","
+                               "\"\",\"\",\"\",\"\"\n";
+    const std::string writeB = "\"Signature\",\"Done\",\"" + size + "\",\"File\",\"doc\"," + t +
+                               ",\"false\",\"\",\"1\",\"fmt/1414\",\"application/x-pfs-write\","
+                               "\"PFS: WRITE B\",\"B\"\n";
+    const std::string rows[] = {
+        "\"1\",\"\",\"file:" + d + "/box/\",\"" + d + "/box\",\"box\"," + folder,
+        "\"2\",\"1\",\"file:" + d + "/box/new%0Aline.doc\",\"" + d +
+            "/box/new%0Aline.doc\",\"new%0Aline.doc\"," + writeB,
+        "\"3\",\"1\",\"file:" + d + "/box/new%250Aline.doc\",\"" + d +
+            "/box/new%250Aline.doc\",\"new%250Aline.doc\",\"\",\"Done\",\"10\",\"File\","
+            "\"doc\"," +
+            t + ",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n",
+        "\"4\",\"1\",\"file:" + d + "/box/sub/\",\"" + d + "/box/sub\",\"sub\"," + folder,
+        "\"5\",\"4\",\"file:" + d + "/box/sub/c.doc\",\"" + d + "/box/sub/c.doc\",\"c.doc\"," +
+            writeB,
+        "\"6\",\"\",\"file:" + d + "/gone.doc\",\"" + d +
+            "/gone.doc\",\"gone.doc\",\"\",\"Not found\",\"\",\"File\",\"doc\",\"\",\"false\","
+            "\"\",\"0\",\"\",\"\",\"\",\"\"\n"};
+    const size_t header = r.out.find('\n') + 1;
+    std::string expected;
+    for (const std::string &row : rows) {
+        expected += row;
+    }
+    EXPECT_EQ(r.out.substr(header), expected);
+
+    r = RunPfsconv({"--identify", "--sf", "box"}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json got = json::parse(r.out);
+    std::vector<std::string> names;
+    for (const json &file : got["files"]) {
+        names.push_back(file["filename"]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"box/new%0Aline.doc", "box/new%250Aline.doc",
+                                               "box/sub/c.doc"}));
+}
+
+// A folder that cannot be read is a Folder row of its own status (a test
+// run as root reads every folder, and has nothing to show).
+TEST_F(ArchiveIdentify, AnUnreadableFolderIsAFolderRow)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder";
+    }
+    File("locked/a.doc", "x");
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::none);
+    RunResult r = RunPfsconv({"--identify", "--csv", "locked"}, run);
+    std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "locked: cannot read the folder: Permission denied\n");
+    EXPECT_NE(r.out.find("\"1\",\"\",\"file:" + dir.string() + "/locked/\",\"" + dir.string() +
+                         "/locked\",\"locked\",\"\",\"Access denied\",\"\",\"Folder\""),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(ArchiveIdentify, PuidAloneAsArchivematicaExpectsIt)

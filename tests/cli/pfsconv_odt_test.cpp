@@ -138,6 +138,31 @@ TEST_F(PfsconvOdt, ATruncatedDocumentIsWrittenUpToTheDamage)
     EXPECT_EQ(body, (Texts{"Complete", "Cut sh", note}));
 }
 
+// A document of many short paragraphs holds far more than its size
+// promises (an element each): its estimate (32 MiB and 28 bytes an input
+// byte, under 50 MiB here) passes the limit of 100 MiB, what the generator
+// comes to hold does not; the conversion stops there: one line, exit 1,
+// nothing left.
+TEST_F(PfsconvOdt, TheMemoryLimitHoldsWhileConverting)
+{
+    std::string script;
+    for (int i = 0; i < 100000; ++i) {
+        script += "a.";
+    }
+    Script("many.doc", script + "$");
+    for (const char *type : {"odt", "fodt"}) {
+        const std::string out = std::string("many.") + type;
+        RunResult r = RunPfsconv({"-t", type, "--max-memory", "100M", "-o", out, "many.doc"}, fake);
+        EXPECT_EQ(r.status, 1) << type;
+        EXPECT_EQ(r.err, "many.doc: converting it to " + std::string(type) +
+                             " passed the memory limit of 100 MiB (--max-memory)\n");
+        EXPECT_EQ(Names(), Texts{"many.doc"});
+    }
+    RunResult r =
+        RunPfsconv({"-t", "odt", "--max-memory", "1G", "-o", "many.odt", "many.doc"}, fake);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(PfsconvOdt, FlatXmlGoesToStandardOutput)
 {
     Script("letter.doc", "{Head}Dear Sir,.$");

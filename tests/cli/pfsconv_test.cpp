@@ -445,12 +445,15 @@ TEST_F(Pfsconv, AnOutputNameAsLongAsTheFileSystemAllowsIsWritten)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.doc", name}));
 }
 
+// A name in a message is percent-encoded, its '%' too, so that a name
+// that spells an escape does not read as the name it spells.
 TEST_F(Pfsconv, ErrorLinesShowControlCharactersAndOtherBytesEscaped)
 {
-    const std::string name = "bad\nname\x1b[31m\xff.doc";
-    RunResult r = RunPfsconv({name}, fake);
+    const std::string names[] = {"bad\nname\x1b[31m\xff.doc", "bad%0Aname.doc"};
+    RunResult r = RunPfsconv({names[0], names[1]}, fake);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "bad\\x0Aname\\x1B[31m\\xFF.doc: cannot open: No such file or directory\n");
+    EXPECT_EQ(r.err, "bad%0Aname%1B[31m%FF.doc: cannot open: No such file or directory\n"
+                     "bad%250Aname.doc: cannot open: No such file or directory\n");
 }
 
 TEST_F(Pfsconv, EndlessInputsAreBoundedAndIdentificationReadsOnlyTheStart)

@@ -29,7 +29,7 @@ TEST(JobFolder, TheNameRecordsItsOwner)
     }
 }
 
-TEST(JobFolder, OnlyFoldersOfEndedRunsOnThisHostAreRemoved)
+TEST(JobFolder, OnlyTemporariesOfEndedRunsOnThisHostAreRemoved)
 {
     const fs::path root =
         fs::temp_directory_path() / ("pfs_job_folders_" + std::to_string(::getpid()));
@@ -58,17 +58,38 @@ TEST(JobFolder, OnlyFoldersOfEndedRunsOnThisHostAreRemoved)
         std::ofstream(fs::path(pattern) / "aBc123") << "partial";
         return fs::path(pattern);
     };
+    // A single conversion's temporary file beside its output, by the same
+    // rule.
+    const auto makeFile = [&](const JobOwner &owner) {
+        std::string pattern = TemporaryFilePattern(root, owner);
+        const int fd = ::mkstemp(pattern.data());
+        EXPECT_GE(fd, 0);
+        ::close(fd);
+        return fs::path(pattern);
+    };
     const fs::path gone[] = {make(ended), make(rebooted), make(reused)};
     const fs::path kept[] = {make(self), make(elsewhere)};
+    const fs::path goneFiles[] = {makeFile(ended), makeFile(rebooted)};
+    const fs::path keptFiles[] = {makeFile(self), makeFile(elsewhere)};
     fs::create_directory(root / ".pfsconv-job-Xy12ab"); // says no owner
-    EXPECT_EQ(RemoveDeadJobFolders(root), 3u);
+    std::ofstream(root / ".pfsconv-out-Xy12ab") << "no owner";
+    const RemovedTemporaries removed = RemoveDeadTemporaries(root);
+    EXPECT_EQ(removed.folders, 3u);
+    EXPECT_EQ(removed.files, 2u);
     for (const fs::path &p : gone) {
         EXPECT_FALSE(fs::exists(p)) << p;
     }
     for (const fs::path &p : kept) {
         EXPECT_TRUE(fs::exists(p / "aBc123")) << p;
     }
+    for (const fs::path &p : goneFiles) {
+        EXPECT_FALSE(fs::exists(p)) << p;
+    }
+    for (const fs::path &p : keptFiles) {
+        EXPECT_TRUE(fs::exists(p)) << p;
+    }
     EXPECT_TRUE(fs::exists(root / ".pfsconv-job-Xy12ab"));
+    EXPECT_TRUE(fs::exists(root / ".pfsconv-out-Xy12ab"));
     fs::remove_all(root);
 }
 

@@ -6,14 +6,14 @@ set -eu
 lib=$1 program=$2
 export LC_ALL=C
 other=$(nm -D --defined-only "$lib" | awk '{print $3}' | c++filt |
-        grep -v -E '^(UTGetGlobalOption@@PFSHOST_0|PFSHOST_0)$' |
-        grep -v -E '^((typeinfo|typeinfo name|vtable) for |non-virtual thunk to )?pfs::host::.*@@PFSHOST_0$' || true)
+        grep -v -E '^(UTGetGlobalOption@@PFSHOST_1|PFSHOST_1)$' |
+        grep -v -E '^((typeinfo|typeinfo name|vtable) for |non-virtual thunk to )?pfs::host::.*@@PFSHOST_1$' || true)
 if [ -n "$other" ]; then
     echo "FAIL: $lib exports more than pfs::host and UTGetGlobalOption:" >&2
     printf '%s\n' "$other" >&2
     exit 1
 fi
-nm -D --defined-only "$lib" | grep -q ' T UTGetGlobalOption@@PFSHOST_0$' ||
+nm -D --defined-only "$lib" | grep -q ' T UTGetGlobalOption@@PFSHOST_1$' ||
     { echo "FAIL: $lib does not export UTGetGlobalOption" >&2; exit 1; }
 readelf -d "$lib" | grep -q 'SONAME.*\[libpfshost\.so\.[0-9]*\]' ||
     { echo "FAIL: $lib has no SONAME libpfshost.so.N" >&2; exit 1; }

@@ -11,7 +11,7 @@ stage=$work/prefix
 cmake --install "$build" --prefix "$stage" >"$work/install.log"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for f in bin/pfsconv "$libdir/pfsfilter/libpfsfilter.so" "$libdir/libpfshost.so.0" \
+for f in bin/pfsconv "$libdir/pfsfilter/libpfsfilter.so" "$libdir/libpfshost.so.1" \
          "$libdir/libpfshost.a" include/pfsfilter/pfsfilter.h include/pfsfilter/host/document.h \
          "$libdir/pkgconfig/pfsfilter.pc" "$libdir/pkgconfig/pfshost.pc" \
          "$libdir/cmake/pfsfilter/pfsfilterConfig.cmake" share/doc/pfsfilter/examples/write_b.doc \

@@ -7,9 +7,10 @@ same document, page by page:
 - pdftotext -layout -fixed 7.2 of each page has the text page's lines with
   text, in the same order and the same columns (whitespace at line ends
   ignored);
-- the lines stand on the same rows: the distances between the lines with
-  text, taken from the words' positions (pdftotext -bbox) in lines of 1/6
-  inch, are the text page's. pdftotext's layout mode itself leaves out some
+- the lines stand on the same rows: the first line with text on the same
+  row of the paper (a text page is the paper's lines), the distances
+  between the lines with text, taken from the words' positions (pdftotext
+  -bbox) in lines of 1/6 inch, the text page's. pdftotext's layout mode itself leaves out some
   single blank lines (it groups lines into blocks by their spacing), so the
   blank lines are compared through the positions, exactly.
 
@@ -78,6 +79,13 @@ def compare(pdf, txt):
         if len(tops) != len(want):
             problems.append("page %d: %d rows of words in the PDF for %d lines of text"
                             % (number, len(tops), len(want)))
+            continue
+        # The page is the paper's lines: the first line with text stands on
+        # the same row of the paper, counted from its top edge (a word's box
+        # is the face's, whose ascent may reach a little above the row).
+        if abs(tops[0] / LINE_POINTS - want[0][0]) > 0.5:
+            problems.append("page %d: the first line of text stands on row %.2f of the paper, "
+                            "on row %d in the text" % (number, tops[0] / LINE_POINTS, want[0][0]))
             continue
         for k in range(1, len(want)):
             rows = (tops[k] - tops[0]) / LINE_POINTS

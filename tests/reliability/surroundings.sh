@@ -141,6 +141,21 @@ check "a killed run leaves job folders" test -n "$(find killed-out -maxdepth 1 -
 check "the next batch removes them" no_temporaries killed-out
 check "the next batch says so" grep -q "removed .* job folder" err
 
+# 6b. SIGKILL of a single conversion: its temporary beside the output names
+# its owner, and the next batch into that folder removes it.
+mkdir -p single-killed
+"$pfsconv" -t html -o single-killed/big.html big.doc 2>/dev/null &
+pid=$!
+for _ in $(seq 1 100); do
+    [ -n "$(find single-killed -name '.pfsconv-*' -size +0 -print -quit 2>/dev/null)" ] && break
+    sleep 0.05
+done
+kill -KILL "$pid"; wait "$pid" 2>/dev/null
+check "a killed single conversion leaves its temporary" test -n "$(ls -A single-killed)"
+"$pfsconv" -o single-killed/ A.doc 2>err
+check "the next batch into its folder removes it" no_temporaries single-killed
+check "the next batch says so" grep -q "removed 1 temporary file" err
+
 # 7. An unreadable folder, seen by an unprivileged user: an error naming
 # it, exit 1, and the rest converted.
 if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then

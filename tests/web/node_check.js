@@ -153,8 +153,8 @@ async function main() {
                                    [{type: 7}, 'type is not a string'],
                                    [{type: 'text', headerFooter: 'no'}, 'headerFooter has the wrong kind of value'],
                                    [{type: 'text', codepage: '850'}, 'codepage has the wrong kind of value'],
-                                   [{type: 'text', codepage: 999}, 'code page 999 has no table; there are 437, 850, 852, 860, 863, 865, 866'],
-                                   [{type: 'html', layout: true}, 'the page layout goes with the text type']]) {
+                                   [{type: 'text', codepage: 999}, 'codepage 999 has no table; there are 437, 850, 852, 860, 863, 865, 866'],
+                                   [{type: 'html', layout: true}, 'layout goes with the text type']]) {
     const result = converter.convert(none, 0, request, () => {});
     check(result.outcome === 'failed' && result.reason === reason,
           `${JSON.stringify(request)}: ${result.outcome} "${result.reason}"`);

@@ -1,74 +1,38 @@
 #include "render_request.h"
 
-#include "host/code_page.h"
+#include "convert/job_options.h"
 
-#include <array>
 #include <string_view>
-#include <type_traits>
 
 namespace pfs::web {
 
 namespace {
 
-struct OptionRow {
-    std::string_view name;  // the request's field, as the page sends it
-    std::string_view label; // the page's switch
-    bool (*apply)(const nlohmann::json &value, render::RenderOptions &options);
-    nlohmann::json (*initial)();
-    // The values an option takes (a menu on the page); empty: any value of
-    // its kind.
-    nlohmann::json (*choices)() = nullptr;
-};
-
-// A switch or a text option is a field of RenderOptions: the request's
-// value must be of the field's kind, and the default is the field's own.
-template <typename T, T render::RenderOptions::*Field>
-bool Apply(const nlohmann::json &value, render::RenderOptions &options)
+// The request's field of a row takes a value of the row's kind.
+bool Apply(const convert::JobOptionRow &row,
+           const nlohmann::json &value,
+           convert::JobOptions &options)
 {
-    if constexpr (std::is_same_v<T, bool>) {
+    if (row.kind == convert::OptionKind::Switch) {
         if (!value.is_boolean()) {
             return false;
         }
-    } else if constexpr (std::is_same_v<T, int>) {
-        if (!value.is_number_integer()) {
-            return false;
-        }
-    } else if (!value.is_string()) {
+        row.setSwitch(options, value.get<bool>());
+        return true;
+    }
+    if (!value.is_number_unsigned()) {
+        // A negative number is of no row's kind either.
         return false;
     }
-    options.*Field = value.get<T>();
+    row.setNumber(options, value.get<uint64_t>());
     return true;
 }
 
-template <typename T, T render::RenderOptions::*Field> nlohmann::json Initial()
+convert::OptionSpelling FieldSpelling()
 {
-    return render::RenderOptions{}.*Field;
+    return {[](const convert::JobOptionRow &row) { return convert::FieldOf(row); },
+            [](std::string_view type) { return "the " + std::string(type) + " type"; }};
 }
-
-nlohmann::json CodePages()
-{
-    nlohmann::json list = nlohmann::json::array();
-    for (int number : host::CodePageNumbers()) {
-        list.push_back(number);
-    }
-    return list;
-}
-
-using render::RenderOptions;
-
-// A render option the renderers gain is offered by one more row here.
-const std::array kOptions = {
-    OptionRow{"headerFooter", "Running header and footer lines",
-              &Apply<bool, &RenderOptions::headerFooter>,
-              &Initial<bool, &RenderOptions::headerFooter>},
-    OptionRow{"dropCommands", "Leave out embedded commands",
-              &Apply<bool, &RenderOptions::dropCommands>,
-              &Initial<bool, &RenderOptions::dropCommands>},
-    OptionRow{"codepage", "Code page of the text", &Apply<int, &RenderOptions::codepage>,
-              &Initial<int, &RenderOptions::codepage>, &CodePages},
-    OptionRow{"layout", "Text laid out as the page (text only)",
-              &Apply<bool, &RenderOptions::layout>, &Initial<bool, &RenderOptions::layout>},
-};
 
 } // namespace
 
@@ -85,43 +49,48 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
         }
         into.type = type->get<std::string>();
     }
+    convert::JobOptions options;
+    options.render = into.options;
     if (auto title = request.find("title"); title != request.end()) {
         if (!title->is_string()) {
             why = "title is not a string";
             return false;
         }
-        into.options.title = title->get<std::string>();
+        options.render.title = title->get<std::string>();
     }
-    for (const OptionRow &row : kOptions) {
-        auto value = request.find(std::string(row.name));
-        if (value != request.end() && !row.apply(*value, into.options)) {
-            why = std::string(row.name) + " has the wrong kind of value";
+    for (const convert::JobOptionRow &row : convert::JobOptionRows()) {
+        const std::string field = convert::FieldOf(row);
+        auto value = request.find(field);
+        if (row.web && value != request.end() && !Apply(row, *value, options)) {
+            why = field + " has the wrong kind of value";
             return false;
         }
     }
     // What the converter refuses on its command line, refused here alike.
-    if (host::FindCodePage(into.options.codepage) == nullptr) {
-        why = "code page " + std::to_string(into.options.codepage) + " has no table; there are " +
-              host::CodePageList();
+    if (std::optional<convert::OptionProblem> problem =
+            convert::CheckJobOptions(options, into.type)) {
+        why = convert::Describe(*problem, FieldSpelling());
         return false;
     }
-    if (into.options.layout && into.type != "text") {
-        why = "the page layout goes with the text type";
-        return false;
-    }
+    into.options = options.render;
     return true;
 }
 
 nlohmann::json RenderOptionsOffered()
 {
     nlohmann::json list = nlohmann::json::array();
-    for (const OptionRow &row : kOptions) {
-        nlohmann::json initial = row.initial();
-        const char *kind = initial.is_boolean()          ? "bool"
-                           : initial.is_number_integer() ? "number"
-                                                         : "string";
-        nlohmann::json option = {
-            {"name", row.name}, {"label", row.label}, {"kind", kind}, {"default", initial}};
+    for (const convert::JobOptionRow &row : convert::JobOptionRows()) {
+        if (!row.web) {
+            continue;
+        }
+        nlohmann::json option = {{"name", convert::FieldOf(row)}, {"label", row.label}};
+        if (row.kind == convert::OptionKind::Switch) {
+            option["kind"] = "bool";
+            option["default"] = convert::SwitchDefault(row);
+        } else {
+            option["kind"] = "number";
+            option["default"] = *convert::NumberDefault(row);
+        }
         if (row.choices != nullptr) {
             option["choices"] = row.choices();
         }

@@ -1,6 +1,7 @@
 // What the page or the Node command asks for, as one JSON object, and the
 // render options it sets. Each option the web build understands is one row
-// of the table in render_request.cpp; the page shows a switch for every row
+// of the conversion core's table (convert/job_options.h) that the web
+// build offers; the page shows a switch for every row
 // that pfs_capabilities() lists, so an option the renderers gain is offered
 // by adding its row.
 #ifndef PFS_WEB_RENDER_REQUEST_H

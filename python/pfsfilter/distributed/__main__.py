@@ -20,6 +20,43 @@ def _size(text):
         raise argparse.ArgumentTypeError(str(e))
 
 
+def _job_size(text):
+    # The converter's sizes take 0 (no limit), as pfsconv's do.
+    from .plan import parse_size
+    try:
+        return 0 if str(text).strip() == "0" else parse_size(text)
+    except ValueError as e:
+        raise argparse.ArgumentTypeError(str(e))
+
+
+def _whole(text):
+    if not str(text).isdigit():
+        raise argparse.ArgumentTypeError("not a whole number: " + repr(text))
+    return int(text)
+
+
+def _add_job_options(p):
+    """The converter's options, one per row of the conversion core's table,
+    spelled as pfsconv spells them; each sets the keyword of its row."""
+    from pfsfilter import _pfsfilter
+    for row in _pfsfilter._option_table():
+        dest = "job_" + row["keyword"]
+        if row["kind"] == "switch":
+            p.add_argument(row["flag"], dest=dest, action="store_const", const=not row["default"],
+                           help=row["help"])
+        elif row["kind"] == "number":
+            p.add_argument(row["flag"], dest=dest, type=_whole, metavar="N", help=row["help"])
+        else:
+            p.add_argument(row["flag"], dest=dest, type=_job_size, metavar="SIZE",
+                           help=row["help"])
+
+
+def _job_options(args):
+    """The keywords of the converter's options given on the command line."""
+    return {name[len("job_"):]: value for name, value in vars(args).items()
+            if name.startswith("job_") and value is not None}
+
+
 def _seconds(text):
     try:
         value = float(text)
@@ -58,10 +95,7 @@ def parser():
     p.add_argument("--keep-extension", action="store_true",
                    help="name outputs NAME.doc.EXT instead of NAME.EXT")
     p.add_argument("--force", action="store_true", help="overwrite existing outputs")
-    p.add_argument("--no-header-footer", action="store_true",
-                   help="leave out the running header and footer lines")
-    p.add_argument("--max-input", type=_size, metavar="N",
-                   help="the most bytes read from a pipe or a device (as pfsconv's)")
+    _add_job_options(p)
     p.add_argument("--report", metavar="FILE",
                    help="append one record per input (JSON Lines; CSV for FILE.csv)")
     p.add_argument("--timeout", type=_seconds, metavar="SECONDS",
@@ -94,9 +128,12 @@ def main(argv=None):
         p.error("--force and --skip-existing exclude each other")
     if args.null and not args.files_from:
         p.error("-0 goes with --files-from")
-    options = {"header_footer": False} if args.no_header_footer else {}
-    if args.max_input is not None:
-        options["max_input"] = args.max_input
+    options = _job_options(args)
+    from pfsfilter import _pfsfilter
+    # The core's one validation, before a cluster is started.
+    problem = _pfsfilter._command_line_problem(args.type, options)
+    if problem:
+        p.error(problem)
     with contextlib.ExitStack() as stack:
         client = _client(args, stack)
         done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,

@@ -1,11 +1,16 @@
 // The converter's own parts: the progress bar and the identification lines.
 #include "cli/batch_mode.h"
 #include "cli/identify_json.h"
+#include "cli/identify_walk.h"
 #include "cli/progress.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 namespace pfs::cli {
 namespace {
@@ -98,6 +103,47 @@ TEST(BatchExitStatus, FromTheSummary)
     EXPECT_EQ(ExitStatusOf(s), 1);
     s.interrupted = true;
     EXPECT_EQ(ExitStatusOf(s), 130);
+}
+
+// The walk of the Siegfried and DROID forms: each folder before what it
+// holds, names sorted, depth first, each entry knowing its folder; a folder
+// that cannot be read keeps its errno and the walk goes on.
+TEST(IdentifyWalk, FoldersBeforeTheirNamesDepthFirstWithTheirParents)
+{
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("identify_walk_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "top/b-locked");
+    fs::create_directories(root / "top/a");
+    for (const char *name : {"top/a/x.doc", "top/b-locked/y.doc", "top/c.doc"}) {
+        std::ofstream(root / name) << "x";
+    }
+    const convert::FolderReader read = [](const fs::path &folder,
+                                          std::vector<convert::FolderEntry> &entries) {
+        return folder.filename() == "b-locked" ? EACCES : convert::ReadFolder(folder, entries);
+    };
+    const std::string top = (root / "top").string();
+    const std::vector<WalkEntry> got = WalkForIdentification({top, "gone.doc"}, read);
+    struct Want {
+        std::string path;
+        bool folder;
+        std::optional<size_t> parent;
+        int error;
+    };
+    const Want want[] = {{top, true, std::nullopt, 0},    {top + "/a", true, 0, 0},
+                         {top + "/a/x.doc", false, 1, 0}, {top + "/b-locked", true, 0, EACCES},
+                         {top + "/c.doc", false, 0, 0},   {"gone.doc", false, std::nullopt, 0}};
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(want[i].path);
+        EXPECT_EQ(got[i].path, want[i].path);
+        EXPECT_EQ(got[i].folder, want[i].folder);
+        EXPECT_EQ(got[i].parent, want[i].parent);
+        EXPECT_EQ(got[i].folderError, want[i].error);
+        EXPECT_FALSE(got[i].special);
+    }
+    fs::remove_all(root);
 }
 
 } // namespace

@@ -123,24 +123,75 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
               "\"SIZE\",\"TYPE\",\"EXT\",\"LAST_MODIFIED\",\"EXTENSION_MISMATCH\","
               "\"SHA256_HASH\",\"FORMAT_COUNT\",\"PUID\",\"MIME_TYPE\",\"FORMAT_NAME\","
               "\"FORMAT_VERSION\"\n");
+    Identification folder = File("My Files/", std::nullopt);
+    folder.folder = true;
+    folder.size.reset();
+    folder.sha256.reset();
     Identification noHash = File("My Files/WA.DOC", WritingAssistant());
     noHash.sha256.reset();
-    EXPECT_EQ(DroidCsvRow(1, File("b.doc", WriteB())),
-              "\"1\",\"\",\"file:///data/b.doc\",\"/data/b.doc\",\"b.doc\",\"Signature\","
-              "\"Done\",\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"false\",\"" +
-                  std::string(64, 'c') +
-                  "\",\"1\",\"fmt/1414\",\"application/x-pfs-write\",\"PFS: WRITE B\",\"B\"\n");
-    EXPECT_EQ(DroidCsvRow(2, noHash),
-              "\"2\",\"\",\"file:///data/My%20Files/WA.DOC\",\"/data/My Files/WA.DOC\","
-              "\"WA.DOC\",\"Signature\",\"Done\",\"2048\",\"File\",\"doc\","
-              "\"2026-12-22T10:00:00\",\"false\",\"\",\"1\",\"pfsfilter/1016\","
-              "\"application/x-ibm-writing-assistant\",\"IBM Writing Assistant\",\"\"\n");
     Identification odd = File("say \"hi\"\xFF", std::nullopt);
     odd.sha256.reset();
-    EXPECT_EQ(DroidCsvRow(3, odd),
-              "\"3\",\"\",\"file:///data/say%20%22hi%22%FF\",\"/data/say \"\"hi\"\"%FF\","
-              "\"say \"\"hi\"\"%FF\",\"\",\"Done\",\"2048\",\"File\",\"\","
-              "\"2026-12-22T10:00:00\",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n");
+    Identification lookalike = File("new%0Aline.doc", std::nullopt);
+    lookalike.sha256.reset();
+    Identification missing;
+    missing.absolutePath = "/data/gone.doc";
+    missing.error = "cannot open: No such file or directory";
+    missing.status = ReadStatus::NotFound;
+    Identification locked;
+    locked.absolutePath = "/data/locked";
+    locked.modified = k20261222T100000Z;
+    locked.error = "cannot read the folder: Permission denied";
+    locked.folder = true;
+    locked.status = ReadStatus::AccessDenied;
+    struct RowCase {
+        const char *label;
+        std::optional<unsigned> parent;
+        Identification file;
+        std::string row;
+    };
+    const std::string hash(64, 'c');
+    // DROID's rules: URI as Java's File.toURI ("file:/", a folder's with a
+    // final '/'); FILE_PATH and NAME the bytes, '"' doubled; METHOD
+    // "Signature" for a signature match, else empty; a folder has TYPE
+    // "Folder" and empty SIZE, EXT, hash and FORMAT_COUNT; STATUS "Done",
+    // "Not found", "Access denied" or "Error"; LAST_MODIFIED local time
+    // without zone; FORMAT_COUNT the number of matches.
+    const RowCase cases[] = {
+        {"a file given by name has no parent", std::nullopt, File("b.doc", WriteB()),
+         "\"1\",\"\",\"file:/data/b.doc\",\"/data/b.doc\",\"b.doc\",\"Signature\",\"Done\","
+         "\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"false\",\"" +
+             hash + "\",\"1\",\"fmt/1414\",\"application/x-pfs-write\",\"PFS: WRITE B\",\"B\"\n"},
+        {"a folder", std::nullopt, folder,
+         "\"2\",\"\",\"file:/data/My%20Files/\",\"/data/My Files\",\"My Files\",\"\",\"Done\","
+         "\"\",\"Folder\",\"\",\"2026-12-22T10:00:00\",\"false\",\"\",\"\",\"\",\"\",\"\","
+         "\"\"\n"},
+        {"a file in it", 2u, noHash,
+         "\"3\",\"2\",\"file:/data/My%20Files/WA.DOC\",\"/data/My Files/WA.DOC\",\"WA.DOC\","
+         "\"Signature\",\"Done\",\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"false\","
+         "\"\",\"1\",\"pfsfilter/1016\",\"application/x-ibm-writing-assistant\","
+         "\"IBM Writing Assistant\",\"\"\n"},
+        {"quotes and a byte that is not UTF-8", 2u, odd,
+         "\"4\",\"2\",\"file:/data/say%20%22hi%22%FF\",\"/data/say \"\"hi\"\"%FF\","
+         "\"say \"\"hi\"\"%FF\",\"\",\"Done\",\"2048\",\"File\",\"\","
+         "\"2026-12-22T10:00:00\",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n"},
+        {"a name that spells an escape", 2u, lookalike,
+         "\"5\",\"2\",\"file:/data/new%250Aline.doc\",\"/data/new%250Aline.doc\","
+         "\"new%250Aline.doc\",\"\",\"Done\",\"2048\",\"File\",\"doc\","
+         "\"2026-12-22T10:00:00\",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n"},
+        {"a file that is not there", std::nullopt, missing,
+         "\"6\",\"\",\"file:/data/gone.doc\",\"/data/gone.doc\",\"gone.doc\",\"\","
+         "\"Not found\",\"\",\"File\",\"doc\",\"\",\"false\",\"\",\"0\",\"\",\"\",\"\","
+         "\"\"\n"},
+        {"a folder that cannot be read", std::nullopt, locked,
+         "\"7\",\"\",\"file:/data/locked/\",\"/data/locked\",\"locked\",\"\","
+         "\"Access denied\",\"\",\"Folder\",\"\",\"2026-12-22T10:00:00\",\"false\",\"\",\"\","
+         "\"\",\"\",\"\",\"\"\n"},
+    };
+    unsigned id = 0;
+    for (const RowCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(DroidCsvRow(++id, c.parent, c.file), c.row);
+    }
 }
 
 } // namespace

@@ -42,10 +42,30 @@ TEST(EncodeName, WritesPlainNamesAsTheyAreAndEncodesEveryOtherOneSoItMapsBack)
     }
 }
 
-TEST(FileUri, EncodesAllButUnreservedCharactersAndSlashes)
+// The forms without a flag: a name holding a '%' sequence and the name it
+// spells stay apart, and each maps back.
+TEST(EscapedName, KeepsNamesThatDifferOnlyByAPercentSequenceApart)
 {
-    EXPECT_EQ(FileUri("/data/My Letters/a_b-c.~1.DOC"), "file:///data/My%20Letters/a_b-c.~1.DOC");
-    EXPECT_EQ(FileUri("/x/caf\xC3\xA9#1%\n"), "file:///x/caf%C3%A9%231%25%0A");
+    const NameCase cases[] = {
+        {"ascii", "dir/LETTER.DOC", "dir/LETTER.DOC", false},
+        {"a literal escape", "new%0Aline.doc", "new%250Aline.doc", false},
+        {"the line feed it spells", "new\nline.doc", "new%0Aline.doc", false},
+        {"a lone percent", "100%.doc", "100%25.doc", false},
+        {"accented UTF-8", "caf\xC3\xA9.doc", "caf\xC3\xA9.doc", false},
+        {"code page 437 byte", "BRIEF\x84.DOC", "BRIEF%84.DOC", false},
+        {"escape sequence", "a\x1B[31m", "a%1B[31m", false},
+    };
+    for (const NameCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(EscapedName(c.bytes), c.text);
+        EXPECT_EQ(DecodeName(EscapedName(c.bytes)), c.bytes);
+    }
+}
+
+TEST(FileUri, IsJavasFormEncodingAllButUnreservedCharactersAndSlashes)
+{
+    EXPECT_EQ(FileUri("/data/My Letters/a_b-c.~1.DOC"), "file:/data/My%20Letters/a_b-c.~1.DOC");
+    EXPECT_EQ(FileUri("/x/caf\xC3\xA9#1%\n"), "file:/x/caf%C3%A9%231%25%0A");
 }
 
 } // namespace

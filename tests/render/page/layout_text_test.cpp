@@ -1,11 +1,13 @@
-// The laid-out text: columns from the paper's edge, the running lines and
-// the blank line that parts them from the body, the footer at the foot of
-// every page, form feeds, the damage note.
+// The laid-out text: columns from the paper's edge, 66 lines a page with
+// the rows the PDF has (the running lines in the margins, the body from the
+// top margin's end), the form feed that ends each page's last line, the
+// damage note.
 #include "event_script.h"
 #include "page/layout_text_renderer.h"
 #include "page/paged_renderer.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace pfs::render::page {
@@ -42,6 +44,19 @@ std::vector<std::string> Split(const std::string &text)
     return lines;
 }
 
+// A US Letter page of 66 lines with the given text on the given rows
+// (counted from 0), its last line ended by the form feed.
+std::string PageWith(const std::map<int, std::string> &rows)
+{
+    std::string page;
+    for (int row = 0; row < 66; ++row) {
+        const auto it = rows.find(row);
+        page += it != rows.end() ? it->second : std::string();
+        page += row < 65 ? '\n' : '\f';
+    }
+    return page;
+}
+
 TEST(LayoutText, LinesStandAtTheirColumnsFromThePapersEdge)
 {
     const std::vector<TabStop> stops = {LeftStop(14), DecimalStop(30)};
@@ -51,12 +66,12 @@ TEST(LayoutText, LinesStandAtTheirColumnsFromThePapersEdge)
          {Subdoc(0), Align(Alignment::Center), Text("Title"), Para(), SubdocEnd(),
           Align(Alignment::Left), Text("one two three four five"), IndentColumns(0, 2), Para(),
           IndentColumns(0, 0), TabChar(), Text("x"), TabChar(), Text("3.25"), Para(), End()}}));
-    EXPECT_EQ(text, "            Title\n"
-                    "\n"
-                    "      one two three four\n"
-                    "    five\n"
-                    "              x              3.25\n"
-                    "\f");
+    // The header ends one blank line above the body, which begins at the
+    // top margin's end (row 6).
+    EXPECT_EQ(text, PageWith({{4, "            Title"},
+                              {6, "      one two three four"},
+                              {7, "    five"},
+                              {8, "              x              3.25"}}));
 }
 
 TEST(LayoutText, TheFooterStandsAtTheFootOfEveryPage)
@@ -77,14 +92,16 @@ TEST(LayoutText, TheFooterStandsAtTheFootOfEveryPage)
     s.push_back(Damage(VW_DATA_ERROR_TEXT_LINE));
     const std::string text = Render(s);
     ASSERT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
-    const std::string page2 = text.substr(text.find('\f') + 1, text.size() - text.find('\f') - 2);
-    for (const std::string &page : {text.substr(0, text.find('\f')), page2}) {
+    const std::string page2 = text.substr(text.find('\f') + 1);
+    for (const std::string &page : {text.substr(0, text.find('\f') + 1), page2}) {
         const std::vector<std::string> lines = Split(page);
-        ASSERT_EQ(lines.size(), 1u + 1u + 54u + 1u + 1u);
-        EXPECT_EQ(lines.front(), "H");
-        EXPECT_EQ(lines[1], "");
-        EXPECT_EQ(lines.back(), "F");
+        ASSERT_EQ(lines.size(), 66u);
+        EXPECT_EQ(lines[4], "H");
+        EXPECT_EQ(lines[6], "b");
+        EXPECT_EQ(lines[61], "F"); // one blank line below the bottom margin's start
+        EXPECT_EQ(lines[65], "\f");
     }
+    EXPECT_EQ(Split(text)[59], "b"); // the 54th body line
     // The note ends the body of the last page, broken at its width.
     EXPECT_NE(page2.find("[The rest"), std::string::npos);
 }
@@ -96,7 +113,7 @@ TEST(LayoutText, DroppedCommandsAndNoRunningLines)
                 SubdocEnd(), Text("a *PRINTER 27* b"), Para(), Break(), Text("*NEW PAGE*"), Para(),
                 Text("c"), Para(), End()},
                PageOptions{false, true});
-    EXPECT_EQ(text, "  a  b\n\f  c\n\f");
+    EXPECT_EQ(text, PageWith({{6, "  a  b"}}) + PageWith({{6, "  c"}}));
 }
 
 } // namespace
