@@ -31,6 +31,7 @@ import time
 
 from web_rows import add_web_rows
 import pdf_bench
+from usable_cpus import usable_cpus
 
 FORMATS = ["write-a", "write-b", "ibm-writing-assistant", "prowrite1", "prowrite2",
            "first-choice2", "first-choice3"]
@@ -278,7 +279,7 @@ def main():
     try:
         if args.only_memory:
             memory_by_type(args, table, pfsconv, gen, peak_rss, work)
-            print("machine: %d cores" % (os.cpu_count() or 1))
+            print("machine: %d usable CPUs of %d" % (usable_cpus(), os.cpu_count() or 1))
             table.print()
             return 0
         ipb = {} if args.no_callgrind else filter_instructions(args)
@@ -319,6 +320,13 @@ def main():
                 # r is time(rich)/time(text): the throughput ratio is its inverse.
                 table.add("%s -t %s / -t text throughput" % (fmt, rich), "%.2f" % (1 / r), ">= 0.5",
                           1 / r >= 0.5)
+        # The fixed cost of one small conversion: the example letter to text
+        # against cat of the same file, both whole processes (start-up, the
+        # libraries mapped, the module loaded).
+        letter = os.path.join(os.path.dirname(__file__), "..", "examples", "prowrite_2.doc")
+        t_conv, t_cat, _ = pairs([pfsconv, "-t", "text", letter], ["cat", letter], args.pairs)
+        table.add("pfsconv -t text of the example letter / cat of it, time (ms: %.2f / %.2f)"
+                  % (t_conv * 1000, t_cat * 1000), "%.2f" % (t_conv / t_cat))
         # The viewer's module under Node, on the same First Choice 3.0 bytes.
         add_web_rows(table, pairs, args.web, pfsconv, docs["first-choice3"], args.pairs, args.smoke)
         if shutil.which("unrtf"):
@@ -357,10 +365,11 @@ def main():
             run([gen, "--format", "prowrite2", "--size-mib", str(mib), "-o", p])
             rss[mib] = peak_rss_kib(peak_rss, [pfsconv, "-t", "text", p])
             os.remove(p)
+        help_kib = peak_rss_kib(peak_rss, [pfsconv, "--help"])
         table.add("peak RSS of pfsconv --help, the program and its libraries (KiB)",
-                  str(peak_rss_kib(peak_rss, [pfsconv, "--help"])))
+                  str(help_kib), "< 8192", help_kib < 8192)
         table.add("peak RSS of pfsconv -t text, %s MiB documents (KiB)" % "/".join(map(str, sizes)),
-                  "/".join(str(rss[m]) for m in sizes))
+                  "/".join(str(rss[m]) for m in sizes), "< 8192 (smallest)", rss[sizes[0]] < 8192)
         flat = rss[sizes[-1]] / rss[sizes[0]]
         table.add("peak RSS largest / smallest document", "%.2f" % flat, "<= 1.1", flat <= 1.1)
         table.add("peak RSS largest document (MiB)", "%.1f" % (rss[sizes[-1]] / 1024), "< 16",
@@ -374,7 +383,7 @@ def main():
             run([gen, "--format", FORMATS[i % 7], "--size-mib", "0.03", "--seed", str(i),
                  "-o", os.path.join(batch, "d%05d.doc" % i)])
         listing = sorted(os.path.join(batch, f) for f in os.listdir(batch))
-        cores = os.cpu_count() or 1
+        cores = usable_cpus()
         ns = sorted({1, 2, 4, cores} if not args.smoke else {1, 2})
 
         def floor_run(n):
@@ -422,7 +431,7 @@ def main():
             distributed_rows(args, table)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("machine: %d cores" % (os.cpu_count() or 1))
+    print("machine: %d usable CPUs of %d" % (usable_cpus(), os.cpu_count() or 1))
     table.print()
     return 0
 

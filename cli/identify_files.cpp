@@ -149,8 +149,8 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
         }
     }
     if (!droid) {
-        records::SiegfriedRun run{ProgramVersion(), records::RecordTime(), ProgramBuildTime(),
-                                  request.hash};
+        records::SiegfriedRun run{ProgramVersion(), ProgramVersionNumber(), records::RecordTime(),
+                                  ProgramBuildTime(), request.hash};
         out << records::SiegfriedJson(run, described);
     }
     out.flush();

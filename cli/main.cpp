@@ -12,11 +12,13 @@
 #include "cli/single_mode.h"
 #include "convert/interruption.h"
 #include "host/module.h"
+#include "render/output_types.h"
 
 #include <csignal>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -43,6 +45,16 @@ int Run(int argc, char **argv)
 
     if (options.identify) {
         return cli::IdentifyFiles(options.inputs, std::cout, IdentifyRequestOf(options));
+    }
+
+    // An output whose renderer module is missing is one line before any
+    // file is read.
+    if (!options.characterize) {
+        const render::OutputType *type = render::FindOutputType(options.type);
+        if (const std::string why = type ? render::Unavailable(*type) : ""; !why.empty()) {
+            cli::ReportProgram(why);
+            return cli::kExitFileFailed;
+        }
     }
 
     host::Module module;

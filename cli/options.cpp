@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 namespace pfs::cli {
 
@@ -68,7 +69,9 @@ void AddBatchOptions(CLI::App &app, Options &o)
     app.add_flag("-r,--recursive", o.recursive,
                  "Convert every PFS document in the folders given (with --identify, name "
                  "every file in them); -o names the output folder");
-    app.add_option("-j,--jobs", o.jobs, "Parallel jobs of a batch (default: the cores)")
+    app.add_option("-j,--jobs", o.jobs,
+                   "Parallel jobs of a batch (default: the CPUs this process may use, " +
+                       std::to_string(convert::DefaultJobs()) + " here)")
         ->check(CLI::Range(1u, convert::kMaxJobs))
         ->option_text("N");
     app.add_flag("--skip-existing", o.skipExisting,

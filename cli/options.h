@@ -35,7 +35,7 @@ struct Options {
 
     // Batch.
     bool recursive = false;       // -r: convert the files in folders, -o names a folder
-    std::optional<unsigned> jobs; // -j: parallel jobs of a batch (default: the cores)
+    std::optional<unsigned> jobs; // -j: parallel jobs of a batch (default: the usable CPUs)
     bool skipExisting = false;    // --skip-existing: an output that exists is skipped
     bool keepExtension = false;   // --keep-extension: LETTER.DOC -> LETTER.DOC.html
 

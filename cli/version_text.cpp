@@ -20,6 +20,11 @@ std::string ProgramVersion()
     return std::string("pfsconv ") + PFS_VERSION;
 }
 
+std::string ProgramVersionNumber()
+{
+    return PFS_VERSION;
+}
+
 std::string ProgramBuildTime()
 {
     return PFS_BUILD_RFC3339;

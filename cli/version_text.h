@@ -11,6 +11,8 @@ namespace pfs::cli {
 
 // "pfsconv 0.1.0".
 std::string ProgramVersion();
+// "0.1.0".
+std::string ProgramVersionNumber();
 // The program's build date and time, RFC 3339 in UTC.
 std::string ProgramBuildTime();
 

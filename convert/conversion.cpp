@@ -43,6 +43,9 @@ Result Convert(const host::Module &module,
     }
     render::Output output(out);
     const std::unique_ptr<render::Renderer> renderer = job.type->make(output, job.render);
+    if (renderer == nullptr) {
+        return {Outcome::Failed, render::Unavailable(*job.type), {}, format};
+    }
     const host::Gaps gaps = host::FindGaps(input, *format, job.badSectors.get());
     host::Document doc(module);
     host::GapReader gapReader(module);

@@ -1,5 +1,7 @@
 #include "convert/job_pool.h"
 
+#include "convert/usable_cpus.h"
+
 #include <algorithm>
 #include <atomic>
 #include <new>
@@ -11,7 +13,7 @@ namespace pfs::convert {
 
 unsigned DefaultJobs()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
+    return std::clamp(UsableCpus(), 1u, kMaxJobs);
 }
 
 unsigned RunJobs(size_t count,

@@ -31,8 +31,8 @@ unsigned RunJobs(size_t count,
 // the interruption handler (convert/interruption.cpp).
 inline constexpr unsigned kMaxJobs = 256;
 
-// The default number of jobs: the number of cores, at least 1, at most
-// kMaxJobs.
+// The default number of jobs: the CPUs the process may use (its affinity
+// mask and cgroup quota, usable_cpus.h), at least 1, at most kMaxJobs.
 unsigned DefaultJobs();
 
 } // namespace pfs::convert

@@ -7,6 +7,7 @@
 #include "harness/fuzz_host.h"
 #include "harness/session.h"
 #include "harness/utf8.h"
+#include "render/modules/module_tables.h"
 #include "render/output_types.h"
 
 #include <cstdio>
@@ -71,6 +72,16 @@ void Deliver(pfs::host::CallbackSink &sink, const Event &e)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // The module renderers are linked in, built with the fuzzer's
+    // instrumentation, rather than loaded.
+#if PFS_FUZZ_ODF
+    pfs::render::modules::LinkModule(pfs::render::modules::kOdfModule.file,
+                                     pfs::render::modules::OdfRenderers());
+#endif
+#if PFS_FUZZ_PDF
+    pfs::render::modules::LinkModule(pfs::render::modules::kPdfModule.file,
+                                     pfs::render::modules::PdfRenderers());
+#endif
     g_entry = pfs::render::FindOutputType(PFS_FUZZ_RENDERER);
     if (g_entry == nullptr) {
         Fail(kTarget, "the host has no renderer of this name");

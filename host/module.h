@@ -48,6 +48,15 @@ inline constexpr const char *kModuleFileName = "libpfsfilter.so";
 std::vector<std::filesystem::path>
 ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath);
 
+// The folders beside the running program that hold this tree's modules, in
+// the order they are searched: the program's folder, ../filter/ (the build
+// tree), the installed module folder by its path from the installed program
+// folder, and the module folder's installed path. The filter module is
+// looked for in them, and so are the optional modules a program loads only
+// when they are asked for (the ODT and PDF renderers). Empty when the
+// program's folder is not known.
+std::vector<std::filesystem::path> ModuleFolders();
+
 // The module's one exported table routine, as dlsym finds it or as a
 // program that links the filter statically names it.
 using GetRtnsRoutine = decltype(&VwGetRtns);

@@ -28,6 +28,16 @@ std::filesystem::path ProgramDirectory()
 
 } // namespace
 
+std::vector<std::filesystem::path> ModuleFolders()
+{
+    const std::filesystem::path dir = ProgramDirectory();
+    if (dir.empty()) {
+        return {};
+    }
+    return {dir, dir / ".." / "filter", dir / PFS_MODULE_RELATIVE_DIR,
+            std::filesystem::path(PFS_MODULE_INSTALLED_PATH).parent_path()};
+}
+
 std::vector<std::filesystem::path>
 ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
 {
@@ -38,13 +48,11 @@ ModuleCandidates(const std::optional<std::filesystem::path> &explicitPath)
     if (env != nullptr && *env != '\0') {
         return {std::filesystem::path(env)};
     }
-    std::filesystem::path dir = ProgramDirectory();
-    if (dir.empty()) {
-        return {};
+    std::vector<std::filesystem::path> candidates;
+    for (const std::filesystem::path &folder : ModuleFolders()) {
+        candidates.push_back(folder / kModuleFileName);
     }
-    return {dir / kModuleFileName, dir / ".." / "filter" / kModuleFileName,
-            dir / PFS_MODULE_RELATIVE_DIR / kModuleFileName,
-            std::filesystem::path(PFS_MODULE_INSTALLED_PATH)};
+    return candidates;
 }
 
 void Module::CloseLibrary()

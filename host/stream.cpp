@@ -7,9 +7,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pfs::host {
 
@@ -288,6 +290,47 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
 
 } // namespace
 
+namespace {
+
+// The whole of a regular file of about size bytes, read from its start;
+// none when a read fails or the file has grown past kReadWholeFile, which
+// leave it to be read where it lies.
+std::optional<std::vector<uint8_t>> ReadWhole(int fd, uint64_t size)
+{
+    std::vector<uint8_t> bytes;
+    try {
+        // One byte more than the size, so that a file that grew shows it.
+        bytes.resize(size_t(size) + 1);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        const size_t asked = bytes.size() - got;
+        got += size_t(n);
+        if (size_t(n) < asked) {
+            break; // a regular file reads short only at its end
+        }
+        if (got == bytes.size()) {
+            if (got > kReadWholeFile) {
+                return std::nullopt;
+            }
+            bytes.resize(got * 2);
+        }
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace
+
 Result
 OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits)
 {
@@ -312,6 +355,15 @@ OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputL
     } else if (S_ISDIR(st.st_mode)) {
         r = {Status::IsDirectory};
     } else if (S_ISREG(st.st_mode)) {
+        if (!limits.headOnly && uint64_t(st.st_size) <= kReadWholeFile) {
+            if (std::optional<std::vector<uint8_t>> bytes = ReadWhole(fd, uint64_t(st.st_size))) {
+                stream = std::make_unique<MemoryStream>(std::move(*bytes));
+                if (path != "-") {
+                    ::close(fd);
+                }
+                return {};
+            }
+        }
         int own = path == "-" ? ::dup(fd) : fd;
         if (own >= 0) {
             stream = std::make_unique<FileStream>(own);

@@ -114,11 +114,17 @@ struct InputLimits {
 
 // The bytes kept in memory before the copy moves to a temporary file.
 inline constexpr uint64_t kSpoolInMemory = uint64_t{1} << 20;
+// A regular file up to this size is read whole when it is opened, with one
+// read, into a MemoryStream: the filter's reads of a small document (the
+// header, then the body from a little further on) then cost no system call
+// each. A larger file, or one opened for its head alone, is read where it
+// lies.
+inline constexpr uint64_t kReadWholeFile = uint64_t{256} << 10;
 
 // Opens a path for the filter: "-" is standard input. A regular file is
-// read where it lies; a pipe or a device is copied first (InputLimits). A
-// signal the host handles, while a FIFO waits for its writer or a read
-// waits for data, gives Cancelled.
+// read where it lies (a small one read whole, kReadWholeFile); a pipe or a device is copied first
+// (InputLimits). A signal the host handles, while a FIFO waits for its writer or a read waits for
+// data, gives Cancelled.
 Result
 OpenInput(const std::string &path, std::unique_ptr<Stream> &stream, const InputLimits &limits = {});
 

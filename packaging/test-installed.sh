@@ -48,6 +48,14 @@ if /usr/bin/pfsconv --help | grep -q '^  pdf '; then
     /usr/bin/pfsconv -o letter.pdf "$examples/prowrite_1.doc"
     head -c 5 letter.pdf | grep -q '%PDF-' || fail "no PDF document"
 fi
+# The ODT and PDF renderers are modules beside the filter module, which a
+# conversion to text never maps.
+grep -q '/pfsfilter/libpfsrender-odf\.so$' files || fail "no ODT renderer module"
+/usr/bin/pfsconv -t odt -o letter.odt "$examples/prowrite_1.doc"
+head -c 2 letter.odt | grep -q 'PK' || fail "no ODT package"
+if ldd /usr/bin/pfsconv | grep -Eq 'libcairo|libodfgen|librevenge'; then
+    fail "pfsconv links the ODT or PDF libraries: $(ldd /usr/bin/pfsconv)"
+fi
 /usr/bin/pfsconv --identify "$examples/first_choice_3.doc" | grep -q '(1058)' || fail "--identify"
 /usr/bin/pfsconv --version | grep -q '^module: /usr/lib/.*/pfsfilter/libpfsfilter\.so$' ||
     fail "pfsconv does not load the installed module: $(/usr/bin/pfsconv --version | grep module)"

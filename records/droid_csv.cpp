@@ -1,6 +1,7 @@
 #include "records/droid_csv.h"
 
 #include "records/name_encoding.h"
+#include "records/pronom_registry.h"
 #include "records/utc_time.h"
 
 #include <algorithm>
@@ -42,17 +43,13 @@ std::string BaseName(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Lower case, without the dot; none for a name without one or a dot file.
-std::string Extension(std::string_view name)
+// DROID's EXTENSION_MISMATCH: the file's extension is not one that the
+// identified format's record lists (PRONOM's, or the family's for a format
+// PRONOM has no entry for). A name without an extension mismatches nothing.
+bool ExtensionMismatch(const FormatFacts &f, const std::string &ext)
 {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) {
-        return {};
-    }
-    std::string ext(name.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return char(std::tolower(uint8_t(c))); });
-    return ext;
+    const std::string &listed = f.puid && !f.pronomName.empty() ? f.pronomExtensions : f.extensions;
+    return !ext.empty() && !ListsExtension(listed, ext);
 }
 
 } // namespace
@@ -79,11 +76,16 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
                     status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
     }
     const std::optional<FormatFacts> &f = file.format;
+    const std::string ext = FileExtension(name);
+    // FORMAT_NAME and FORMAT_VERSION are PRONOM's where it has the format.
+    const bool pronom = f && !f->pronomName.empty();
+    const std::string formatName = !f ? "" : pronom ? f->pronomName : f->name;
+    const std::string formatVersion = !f ? "" : pronom ? f->pronomVersion : f->version;
     return Row({std::to_string(id), parentId, FileUri(path), EscapedName(path), EscapedName(name),
                 f ? "Signature" : "", status, file.size ? std::to_string(*file.size) : "", "File",
-                EscapedName(Extension(name)), modified, "false", file.sha256.value_or(""),
-                f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", f ? f->name : "",
-                f ? f->version : ""});
+                EscapedName(ext), modified, f && ExtensionMismatch(*f, ext) ? "true" : "false",
+                file.sha256.value_or(""), f ? "1" : "0", f ? ArchiveIdentifier(*f) : "",
+                f ? f->mime : "", formatName, formatVersion});
 }
 
 } // namespace pfs::records

@@ -1,6 +1,7 @@
 #include "records/family_facts.h"
 
 #include "family/format_family.h"
+#include "records/pronom_registry.h"
 #include "records/siegfried_basis.h"
 
 #include <vector>
@@ -29,6 +30,12 @@ std::optional<FormatFacts> FamilyFacts(int formatId)
     }
     facts.mime = f->mime;
     facts.basis = SiegfriedBasis(ranges);
+    facts.extensions = f->extensions;
+    if (const PronomEntry *p = f->puid != nullptr ? FindPronomEntry(f->puid) : nullptr) {
+        facts.pronomName = p->name;
+        facts.pronomVersion = p->version;
+        facts.pronomExtensions = p->extensions;
+    }
     return facts;
 }
 

@@ -2,6 +2,24 @@
 
 namespace pfs::records {
 
+std::string FileExtension(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) {
+        return {};
+    }
+    std::string ext(name.substr(dot + 1));
+    for (char &c : ext) {
+        c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return ext;
+}
+
 const char *DroidStatus(ReadStatus status)
 {
     switch (status) {

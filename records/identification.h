@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pfs::records {
 
@@ -18,6 +19,12 @@ struct FormatFacts {
     std::optional<std::string> puid; // "fmt/1414"; none where PRONOM has no entry
     std::string mime;                // "application/x-pfs-write"
     std::string basis;               // "byte match at [[641 6] [649 1]]"
+    std::string extensions;          // the family's usual ones, "pw doc"
+    // PRONOM's record of the PUID (empty without one): what tools that read
+    // PRONOM join on.
+    std::string pronomName;       // "Professional Write Text File"
+    std::string pronomVersion;    // "" where PRONOM gives none
+    std::string pronomExtensions; // "pw"
 };
 
 // How far reading a file or folder got, in DROID's words: "Done", "Not
@@ -35,6 +42,10 @@ struct Identification {
     bool folder = false;               // a folder, not a file
     ReadStatus status = ReadStatus::Done;
 };
+
+// The extension of a path's last name, lower case and without the dot; ""
+// for a name without one and for a dot file (".profile").
+std::string FileExtension(std::string_view path);
 
 // DROID's word for a status.
 const char *DroidStatus(ReadStatus status);

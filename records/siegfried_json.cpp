@@ -1,8 +1,11 @@
 #include "records/siegfried_json.h"
 
+#include "family/format_family.h"
 #include "records/name_encoding.h"
+#include "records/pronom_registry.h"
 #include "records/utc_time.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace pfs::records {
@@ -17,12 +20,24 @@ json Unknown(std::string_view ns, std::string_view warning)
             {"mime", ""}, {"class", ""},     {"basis", ""},  {"warning", warning}};
 }
 
-json Match(std::string_view ns, std::string_view id, const FormatFacts &f)
+// Siegfried's basis and warning for a match made by bytes: "extension match
+// EXT; " before the byte match when the name's extension is one the
+// namespace lists for the format, else the warning "extension mismatch" (a
+// name without an extension has nothing to mismatch).
+json Match(std::string_view ns,
+           std::string_view id,
+           std::string_view name,
+           std::string_view version,
+           const FormatFacts &f,
+           std::string_view extensions,
+           const std::string &ext)
 {
-    return {{"ns", ns},         {"id", id},
-            {"format", f.name}, {"version", f.version},
-            {"mime", f.mime},   {"class", kFormatClass},
-            {"basis", f.basis}, {"warning", ""}};
+    const bool listed = ListsExtension(extensions, ext);
+    const std::string basis = listed ? "extension match " + ext + "; " + f.basis : f.basis;
+    const std::string warning = !listed && !ext.empty() ? "extension mismatch" : "";
+    return {{"ns", ns},           {"id", id},          {"format", name},
+            {"version", version}, {"mime", f.mime},    {"class", kFormatClass},
+            {"basis", basis},     {"warning", warning}};
 }
 
 json Matches(const Identification &file)
@@ -31,32 +46,59 @@ json Matches(const Identification &file)
         return json::array({Unknown("pronom", "no match"), Unknown("pfsfilter", "no match")});
     }
     const FormatFacts &f = *file.format;
-    json pronom;
-    if (f.puid) {
-        pronom = Match("pronom", *f.puid, f);
-    } else {
-        // PRONOM has no entry: the match says so, and the basis stays, for
-        // the bytes did match a signature of the family.
-        pronom = Match("pronom", "UNKNOWN", f);
-        pronom["format"] = "";
-        pronom["version"] = "";
-        pronom["mime"] = "";
-        pronom["warning"] = "no PRONOM entry for " + f.name;
-    }
-    return json::array({pronom, Match("pfsfilter", std::to_string(f.id), f)});
+    const std::string ext = FileExtension(file.path);
+    // PRONOM has no entry for the format: an UNKNOWN match, empty as sf
+    // writes one, that says why.
+    json pronom =
+        f.puid ? Match("pronom", *f.puid, f.pronomName, f.pronomVersion, f, f.pronomExtensions, ext)
+               : Unknown("pronom", "no match; no PRONOM entry for " + f.name);
+    return json::array({pronom, Match("pfsfilter", std::to_string(f.id), f.name, f.version, f,
+                                      f.extensions, ext)});
+}
+
+void Mix(uint32_t &hash, uint8_t byte)
+{
+    hash = (hash ^ byte) * 16777619u;
 }
 
 } // namespace
 
+std::string FamilySignatureName()
+{
+    uint32_t hash = 2166136261u;
+    for (const family::Format &f : family::kFormats) {
+        Mix(hash, uint8_t(f.id >> 8));
+        Mix(hash, uint8_t(f.id));
+        for (const family::Signature &s : f.signatures) {
+            Mix(hash, uint8_t(s.offset >> 8));
+            Mix(hash, uint8_t(s.offset));
+            for (int i = 0; i < s.length; ++i) {
+                Mix(hash, uint8_t(s.bytes[i]));
+            }
+            Mix(hash, s.length);
+        }
+        Mix(hash, uint8_t(f.versionAt >> 8));
+        Mix(hash, uint8_t(f.versionAt));
+        Mix(hash, uint8_t(f.versionByte));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "pfsfamily-%08x.sig", unsigned(hash));
+    return name;
+}
+
 std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identification> files)
 {
-    json doc = {{"siegfried", run.tool},
-                {"scandate", Rfc3339(run.scandate)},
-                {"signature", ""},
-                {"created", run.created},
-                {"identifiers",
-                 json::array({{{"name", "pronom"}, {"details", "built-in PFS family signatures"}},
-                              {{"name", "pfsfilter"}, {"details", "format ids of the module"}}})}};
+    const std::string signature = FamilySignatureName();
+    json doc = {
+        {"siegfried", run.version},
+        {"scandate", Rfc3339(run.scandate)},
+        {"signature", signature},
+        {"created", run.created},
+        {"identifiers",
+         json::array(
+             {{{"name", "pronom"}, {"details", signature + "; PRONOM v97 names; " + run.tool}},
+              {{"name", "pfsfilter"},
+               {"details", signature + "; format ids of the module; " + run.tool}}})}};
     json list = json::array();
     for (const Identification &file : files) {
         json entry = {{"filename", EscapedName(file.path)},

@@ -1,21 +1,51 @@
 #include "render/output_types.h"
 
+#include "render/modules/module_tables.h"
 #include "render/rich_renderers.h"
 #include "render/text_renderer.h"
 #include "render/trace_renderer.h"
-#if PFS_HAVE_ODF
-#    include "render/odf/odf_entry.h"
-#endif
-#if PFS_HAVE_PDF
-#    include "render/pdf/pdf_renderer.h"
-#    include "render/pdf/png_renderer.h"
-#endif
 
 #include <array>
 
 namespace pfs::render {
 
 namespace {
+
+#if PFS_HAVE_ODF || PFS_HAVE_PDF
+std::unique_ptr<Renderer> FromModule(const modules::ModuleName &module,
+                                     std::string_view type,
+                                     Output &out,
+                                     const RenderOptions &options)
+{
+    std::string problem;
+    const modules::RendererFactory make = modules::FactoryOf(module, type, problem);
+    return make != nullptr ? make(out, options) : nullptr;
+}
+
+#    if PFS_HAVE_ODF
+std::unique_ptr<Renderer> MakeOdt(Output &out, const RenderOptions &options)
+{
+    return FromModule(modules::kOdfModule, "odt", out, options);
+}
+
+std::unique_ptr<Renderer> MakeFodt(Output &out, const RenderOptions &options)
+{
+    return FromModule(modules::kOdfModule, "fodt", out, options);
+}
+#    endif
+
+#    if PFS_HAVE_PDF
+std::unique_ptr<Renderer> MakePdf(Output &out, const RenderOptions &options)
+{
+    return FromModule(modules::kPdfModule, "pdf", out, options);
+}
+
+std::unique_ptr<Renderer> MakePng(Output &out, const RenderOptions &options)
+{
+    return FromModule(modules::kPdfModule, "png", out, options);
+}
+#    endif
+#endif
 
 // The first entry is the converter's default.
 const std::array kRenderers = {
@@ -34,16 +64,17 @@ const std::array kRenderers = {
     // 64 MiB document for odt and fodt, about 400 bytes more for each tab
     // (an element pair that libodfgen keeps until the end); the estimate
     // stays a little above both.
-    OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true,
-               &MakeOdtRenderer, 28, 440},
-    OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false,
-               &MakeFodtRenderer, 24, 420},
+    OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true, &MakeOdt,
+               28, 440, &modules::kOdfModule},
+    OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false, &MakeFodt, 24,
+               420, &modules::kOdfModule},
 #endif
 #if PFS_HAVE_PDF
-    OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true,
-               &pdf::MakePdfRenderer},
+    OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true, &MakePdf,
+               0, 0, &modules::kPdfModule},
+    // The PDF's painter on cairo's image surface, in the PDF's module.
     OutputType{"png", "one page as a PNG picture (--page, --size), painted as the PDF", ".png",
-               true, &pdf::MakePngRenderer},
+               true, &MakePng, 0, 0, &modules::kPdfModule},
 #endif
 };
 
@@ -62,6 +93,19 @@ const OutputType *FindOutputType(std::string_view name)
         }
     }
     return nullptr;
+}
+
+std::string Unavailable(const OutputType &type)
+{
+#if PFS_HAVE_ODF || PFS_HAVE_PDF
+    std::string problem;
+    if (type.module != nullptr && modules::FactoryOf(*type.module, type.name, problem) == nullptr) {
+        return problem;
+    }
+#else
+    (void)type; // every type of this build is built in
+#endif
+    return {};
 }
 
 std::vector<std::string> OutputTypeNames()

@@ -5,6 +5,7 @@
 #ifndef PFS_RENDER_OUTPUT_TYPES_H
 #define PFS_RENDER_OUTPUT_TYPES_H
 
+#include "render/modules/module_loader.h"
 #include "render/renderer.h"
 
 #include <memory>
@@ -15,7 +16,7 @@
 
 namespace pfs::render {
 
-using RendererFactory = std::unique_ptr<Renderer> (*)(Output &out, const RenderOptions &options);
+using RendererFactory = modules::RendererFactory;
 
 struct OutputType {
     std::string_view name;      // "text", the value of -t
@@ -30,6 +31,10 @@ struct OutputType {
     // the package); zero for one that writes as it reads.
     uint32_t memoryPerByte = 0;
     uint32_t memoryPerTab = 0;
+    // The renderer module that makes it, loaded on its first use; null for
+    // the types built into every program. make returns null when the
+    // module cannot be had (Unavailable says why).
+    const modules::ModuleName *module = nullptr;
 };
 
 // The first is the converter's default.
@@ -37,6 +42,10 @@ std::span<const OutputType> OutputTypes();
 // Null when no output type has that name.
 const OutputType *FindOutputType(std::string_view name);
 std::vector<std::string> OutputTypeNames();
+// Why the type cannot be made by this program (its module is not installed,
+// or of another build), in one line; empty when it can. Loads the type's
+// module when it has one.
+std::string Unavailable(const OutputType &type);
 
 } // namespace pfs::render
 

@@ -1,5 +1,6 @@
 #include "rtf_renderer.h"
 
+#include "page/office_centring.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -103,25 +104,24 @@ void RtfRenderer::OnDocumentBegin(const host::DocumentInfo &info)
                     "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
                     "{\\colortbl;\\red119\\green119\\blue119;}\n"
                     "{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
-                    "{\\*\\cs10\\additive Default Paragraph Font;}";
+                    "{\\*\\cs10\\additive\\f0\\fs24 Default Paragraph Font;}";
     for (int flags = 1; flags <= 7; ++flags) {
-        s += "{\\*\\cs" + std::to_string(kFirstFlagStyle + flags) + "\\additive\\sbasedon10 " +
-             FlagStyleName(flags) + ";}";
+        s += "{\\*\\cs" + std::to_string(kFirstFlagStyle + flags) +
+             "\\additive\\sbasedon10\\f0\\fs24 " + FlagStyleName(flags) + ";}";
     }
-    s += "{\\*\\cs" + std::to_string(kCommandStyle) + "\\additive\\sbasedon10\\cf1 PFS command;}";
+    s += "{\\*\\cs" + std::to_string(kCommandStyle) +
+         "\\additive\\sbasedon10\\f0\\fs24\\cf1 PFS command;}";
     s += "}\n{\\*\\generator pfsconv;}";
     if (!info.formatName.empty()) {
         s += "{\\info{\\doccomm ";
         AppendRtfEscaped(s, info.formatName);
         s += "}}";
     }
-    // Half a column more room on the right: see the header.
     const page::PageGeometry &g = geometry_;
     s += "\n\\paperw" + std::to_string(g.paperWidthTwips) + "\\paperh" +
          std::to_string(g.paperHeightTwips) + "\\margl" + std::to_string(g.LeftMarginTwips()) +
-         "\\margr" + std::to_string(std::max(0, g.RightMarginTwips() - page::kTwipsPerColumn / 2)) +
-         "\\margt" + std::to_string(g.topMarginTwips) + "\\margb" +
-         std::to_string(g.bottomMarginTwips);
+         "\\margr" + std::to_string(std::max(0, g.RightMarginTwips())) + "\\margt" +
+         std::to_string(g.topMarginTwips) + "\\margb" + std::to_string(g.bottomMarginTwips);
     s += "\n\\deftab720\\f0\\fs24\n";
     out_ << s;
 }
@@ -179,6 +179,9 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
     const int64_t firstOffset =
         paragraph.continuation ? 0 : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
     s += "\\fi" + std::to_string(firstOffset);
+    if (const int32_t right = page::CentringRightIndentTwips(lines, f.leftTwips, geometry_)) {
+        s += "\\ri" + std::to_string(right);
+    }
     // Exact spacing (a negative \sl): six lines to the inch, as printed.
     s += "\\sl-" + std::to_string(f.lineSpacingTwips) + "\\slmult0";
     // Stops count from the left margin; one left of it is dropped.

@@ -1,8 +1,9 @@
 // RTF renderer. RTF counts in twips as the interface does, so indentation,
 // tab stops, line spacing, page breaks, bold and underline map one to one.
 // The page is the document's (page/page_geometry.h): paper, left margin,
-// the text column (half a column wider, so that a face whose advance is a
-// hair over 0.1 inch still fits exactly that many characters), one-inch top
+// the text column (exactly the margins; a one-line centred paragraph gets
+// the right indent that puts it where the page model does,
+// page/office_centring.h), one-inch top
 // and bottom margins; the header's running lines go into \header and the
 // footer's into \footer, one blank line from the body. Lines break where the
 // page model breaks them (\line); embedded commands take the character

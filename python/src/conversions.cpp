@@ -629,19 +629,20 @@ void RegisterConversions(py::module_ &m)
           "output is Result.data; with out (a path) it is written there as pfsconv -o does:\n"
           "through a temporary file renamed into place, never over the input, and over an\n"
           "existing file only with force=True (else OutputExists).");
-    m.def("convert_tree", &ConvertTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
-          py::kw_only(), py::arg("jobs") = py::none(),
-          "convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,\n"
-          "             keep_extension=False, report=None, **options) -> list[dict]\n\n"
-          "Converts every PFS document under src_dir into out_dir, as pfsconv -r -o does, on\n"
-          "jobs threads (None: the cores). Returns one record per input, a dict with the keys\n"
-          "and values of pfsconv --report's JSON lines: run, path, path_encoded, size,\n"
-          "sha256, format_id, format, puid, outcome ('converted', 'damaged', 'not-pfs',\n"
-          "'skipped', 'failed'), damage_offset, reason, output, output_encoded, output_size,\n"
-          "output_sha256, seconds (the digests only with a report, as pfsconv takes them\n"
-          "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
-          "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
-          "path) gets the records appended as the batch goes, as pfsconv --report does.");
+    m.def(
+        "convert_tree", &ConvertTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
+        py::kw_only(), py::arg("jobs") = py::none(),
+        "convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,\n"
+        "             keep_extension=False, report=None, **options) -> list[dict]\n\n"
+        "Converts every PFS document under src_dir into out_dir, as pfsconv -r -o does, on\n"
+        "jobs threads (None: the usable CPUs). Returns one record per input, a dict with the keys\n"
+        "and values of pfsconv --report's JSON lines: run, path, path_encoded, size,\n"
+        "sha256, format_id, format, puid, outcome ('converted', 'damaged', 'not-pfs',\n"
+        "'skipped', 'failed'), damage_offset, reason, output, output_encoded, output_size,\n"
+        "output_sha256, seconds (the digests only with a report, as pfsconv takes them\n"
+        "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
+        "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
+        "path) gets the records appended as the batch goes, as pfsconv --report does.");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
           "plan_tree(src_dir, out_dir, to, *, keep_extension=False) -> list[tuple[str, str]]\n\n"

@@ -10,6 +10,7 @@
 #include "python/src/options.h"
 #include "python/src/record_lines.h"
 #include "python/src/sources.h"
+#include "render/modules/module_tables.h"
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -38,6 +39,16 @@ py::object Identify(py::handle src)
 PYBIND11_MODULE(_pfsfilter, m)
 {
     m.doc() = "The compiled part of pfsfilter; use the package pfsfilter.";
+    // The extension carries the ODT and PDF renderers itself, so a wheel
+    // needs no renderer module beside it.
+#if PFS_HAVE_ODF
+    pfs::render::modules::LinkModule(pfs::render::modules::kOdfModule.file,
+                                     pfs::render::modules::OdfRenderers());
+#endif
+#if PFS_HAVE_PDF
+    pfs::render::modules::LinkModule(pfs::render::modules::kPdfModule.file,
+                                     pfs::render::modules::PdfRenderers());
+#endif
     RegisterErrors(m);
     RegisterFormat(m);
     RegisterConversions(m);

@@ -1,6 +1,7 @@
 #include "odf_bridge.h"
 
 #include "page/line_breaker.h"
+#include "page/office_centring.h"
 #include "render/utf8.h"
 #include "xml_stream.h"
 
@@ -133,8 +134,7 @@ void OdfBridge::OpenPageSpan()
     page.insert("fo:page-width", Inches(g.paperWidthTwips));
     page.insert("fo:page-height", Inches(g.paperHeightTwips));
     page.insert("fo:margin-left", Inches(g.LeftMarginTwips()));
-    page.insert("fo:margin-right",
-                Inches(std::max<int64_t>(0, g.RightMarginTwips() - page::kTwipsPerColumn / 2)));
+    page.insert("fo:margin-right", Inches(std::max<int64_t>(0, g.RightMarginTwips())));
     page.insert("fo:margin-top", Inches(std::max<int64_t>(0, g.topMarginTwips - band(header_))));
     page.insert("fo:margin-bottom",
                 Inches(std::max<int64_t>(0, g.bottomMarginTwips - band(footer_))));
@@ -429,12 +429,16 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
         }
         p.insert("style:tab-stops", stops);
     }
+    const std::vector<page::Line> lines = LinesOf(paragraph);
+    if (const int32_t right = page::CentringRightIndentTwips(lines, pp.leftTwips, geometry_)) {
+        p.insert("fo:margin-right", Inches(right));
+    }
     out_.openParagraph(p);
-    WriteLines(paragraph);
+    WriteLines(paragraph, lines);
     out_.closeParagraph();
 }
 
-void OdfBridge::WriteLines(const Paragraph &paragraph)
+std::vector<page::Line> OdfBridge::LinesOf(const Paragraph &paragraph) const
 {
     // The page model's view of the paragraph: its pieces, tabs apart.
     render::Paragraph model;
@@ -463,8 +467,11 @@ void OdfBridge::WriteLines(const Paragraph &paragraph)
     if (paragraph.damageNote) {
         geometry.textColumns = std::numeric_limits<int32_t>::max() / 2;
     }
-    const std::vector<page::Line> lines =
-        page::BreakParagraph(model, geometry, {dropCommands_, paragraph.afterPageBreak});
+    return page::BreakParagraph(model, geometry, {dropCommands_, paragraph.afterPageBreak});
+}
+
+void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::Line> &lines)
+{
     // Runs of spaces go as they stand: the stream writes them so that a
     // reader keeps every one (xml_stream.h).
     for (size_t l = 0; l < lines.size(); ++l) {

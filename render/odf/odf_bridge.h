@@ -15,8 +15,9 @@
 //   fallback page all go into the header, as delivered);
 // - the page is one page span, opened when the body begins, once the
 //   running lines are known: the document's paper, left margin and text
-//   column (half a column wider, so that a face a hair over 0.1 inch still
-//   fits the column's characters), the body one inch from the top and the
+//   column (exactly the margins; a one-line centred paragraph gets the
+//   right indent that puts it where the page model does,
+//   page/office_centring.h), the body one inch from the top and the
 //   bottom, the header and footer in those margins one blank line from it;
 //   a page break is a break before the next paragraph.
 // Lines break where the page model breaks them (a line break each);
@@ -27,6 +28,7 @@
 
 #include "host/events.h"
 #include "page/page_geometry.h"
+#include "page/page_model.h"
 
 #include <cstdint>
 #include <librevenge/librevenge.h>
@@ -122,7 +124,8 @@ class OdfBridge : public host::Sink {
     void Append(std::string_view text);
     void EndParagraph();
     void WriteParagraph(const Paragraph &paragraph);
-    void WriteLines(const Paragraph &paragraph);
+    std::vector<page::Line> LinesOf(const Paragraph &paragraph) const;
+    void WriteLines(const Paragraph &paragraph, const std::vector<page::Line> &lines);
 
     librevenge::RVNGTextInterface &out_;
     State state_ = State::Idle;

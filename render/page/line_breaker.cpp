@@ -115,7 +115,9 @@ struct Placed {
     int32_t tabWidth; // for a tab
 };
 
-void AddCell(std::vector<Run> &runs, const Placed &p)
+// runEnd is the column after the last run's text, kept here rather than
+// recounted from its UTF-8 for every cell appended.
+void AddCell(std::vector<Run> &runs, int32_t &runEnd, const Placed &p)
 {
     const Cell &cell = *p.cell;
     if (cell.ch == U'\t') {
@@ -123,11 +125,12 @@ void AddCell(std::vector<Run> &runs, const Placed &p)
         return;
     }
     if (runs.empty() || runs.back().tab || runs.back().attributes != cell.attributes ||
-        runs.back().command != cell.command ||
-        runs.back().column + int32_t(CodePointCount(runs.back().text)) != p.column) {
+        runs.back().command != cell.command || runEnd != p.column) {
         runs.push_back(Run{p.column, {}, cell.attributes, cell.command, false, 0});
+        runEnd = p.column;
     }
     AppendUtf8(runs.back().text, cell.ch);
+    ++runEnd;
 }
 
 Line Place(const std::vector<Cell> &cells,
@@ -187,9 +190,10 @@ Line Place(const std::vector<Cell> &cells,
         const int32_t room = std::max(0, width - length);
         shift = (p.format.alignment == host::Alignment::Center ? room / 2 : room) - start;
     }
+    int32_t runEnd = 0;
     for (Placed &pc : placed) {
         pc.column += shift;
-        AddCell(line.runs, pc);
+        AddCell(line.runs, runEnd, pc);
     }
     return line;
 }

@@ -1,8 +1,10 @@
 // pfsconv --identify in the forms that archives read, run on the seven
-// examples, the real document and a file that is not PFS, and checked field
-// by field against the expected text below: Siegfried's JSON (--sf), DROID's
-// CSV (--csv) and the PUID alone (--puid).
+// examples, the real document, files that are not PFS, hostile names, a
+// file that is not there and a folder given without -r, and compared field
+// by field with the hand-made expected files in expected/: Siegfried's JSON
+// (--sf), DROID's CSV (--csv); and the PUID alone (--puid).
 #include "archive_fixture.h"
+#include "records/name_encoding.h"
 #include "records/sha256.h"
 
 #include <map>
@@ -14,250 +16,226 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Each file's two Siegfried matches (pronom, pfsfilter) as expected.
-const std::map<std::string, std::string> kMatches = {
-    {"first_choice_2.doc", R"([
-      {"ns":"pronom","id":"fmt/1282","format":"PFS: First Choice 2.0","version":"2.0",
-       "mime":"application/x-pfs-first-choice","class":"Word Processor",
-       "basis":"byte match at [[9 9] [18 1]]","warning":""},
-      {"ns":"pfsfilter","id":"1017","format":"PFS: First Choice 2.0","version":"2.0",
-       "mime":"application/x-pfs-first-choice","class":"Word Processor",
-       "basis":"byte match at [[9 9] [18 1]]","warning":""}])"},
-    {"first_choice_3.doc", R"([
-      {"ns":"pronom","id":"fmt/1283","format":"PFS: First Choice 3.0","version":"3.0",
-       "mime":"application/x-pfs-first-choice","class":"Word Processor",
-       "basis":"byte match at [[9 9] [18 1]]","warning":""},
-      {"ns":"pfsfilter","id":"1058","format":"PFS: First Choice 3.0","version":"3.0",
-       "mime":"application/x-pfs-first-choice","class":"Word Processor",
-       "basis":"byte match at [[9 9] [18 1]]","warning":""}])"},
-    {"prowrite_1.doc", R"([
-      {"ns":"pronom","id":"x-fmt/353","format":"Professional Write 1","version":"1",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""},
-      {"ns":"pfsfilter","id":"1014","format":"Professional Write 1","version":"1",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""}])"},
-    {"prowrite_2.doc", R"([
-      {"ns":"pronom","id":"x-fmt/353","format":"Professional Write 2","version":"2",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""},
-      {"ns":"pfsfilter","id":"1015","format":"Professional Write 2","version":"2",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""}])"},
-    {"write_a.doc", R"([
-      {"ns":"pronom","id":"fmt/1414","format":"PFS: WRITE A","version":"A",
-       "mime":"application/x-pfs-write","class":"Word Processor",
-       "basis":"byte match at [[641 6] [649 1]]","warning":""},
-      {"ns":"pfsfilter","id":"1012","format":"PFS: WRITE A","version":"A",
-       "mime":"application/x-pfs-write","class":"Word Processor",
-       "basis":"byte match at [[641 6] [649 1]]","warning":""}])"},
-    {"write_b.doc", R"([
-      {"ns":"pronom","id":"fmt/1414","format":"PFS: WRITE B","version":"B",
-       "mime":"application/x-pfs-write","class":"Word Processor",
-       "basis":"byte match at [[641 6] [649 1]]","warning":""},
-      {"ns":"pfsfilter","id":"1013","format":"PFS: WRITE B","version":"B",
-       "mime":"application/x-pfs-write","class":"Word Processor",
-       "basis":"byte match at [[641 6] [649 1]]","warning":""}])"},
-    {"writing_assistant.doc", R"([
-      {"ns":"pronom","id":"UNKNOWN","format":"","version":"","mime":"",
-       "class":"Word Processor","basis":"byte match at 641, 6",
-       "warning":"no PRONOM entry for IBM Writing Assistant"},
-      {"ns":"pfsfilter","id":"1016","format":"IBM Writing Assistant","version":"",
-       "mime":"application/x-ibm-writing-assistant","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""}])"},
-    {"real.pw", R"([
-      {"ns":"pronom","id":"x-fmt/353","format":"Professional Write 2","version":"2",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""},
-      {"ns":"pfsfilter","id":"1015","format":"Professional Write 2","version":"2",
-       "mime":"application/x-pfs-professional-write","class":"Word Processor",
-       "basis":"byte match at 641, 6","warning":""}])"},
-    {"notes.txt", R"([
-      {"ns":"pronom","id":"UNKNOWN","format":"","version":"","mime":"","class":"",
-       "basis":"","warning":"no match"},
-      {"ns":"pfsfilter","id":"UNKNOWN","format":"","version":"","mime":"","class":"",
-       "basis":"","warning":"no match"}])"},
+// The rule each field follows, from the tools' documented output.
+const std::map<std::string, std::string> kSiegfriedRules = {
+    {"siegfried", "the identifying program's version, bare, as sf writes its own"},
+    {"scandate", "the run's time, RFC 3339 UTC (SOURCE_DATE_EPOCH when set)"},
+    {"signature", "the name of what was compared, as sf names its signature file"},
+    {"created", "when that signature set was made: the build time, RFC 3339"},
+    {"identifiers", "one per namespace, name and details"},
+    {"name", "the namespace"},
+    {"details", "the signature set and names used, ';'-separated"},
+    {"files", "one entry per file, in the order walked"},
+    {"filename", "the path as given or walked; '%', controls, non-UTF-8 as %XX"},
+    {"filesize", "bytes; 0 when the file could not be read"},
+    {"modified", "mtime, RFC 3339 UTC; empty when unknown"},
+    {"errors", "why the file could not be read, else empty"},
+    {"sha256", "with -hash: lower-case hex, empty when unread"},
+    {"matches", "one per namespace: pronom, then pfsfilter"},
+    {"ns", "the namespace"},
+    {"id", "the PUID or format id; UNKNOWN without a match"},
+    {"format", "pronom: PRONOM's name; pfsfilter: the family's; empty for UNKNOWN"},
+    {"version", "pronom: PRONOM's version; pfsfilter: the family's; empty for UNKNOWN"},
+    {"mime", "the MIME type; empty for UNKNOWN"},
+    {"class", "PRONOM's format class; empty for UNKNOWN"},
+    {"basis", "'extension match EXT; ' when the namespace lists EXT, then the byte ranges"},
+    {"warning", "'extension mismatch' for an extension not listed; 'no match' for UNKNOWN"},
 };
 
-// Each file's DROID columns from METHOD to the end but SIZE and the hash:
-// METHOD, STATUS, TYPE, EXT, LAST_MODIFIED, EXTENSION_MISMATCH, FORMAT_COUNT,
-// PUID, MIME_TYPE, FORMAT_NAME, FORMAT_VERSION.
-const std::map<std::string, std::string> kDroid = {
-    {"first_choice_2.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1282","application/x-pfs-first-choice","PFS: First Choice 2.0","2.0")"},
-    {"first_choice_3.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1283","application/x-pfs-first-choice","PFS: First Choice 3.0","3.0")"},
-    {"prowrite_1.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 1","1")"},
-    {"prowrite_2.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
-    {"write_a.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE A","A")"},
-    {"write_b.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","fmt/1414","application/x-pfs-write","PFS: WRITE B","B")"},
-    {"writing_assistant.doc",
-     R"("Signature","Done","File","doc","2026-12-22T10:00:00","false","1","pfsfilter/1016","application/x-ibm-writing-assistant","IBM Writing Assistant","")"},
-    {"real.pw",
-     R"("Signature","Done","File","pw","2026-12-22T10:00:00","false","1","x-fmt/353","application/x-pfs-professional-write","Professional Write 2","2")"},
-    {"notes.txt", R"("","Done","File","txt","2026-12-22T10:00:00","false","0","","","","")"},
+// DROID's export columns in their order, each with its rule.
+const std::pair<const char *, const char *> kDroidRules[] = {
+    {"ID", "the row's number, from 1, in the order walked"},
+    {"PARENT_ID", "the ID of the folder row the entry was found in; empty when given"},
+    {"URI", "Java's File.toURI: file:/ and the percent-encoded path, a folder's with '/'"},
+    {"FILE_PATH", "the absolute path; '%', controls, non-UTF-8 as %XX"},
+    {"NAME", "the last name of the path, so encoded"},
+    {"METHOD", "Signature for a match by bytes, else empty"},
+    {"STATUS", "Done, Not found, Access denied or Error"},
+    {"SIZE", "bytes; empty for a folder or a file not read"},
+    {"TYPE", "File or Folder"},
+    {"EXT", "the extension, lower case; empty for a folder"},
+    {"LAST_MODIFIED", "mtime in local time, no zone (the run's TZ=UTC)"},
+    {"EXTENSION_MISMATCH", "true when the extension is not one PRONOM lists for the PUID"},
+    {"SHA256_HASH", "with --hash, lower-case hex; empty for a folder or a file not read"},
+    {"FORMAT_COUNT", "the number of matches; empty for a folder"},
+    {"PUID", "the PRONOM id; pfsfilter/ID where PRONOM has none"},
+    {"MIME_TYPE", "the MIME type"},
+    {"FORMAT_NAME", "PRONOM's name where it has the format, else the family's"},
+    {"FORMAT_VERSION", "PRONOM's version where it has the format, else the family's"},
 };
 
 class ArchiveIdentify : public ArchiveTest {
   protected:
-    std::string Digest(const std::string &name)
+    // The inputs of the expected files: the examples, a Write document
+    // named as PRONOM expects, two names that differ only by a '%'
+    // sequence, one with quotes, a comma and a byte that is not UTF-8, a
+    // text file, a file that is not there, a folder with a subfolder, and
+    // the real document last (its lines are dropped when the corpus is not
+    // there).
+    std::vector<std::string> Inputs()
+    {
+        std::vector<std::string> names = CopyExamples();
+        const bool real = names[names.size() - 2] == "real.pw";
+        names.erase(names.end() - (real ? 2 : 1), names.end()); // real.pw, notes.txt
+        const std::string examples = PFS_EXAMPLES_DIR;
+        Copy(examples + "/write_a.doc", "letter.pfs");
+        Copy(examples + "/write_b.doc", "new\nline.doc");
+        Copy(examples + "/prowrite_2.doc", "new%0Aline.doc");
+        File("say \"hi\", \xFF.doc", "x");
+        Copy(examples + "/first_choice_3.doc", "box/FC3.DOC");
+        File("box/sub/notes.TXT", "no document\n");
+        Touch("box/sub");
+        Touch("box");
+        for (const char *n :
+             {"letter.pfs", "new\nline.doc", "new%0Aline.doc", "say \"hi\", \xFF.doc"}) {
+            names.push_back(n);
+        }
+        names.insert(names.end(), {"notes.txt", "gone.doc", "box"});
+        if (real) {
+            names.push_back("real.pw");
+        }
+        return names;
+    }
+    bool HaveCorpus() const { return std::filesystem::exists(dir / "real.pw"); }
+
+    // A placeholder's file: its name as the outputs encode it.
+    std::filesystem::path Placed(const std::string &encoded) const
+    {
+        return dir / records::DecodeName(encoded);
+    }
+    std::string Digest(const std::string &encoded) const
     {
         std::string error;
-        return records::DigestFile((dir / name).string(), error)->sha256;
+        return records::DigestFile(Placed(encoded).string(), error)->sha256;
+    }
+    std::string Size(const std::string &encoded) const
+    {
+        return std::to_string(std::filesystem::file_size(Placed(encoded)));
+    }
+
+    // In a Siegfried document: "@SIZE:NAME@" becomes the number,
+    // "@SHA256:NAME@" the digest, @VERSION@ and @SIGNATURE@ their values.
+    void FillValues(json &value, const std::string &signature) const
+    {
+        if (value.is_structured()) {
+            for (json &item : value) {
+                FillValues(item, signature);
+            }
+            return;
+        }
+        if (!value.is_string()) {
+            return;
+        }
+        std::string text = value;
+        std::smatch m;
+        if (std::regex_match(text, m, std::regex("@SIZE:(.*)@"))) {
+            value = std::filesystem::file_size(Placed(m[1]));
+            return;
+        }
+        if (std::regex_match(text, m, std::regex("@SHA256:(.*)@"))) {
+            value = Digest(m[1]);
+            return;
+        }
+        text = std::regex_replace(text, std::regex("@VERSION@"), PFS_VERSION);
+        value = std::regex_replace(text, std::regex("@SIGNATURE@"), signature);
+    }
+
+    // @DIR@, @SIZE:NAME@ and @SHA256:NAME@ filled in.
+    std::string Fill(std::string text) const
+    {
+        static const std::regex placeholder("@(SIZE|SHA256):([^@]*)@|@DIR@");
+        std::string out;
+        auto begin = std::sregex_iterator(text.begin(), text.end(), placeholder);
+        size_t at = 0;
+        for (auto it = begin; it != std::sregex_iterator(); ++it) {
+            out += text.substr(at, size_t(it->position()) - at);
+            const std::string kind = (*it)[1];
+            out += kind.empty() ? dir.string() : kind == "SIZE" ? Size((*it)[2]) : Digest((*it)[2]);
+            at = size_t(it->position() + it->length());
+        }
+        return out + text.substr(at);
     }
 };
 
-TEST_F(ArchiveIdentify, SiegfriedJsonFieldByField)
+// Every key of a Siegfried document has its rule.
+void ExpectRules(const json &value, const std::string &where)
 {
-    const std::vector<std::string> names = CopyExamples();
-    std::vector<std::string> args = {"--identify", "--sf", "--hash"};
-    args.insert(args.end(), names.begin(), names.end());
-    RunResult r = RunPfsconv(args, run);
-    ASSERT_EQ(r.status, 0) << r.err;
-    json got = json::parse(r.out);
+    if (value.is_array()) {
+        for (const json &item : value) {
+            ExpectRules(item, where);
+        }
+    }
+    if (!value.is_object()) {
+        return;
+    }
+    for (const auto &[key, item] : value.items()) {
+        EXPECT_TRUE(kSiegfriedRules.contains(key)) << where << key << " follows no stated rule";
+        ExpectRules(item, where + key + ".");
+    }
+}
 
-    // The build date varies by build: its form is checked, not its value.
-    ASSERT_TRUE(got["created"].is_string());
+TEST_F(ArchiveIdentify, SiegfriedFieldByFieldAgainstTheExpectedFile)
+{
+    std::vector<std::string> args = {"--identify", "--sf", "--hash"};
+    const std::vector<std::string> inputs = Inputs();
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    RunResult r = RunPfsconv(args, run);
+    EXPECT_EQ(r.status, 1) << r.err; // gone.doc
+    EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+    json got = json::parse(r.out);
+    ExpectRules(got, "");
+
+    json expected =
+        json::parse(ReadFile(PFS_SOURCE_DIR "/tests/cli/expected/identify_siegfried.json"));
+    if (!HaveCorpus()) {
+        expected["files"].erase(expected["files"].size() - 1);
+    }
+    // What varies by build: the build time's form is checked, not its value.
     EXPECT_TRUE(std::regex_match(got["created"].get<std::string>(),
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << got["created"];
-    got["created"] = "BUILD";
-    json expected = json::parse(R"({
-      "siegfried":"pfsconv )" PFS_VERSION R"(","scandate":"2026-12-22T10:00:00Z",
-      "signature":"","created":"BUILD",
-      "identifiers":[{"name":"pronom","details":"built-in PFS family signatures"},
-                     {"name":"pfsfilter","details":"format ids of the module"}],
-      "files":[]})");
-    for (const std::string &name : names) {
-        json file = {{"filename", name},
-                     {"filesize", std::filesystem::file_size(dir / name)},
-                     {"modified", "2026-12-22T10:00:00Z"},
-                     {"errors", ""},
-                     {"sha256", Digest(name)}};
-        file["matches"] = json::parse(kMatches.at(name));
-        expected["files"].push_back(file);
+    got["created"] = "@BUILD@";
+    EXPECT_TRUE(std::regex_match(got["signature"].get<std::string>(),
+                                 std::regex(R"(pfsfamily-[0-9a-f]{8}\.sig)")))
+        << got["signature"];
+    FillValues(expected, got["signature"]);
+    ASSERT_EQ(got["files"].size(), expected["files"].size());
+    for (size_t i = 0; i < got["files"].size(); ++i) {
+        EXPECT_EQ(got["files"][i].dump(1), expected["files"][i].dump(1));
     }
+    got.erase("files");
+    expected.erase("files");
     EXPECT_EQ(got.dump(1), expected.dump(1));
 }
 
-TEST_F(ArchiveIdentify, SiegfriedWithoutHashAndWithAnUnreadableFileAndAnOddName)
+TEST_F(ArchiveIdentify, DroidCsvFieldByFieldAgainstTheExpectedFile)
 {
-    File("a\nb\xFF.doc", Read(std::filesystem::path(PFS_EXAMPLES_DIR) / "write_b.doc"));
-    RunResult r = RunPfsconv({"--identify", "--sf", "a\nb\xFF.doc", "gone.doc"}, run);
-    EXPECT_EQ(r.status, 1); // one file could not be read
-    const json got = json::parse(r.out);
-    ASSERT_EQ(got["files"].size(), 2u);
-    EXPECT_EQ(got["files"][0]["filename"], "a%0Ab%FF.doc");
-    EXPECT_FALSE(got["files"][0].contains("sha256"));
-    EXPECT_EQ(got["files"][0]["matches"][0]["id"], "fmt/1414");
-    EXPECT_EQ(got["files"][1]["errors"], "cannot open: No such file or directory");
-    EXPECT_EQ(got["files"][1]["matches"][0]["id"], "UNKNOWN");
-    EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
-}
-
-TEST_F(ArchiveIdentify, DroidCsvFieldByField)
-{
-    const std::vector<std::string> names = CopyExamples();
     std::vector<std::string> args = {"--identify", "--csv", "--hash"};
-    args.insert(args.end(), names.begin(), names.end());
+    const std::vector<std::string> inputs = Inputs();
+    args.insert(args.end(), inputs.begin(), inputs.end());
     RunResult r = RunPfsconv(args, run);
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::string expected =
-        R"("ID","PARENT_ID","URI","FILE_PATH","NAME","METHOD","STATUS","SIZE","TYPE","EXT",)"
-        R"("LAST_MODIFIED","EXTENSION_MISMATCH","SHA256_HASH","FORMAT_COUNT","PUID",)"
-        R"("MIME_TYPE","FORMAT_NAME","FORMAT_VERSION")"
-        "\n";
-    int id = 0;
-    for (const std::string &name : names) {
-        // SIZE and the hash sit between the columns of the table: put them in.
-        std::string rest = kDroid.at(name);
-        const std::string size = std::to_string(std::filesystem::file_size(dir / name));
-        std::vector<std::string> cells;
-        std::stringstream split(rest);
-        for (std::string cell; std::getline(split, cell, ',');) {
-            cells.push_back(cell);
-        }
-        ASSERT_EQ(cells.size(), 11u) << name;
-        const std::string path = (dir / name).string();
-        expected += "\"" + std::to_string(++id) + "\",\"\",\"file:" + path + "\",\"" + path +
-                    "\",\"" + name + "\"," + cells[0] + "," + cells[1] + ",\"" + size + "\"," +
-                    cells[2] + "," + cells[3] + "," + cells[4] + "," + cells[5] + ",\"" +
-                    Digest(name) + "\"," + cells[6] + "," + cells[7] + "," + cells[8] + "," +
-                    cells[9] + "," + cells[10] + "\n";
+    EXPECT_EQ(r.status, 1) << r.err; // gone.doc
+    std::string header;
+    for (const auto &[column, rule] : kDroidRules) {
+        header += std::string(header.empty() ? "" : ",") + "\"" + column + "\"";
     }
-    EXPECT_EQ(r.out, expected);
-}
-
-TEST_F(ArchiveIdentify, DroidUriIsPercentEncodedAndNamesMapBack)
-{
-    File("My Letters/say \"hi\".DOC", "not a document");
-    RunResult r = RunPfsconv({"--identify", "--csv", "My Letters/say \"hi\".DOC"}, run);
-    ASSERT_EQ(r.status, 0) << r.err;
-    // The URI has no raw space or quote; FILE_PATH and NAME keep them, doubled.
-    const std::string uri = "\"file:" + dir.string() + "/My%20Letters/say%20%22hi%22.DOC\"";
-    EXPECT_NE(r.out.find(uri), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"say \"\"hi\"\".DOC\",\"\",\"Done\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find(",\"doc\","), std::string::npos) << r.out; // EXT in lower case
-}
-
-// As sf and DROID walk a folder given without -r: every file under it (sf),
-// and (DROID) a row for each folder, each row's PARENT_ID naming the row of
-// the folder it was found in; a name that spells an escape stays apart from
-// the name it spells.
-TEST_F(ArchiveIdentify, FoldersAreWalkedWithoutRecursionAsTheToolsDo)
-{
-    const std::string doc = Read(std::filesystem::path(PFS_EXAMPLES_DIR) / "write_b.doc");
-    File("box/new\nline.doc", doc);
-    File("box/new%0Aline.doc", "plain text");
-    File("box/sub/c.doc", doc);
-    Touch("box/sub");
-    Touch("box");
-    RunResult r = RunPfsconv({"--identify", "--csv", "box", "gone.doc"}, run);
-    EXPECT_EQ(r.status, 1) << r.err; // gone.doc is not there
-    EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
-    const std::string d = dir.string();
-    const std::string t = "\"2026-12-22T10:00:00\"";
-    const std::string size = std::to_string(doc.size());
-    const std::string folder = "\"\",\"Done\",\"\",\"Folder\",\"\"," + t +
-                               ",\"false\",\"\",\"\","
-                               "\"\",\"\",\"\",\"\"\n";
-    const std::string writeB = "\"Signature\",\"Done\",\"" + size + "\",\"File\",\"doc\"," + t +
-                               ",\"false\",\"\",\"1\",\"fmt/1414\",\"application/x-pfs-write\","
-                               "\"PFS: WRITE B\",\"B\"\n";
-    const std::string rows[] = {
-        "\"1\",\"\",\"file:" + d + "/box/\",\"" + d + "/box\",\"box\"," + folder,
-        "\"2\",\"1\",\"file:" + d + "/box/new%0Aline.doc\",\"" + d +
-            "/box/new%0Aline.doc\",\"new%0Aline.doc\"," + writeB,
-        "\"3\",\"1\",\"file:" + d + "/box/new%250Aline.doc\",\"" + d +
-            "/box/new%250Aline.doc\",\"new%250Aline.doc\",\"\",\"Done\",\"10\",\"File\","
-            "\"doc\"," +
-            t + ",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n",
-        "\"4\",\"1\",\"file:" + d + "/box/sub/\",\"" + d + "/box/sub\",\"sub\"," + folder,
-        "\"5\",\"4\",\"file:" + d + "/box/sub/c.doc\",\"" + d + "/box/sub/c.doc\",\"c.doc\"," +
-            writeB,
-        "\"6\",\"\",\"file:" + d + "/gone.doc\",\"" + d +
-            "/gone.doc\",\"gone.doc\",\"\",\"Not found\",\"\",\"File\",\"doc\",\"\",\"false\","
-            "\"\",\"0\",\"\",\"\",\"\",\"\"\n"};
-    const size_t header = r.out.find('\n') + 1;
-    std::string expected;
-    for (const std::string &row : rows) {
-        expected += row;
+    std::string expected = Fill(ReadFile(PFS_SOURCE_DIR "/tests/cli/expected/identify_droid.csv"));
+    if (!HaveCorpus()) {
+        expected.erase(expected.rfind('\n', expected.size() - 2) + 1);
     }
-    EXPECT_EQ(r.out.substr(header), expected);
-
-    r = RunPfsconv({"--identify", "--sf", "box"}, run);
-    EXPECT_EQ(r.status, 0) << r.err;
-    const json got = json::parse(r.out);
-    std::vector<std::string> names;
-    for (const json &file : got["files"]) {
-        names.push_back(file["filename"]);
+    std::stringstream want(expected);
+    std::stringstream got(r.out);
+    std::string wantLine;
+    std::string gotLine;
+    ASSERT_TRUE(std::getline(got, gotLine));
+    EXPECT_EQ(gotLine, header);
+    ASSERT_TRUE(std::getline(want, wantLine));
+    EXPECT_EQ(wantLine, header);
+    for (int row = 1; std::getline(want, wantLine); ++row) {
+        ASSERT_TRUE(std::getline(got, gotLine)) << "row " << row << " missing";
+        EXPECT_EQ(gotLine, wantLine) << "row " << row;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"box/new%0Aline.doc", "box/new%250Aline.doc",
-                                               "box/sub/c.doc"}));
+    EXPECT_FALSE(std::getline(got, gotLine)) << "a row more: " << gotLine;
 }
 
 // A folder that cannot be read is a Folder row of its own status (a test
@@ -277,6 +255,14 @@ TEST_F(ArchiveIdentify, AnUnreadableFolderIsAFolderRow)
                          "/locked\",\"locked\",\"\",\"Access denied\",\"\",\"Folder\""),
               std::string::npos)
         << r.out;
+}
+
+TEST_F(ArchiveIdentify, SiegfriedWithoutHashHasNoSha256)
+{
+    Copy(std::filesystem::path(PFS_EXAMPLES_DIR) / "write_b.doc", "b.doc");
+    RunResult r = RunPfsconv({"--identify", "--sf", "b.doc"}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(json::parse(r.out)["files"][0].contains("sha256"));
 }
 
 TEST_F(ArchiveIdentify, PuidAloneAsArchivematicaExpectsIt)

@@ -56,7 +56,7 @@ RunResult RunPfsconv(const std::vector<std::string> &args, const RunOptions &opt
             ::_exit(126);
         }
         std::vector<char *> argv;
-        std::string exe = PFSCONV_PATH;
+        std::string exe = options.program.empty() ? PFSCONV_PATH : options.program.string();
         argv.push_back(exe.data());
         std::vector<std::string> copies = args;
         for (std::string &a : copies) {

@@ -25,6 +25,8 @@ struct RunOptions {
     std::filesystem::path cwd;
     // More of the run's environment, "NAME=value" each (TZ=UTC, ...).
     std::vector<std::string> env;
+    // The program to run; empty: the built pfsconv.
+    std::filesystem::path program;
 };
 
 RunResult RunPfsconv(const std::vector<std::string> &args, const RunOptions &options = {});

@@ -73,6 +73,40 @@ TEST(Streams, FileStreamThroughTheRecord)
     ExerciseRecord(*s);
 }
 
+TEST(Streams, ASmallFileIsReadWholeALargeOneWhereItLies)
+{
+    struct Case {
+        uint64_t size;
+        bool headOnly;
+        bool inMemory;
+    };
+    const std::string path = ::testing::TempDir() + "stream_whole_" + std::to_string(getpid());
+    for (const Case &c :
+         {Case{0, false, true}, Case{700, false, true}, Case{kReadWholeFile, false, true},
+          Case{kReadWholeFile + 1, false, false}, Case{700, true, false}}) {
+        std::string bytes(c.size, '\0');
+        for (uint64_t i = 0; i < c.size; ++i) {
+            bytes[i] = char(i % 251);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+        std::unique_ptr<Stream> s;
+        InputLimits limits;
+        if (c.headOnly) {
+            limits.headOnly = kIdentifyBytes;
+        }
+        ASSERT_TRUE(OpenInput(path, s, limits)) << c.size;
+        EXPECT_EQ(dynamic_cast<MemoryStream *>(s.get()) != nullptr, c.inMemory) << c.size;
+        EXPECT_EQ(s->Length(), c.size);
+        // The file changed after the open: a copy in memory keeps what was read.
+        std::ofstream(path, std::ios::binary) << "changed";
+        const std::vector<uint8_t> all = s->Peek(0, uint32_t(c.size));
+        if (c.inMemory) {
+            EXPECT_EQ(std::string(all.begin(), all.end()), bytes) << c.size;
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Streams, InputsThatCannotBeRead)
 {
     std::unique_ptr<Stream> s;

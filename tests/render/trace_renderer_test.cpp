@@ -58,6 +58,7 @@ TEST(OutputTypes, EveryRendererIsMadeByItsName)
     for (const OutputType &e : OutputTypes()) {
         EXPECT_EQ(FindOutputType(e.name), &e);
         EXPECT_FALSE(e.extension.empty()) << e.name;
+        EXPECT_EQ(Unavailable(e), "") << e.name;
         std::ostringstream out;
         Output output(out);
         std::unique_ptr<Renderer> r = e.make(output, {});

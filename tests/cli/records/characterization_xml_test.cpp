@@ -1,4 +1,5 @@
 #include "records/characterization.h"
+#include "records/family_facts.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,12 +18,7 @@ Characterization Damaged()
     c.path = "in/<A&B>\n\xFF.PW";
     c.size = 1500;
     c.sha256 = std::string(64, 'd');
-    c.format = {1015,
-                "Professional Write 2",
-                "2",
-                "x-fmt/353",
-                "application/x-pfs-professional-write",
-                "byte match at 641, 6"};
+    c.format = *FamilyFacts(1015);
     c.margins = Margins{720, 720, 1440, 1440};
     c.tabStops = {{720, false, ""}, {2880, true, "."}};
     c.runningLines = {{0, "header", "center", "Quarterly \"report\" & notes"},
@@ -73,8 +69,7 @@ TEST(CharacterizationXml, WithoutPuidMarginsOrCommandsItStillValidates)
 {
     Characterization c = Damaged();
     c.path = "wa.doc";
-    c.format = {
-        1016, "IBM Writing Assistant", "", std::nullopt, "application/x-ibm-writing-assistant", ""};
+    c.format = *FamilyFacts(1016);
     c.margins.reset();
     c.embeddedCommands.reset();
     c.tabStops.clear();

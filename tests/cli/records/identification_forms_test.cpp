@@ -1,9 +1,11 @@
 #include "records/droid_csv.h"
+#include "records/family_facts.h"
 #include "records/siegfried_basis.h"
 #include "records/siegfried_json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 namespace pfs::records {
 namespace {
@@ -14,22 +16,12 @@ constexpr std::time_t k20261222T100000Z = 1797933600;
 
 FormatFacts WriteB()
 {
-    return {1013,
-            "PFS: WRITE B",
-            "B",
-            "fmt/1414",
-            "application/x-pfs-write",
-            "byte match at [[641 6] [649 1]]"};
+    return *FamilyFacts(1013);
 }
 
 FormatFacts WritingAssistant()
 {
-    return {1016,
-            "IBM Writing Assistant",
-            "",
-            std::nullopt,
-            "application/x-ibm-writing-assistant",
-            "byte match at 641, 6"};
+    return *FamilyFacts(1016);
 }
 
 Identification File(std::string path, std::optional<FormatFacts> format)
@@ -61,33 +53,34 @@ TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
     unreadable.error = "No such file or directory";
     const Identification files[] = {File("b.doc", WriteB()), File("wa.doc", WritingAssistant()),
                                     File("notes.txt", std::nullopt), unreadable};
-    SiegfriedRun run{"pfsconv 0.1.0", k20261222T100000Z, "2026-12-01T08:00:00Z", true};
+    SiegfriedRun run{"pfsconv 0.1.0", "0.1.0", k20261222T100000Z, "2026-12-01T08:00:00Z", true};
     std::string text = SiegfriedJson(run, files);
     ASSERT_EQ(text.back(), '\n');
     json expected = json::parse(R"({
-      "siegfried": "pfsconv 0.1.0", "scandate": "2026-12-22T10:00:00Z", "signature": "",
+      "siegfried": "0.1.0", "scandate": "2026-12-22T10:00:00Z", "signature": "SIG",
       "created": "2026-12-01T08:00:00Z",
-      "identifiers": [{"name": "pronom", "details": "built-in PFS family signatures"},
-                      {"name": "pfsfilter", "details": "format ids of the module"}],
+      "identifiers": [{"name": "pronom", "details": "SIG; PRONOM v97 names; pfsconv 0.1.0"},
+                      {"name": "pfsfilter",
+                       "details": "SIG; format ids of the module; pfsconv 0.1.0"}],
       "files": [
         {"filename": "b.doc", "filesize": 2048, "modified": "2026-12-22T10:00:00Z", "errors": "",
          "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
          "matches": [
-           {"ns": "pronom", "id": "fmt/1414", "format": "PFS: WRITE B", "version": "B",
+           {"ns": "pronom", "id": "fmt/1414", "format": "PFS:Write Document", "version": "",
             "mime": "application/x-pfs-write", "class": "Word Processor",
-            "basis": "byte match at [[641 6] [649 1]]", "warning": ""},
+            "basis": "byte match at [[641 6] [649 1]]", "warning": "extension mismatch"},
            {"ns": "pfsfilter", "id": "1013", "format": "PFS: WRITE B", "version": "B",
             "mime": "application/x-pfs-write", "class": "Word Processor",
-            "basis": "byte match at [[641 6] [649 1]]", "warning": ""}]},
+            "basis": "extension match doc; byte match at [[641 6] [649 1]]", "warning": ""}]},
         {"filename": "wa.doc", "filesize": 2048, "modified": "2026-12-22T10:00:00Z", "errors": "",
          "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
          "matches": [
            {"ns": "pronom", "id": "UNKNOWN", "format": "", "version": "", "mime": "",
-            "class": "Word Processor", "basis": "byte match at 641, 6",
-            "warning": "no PRONOM entry for IBM Writing Assistant"},
+            "class": "", "basis": "",
+            "warning": "no match; no PRONOM entry for IBM Writing Assistant"},
            {"ns": "pfsfilter", "id": "1016", "format": "IBM Writing Assistant", "version": "",
             "mime": "application/x-ibm-writing-assistant", "class": "Word Processor",
-            "basis": "byte match at 641, 6", "warning": ""}]},
+            "basis": "extension match doc; byte match at 641, 6", "warning": ""}]},
         {"filename": "notes.txt", "filesize": 2048, "modified": "2026-12-22T10:00:00Z",
          "errors": "",
          "sha256": "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
@@ -105,6 +98,14 @@ TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
             "class": "", "basis": "", "warning": "no match"}]}]
     })");
     json got = json::parse(text);
+    EXPECT_TRUE(std::regex_match(got["signature"].get<std::string>(),
+                                 std::regex("pfsfamily-[0-9a-f]{8}\\.sig")))
+        << got["signature"];
+    for (json &identifier : got["identifiers"]) {
+        std::string details = identifier["details"];
+        identifier["details"] = "SIG" + details.substr(details.find(';'));
+    }
+    got["signature"] = "SIG";
     // Key order too: Siegfried's readers go by name, people by position.
     EXPECT_EQ(got.dump(2), expected.dump(2));
 }
@@ -112,7 +113,7 @@ TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
 TEST(SiegfriedJson, NoSha256WithoutHash)
 {
     const Identification files[] = {File("b.doc", WriteB())};
-    json got = json::parse(SiegfriedJson({"pfsconv 0.1.0", 0, "", false}, files));
+    json got = json::parse(SiegfriedJson({"pfsconv 0.1.0", "0.1.0", 0, "", false}, files));
     EXPECT_FALSE(got["files"][0].contains("sha256"));
 }
 
@@ -155,12 +156,16 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
     // "Signature" for a signature match, else empty; a folder has TYPE
     // "Folder" and empty SIZE, EXT, hash and FORMAT_COUNT; STATUS "Done",
     // "Not found", "Access denied" or "Error"; LAST_MODIFIED local time
-    // without zone; FORMAT_COUNT the number of matches.
+    // without zone; FORMAT_COUNT the number of matches; EXTENSION_MISMATCH
+    // "true" when the extension is not one PRONOM lists for the PUID (the
+    // family's own list where PRONOM has no entry); FORMAT_NAME and
+    // FORMAT_VERSION PRONOM's where it has the format.
     const RowCase cases[] = {
         {"a file given by name has no parent", std::nullopt, File("b.doc", WriteB()),
          "\"1\",\"\",\"file:/data/b.doc\",\"/data/b.doc\",\"b.doc\",\"Signature\",\"Done\","
-         "\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"false\",\"" +
-             hash + "\",\"1\",\"fmt/1414\",\"application/x-pfs-write\",\"PFS: WRITE B\",\"B\"\n"},
+         "\"2048\",\"File\",\"doc\",\"2026-12-22T10:00:00\",\"true\",\"" +
+             hash +
+             "\",\"1\",\"fmt/1414\",\"application/x-pfs-write\",\"PFS:Write Document\",\"\"\n"},
         {"a folder", std::nullopt, folder,
          "\"2\",\"\",\"file:/data/My%20Files/\",\"/data/My Files\",\"My Files\",\"\",\"Done\","
          "\"\",\"Folder\",\"\",\"2026-12-22T10:00:00\",\"false\",\"\",\"\",\"\",\"\",\"\","
@@ -178,12 +183,18 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
          "\"5\",\"2\",\"file:/data/new%250Aline.doc\",\"/data/new%250Aline.doc\","
          "\"new%250Aline.doc\",\"\",\"Done\",\"2048\",\"File\",\"doc\","
          "\"2026-12-22T10:00:00\",\"false\",\"\",\"0\",\"\",\"\",\"\",\"\"\n"},
+        {"an extension PRONOM lists", std::nullopt, File("LETTER.PW", *FamilyFacts(1015)),
+         "\"6\",\"\",\"file:/data/LETTER.PW\",\"/data/LETTER.PW\",\"LETTER.PW\",\"Signature\","
+         "\"Done\",\"2048\",\"File\",\"pw\",\"2026-12-22T10:00:00\",\"false\",\"" +
+             hash +
+             "\",\"1\",\"x-fmt/353\",\"application/x-pfs-professional-write\","
+             "\"Professional Write Text File\",\"\"\n"},
         {"a file that is not there", std::nullopt, missing,
-         "\"6\",\"\",\"file:/data/gone.doc\",\"/data/gone.doc\",\"gone.doc\",\"\","
+         "\"7\",\"\",\"file:/data/gone.doc\",\"/data/gone.doc\",\"gone.doc\",\"\","
          "\"Not found\",\"\",\"File\",\"doc\",\"\",\"false\",\"\",\"0\",\"\",\"\",\"\","
          "\"\"\n"},
         {"a folder that cannot be read", std::nullopt, locked,
-         "\"7\",\"\",\"file:/data/locked/\",\"/data/locked\",\"locked\",\"\","
+         "\"8\",\"\",\"file:/data/locked/\",\"/data/locked\",\"locked\",\"\","
          "\"Access denied\",\"\",\"Folder\",\"\",\"2026-12-22T10:00:00\",\"false\",\"\",\"\","
          "\"\",\"\",\"\",\"\"\n"},
     };

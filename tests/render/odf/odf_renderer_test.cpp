@@ -434,8 +434,8 @@ TEST_F(OdtRoundTrip, AStandardPageIsTheFallback)
     for (const char *margin : {"fo:margin-left", "fo:margin-top", "fo:margin-bottom"}) {
         EXPECT_DOUBLE_EQ(s.Inches(props + margin), 1.0) << margin;
     }
-    // Half a column more room than 6.5 in, so that 65 characters surely fit.
-    EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-right"), 0.95);
+    // The text box is exactly the margins: 6.5 in, 65 columns.
+    EXPECT_DOUBLE_EQ(s.Inches(props + "fo:margin-right"), 1.0);
 }
 
 TEST(OdfFlat, OneWellFormedDocument)

@@ -91,7 +91,7 @@ TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
     // The fallback page: one inch all round, every running line at the head.
     const std::string fallback = Render(Letter());
     EXPECT_EQ(fallback.rfind("{\\rtf1\\ansi", 0), 0u);
-    EXPECT_NE(fallback.find("\\paperw12240\\paperh15840\\margl1440\\margr1368\\margt1440"
+    EXPECT_NE(fallback.find("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440"
                             "\\margb1440"),
               std::string::npos);
     EXPECT_EQ(fallback.find("{\\footer"), std::string::npos);
@@ -105,8 +105,8 @@ TEST(RtfRenderer, ThePageIsTheDocumentsWithTheFooterAtTheFoot)
     };
     const std::string rtf = Render(letter);
     EXPECT_TRUE(WellFormed(rtf));
-    // 71 columns from 0.4 in; half a column more room on the right.
-    EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl576\\margr1368"), std::string::npos);
+    // 71 columns from 0.4 in, the box exactly the margins.
+    EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl576\\margr1440"), std::string::npos);
     const size_t header = rtf.find("\\sectd\\headery960\\footery960\n{\\header ");
     const size_t footer = rtf.find("{\\footer \\pard\\plain\\s0\\f0\\fs24\\qr");
     ASSERT_NE(header, std::string::npos) << rtf;
@@ -150,7 +150,9 @@ TEST(RtfRenderer, UnnamedAttributesBecomeCharacterStyles)
 {
     const std::string rtf = Render({Begin(), On(Attribute::Flag08), On(Attribute::Flag04),
                                     On(Attribute::Underline), Text("x"), Para(), End()});
-    EXPECT_NE(rtf.find("{\\*\\cs13\\additive\\sbasedon10 PFS flag 0x04 flag 0x08;}"),
+    // In the document's face and size: a style without them falls back to
+    // the reader's proportional default.
+    EXPECT_NE(rtf.find("{\\*\\cs13\\additive\\sbasedon10\\f0\\fs24 PFS flag 0x04 flag 0x08;}"),
               std::string::npos);
     EXPECT_NE(rtf.find("{\\cs13\\ul x}"), std::string::npos) << rtf;
 }
