@@ -61,13 +61,14 @@ const std::array kRenderers = {
 #if PFS_HAVE_ODF
     // The whole package goes to the stream when the document is finished.
     // Peak memory measured (bench/, 25 Dec 2026): 22 and 18 times a
-    // 64 MiB document for odt and fodt, about 400 bytes more for each tab
-    // (an element pair that libodfgen keeps until the end); the estimate
+    // 64 MiB document for odt and fodt; each tab about 510 bytes more
+    // (4 Jan 2027, one paragraph of x<tab>: an element pair that libodfgen
+    // keeps until the end, in the span its neighbours share). The estimate
     // stays a little above both.
     OutputType{"odt", "OpenDocument text, through librevenge and libodfgen", ".odt", true, &MakeOdt,
-               28, 440, &modules::kOdfModule},
+               28, 540, &modules::kOdfModule},
     OutputType{"fodt", "flat OpenDocument text, one XML document", ".fodt", false, &MakeFodt, 24,
-               420, &modules::kOdfModule},
+               540, &modules::kOdfModule},
 #endif
 #if PFS_HAVE_PDF
     OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true, &MakePdf,

@@ -474,24 +474,38 @@ void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::L
 {
     // Runs of spaces go as they stand: the stream writes them so that a
     // reader keeps every one (xml_stream.h).
+    // Neighbouring runs of one style share a span: the page model cuts a
+    // run at every tab, and a span each (its element, attributes and
+    // property list, all kept by libodfgen until the document's end) made a
+    // paragraph of tabs cost about four times the memory.
     for (size_t l = 0; l < lines.size(); ++l) {
-        for (const page::Run &run : lines[l].runs) {
-            RVNGPropertyList props = SpanProps(run.attributes);
-            if (run.command) {
-                props.insert("style:display-name", "PFS command");
-                props.insert("fo:color", "#777777");
+        const std::vector<page::Run> &runs = lines[l].runs;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const page::Run &run = runs[r];
+            const bool opens = r == 0 || runs[r - 1].attributes != run.attributes ||
+                               runs[r - 1].command != run.command;
+            if (opens) {
+                RVNGPropertyList props = SpanProps(run.attributes);
+                if (run.command) {
+                    props.insert("style:display-name", "PFS command");
+                    props.insert("fo:color", "#777777");
+                }
+                if (paragraph.damageNote) {
+                    props.insert("fo:font-style", "italic");
+                    props.insert("fo:color", "#aa0000");
+                }
+                out_.openSpan(props);
             }
-            if (paragraph.damageNote) {
-                props.insert("fo:font-style", "italic");
-                props.insert("fo:color", "#aa0000");
-            }
-            out_.openSpan(props);
             if (run.tab) {
                 out_.insertTab();
             } else if (!run.text.empty()) {
                 out_.insertText(run.text.c_str());
             }
-            out_.closeSpan();
+            const bool closes = r + 1 == runs.size() || runs[r + 1].attributes != run.attributes ||
+                                runs[r + 1].command != run.command;
+            if (closes) {
+                out_.closeSpan();
+            }
         }
         if (l + 1 < lines.size()) {
             // The space the line broke at is left out: an office suite does

@@ -274,6 +274,29 @@ TEST_F(OdtRoundTrip, AttributesBecomeSpans)
     EXPECT_EQ(Body(), Texts{"plain bold both underflagged"});
 }
 
+TEST_F(OdtRoundTrip, TabsShareTheSpanOfTheirText)
+{
+    // libodfgen keeps every element to the document's end: a span per tab
+    // and per piece between tabs made a paragraph of tabs cost about four
+    // times the memory.
+    Render([](OdfRenderer &r) {
+        for (int i = 0; i < 5; ++i) {
+            r.Text("x");
+            r.Tab();
+        }
+        r.AttributeChange(Attribute::Bold, true);
+        r.Text("b");
+        r.Tab();
+        r.Text("b");
+        r.AttributeChange(Attribute::Bold, false);
+        r.ParagraphEnd();
+    });
+    const OdfXml c = Content();
+    EXPECT_EQ(c.String("count(//office:body//text:span)"), "2");
+    EXPECT_EQ(c.String("count(//office:body//text:span[1]/text:tab)"), "5");
+    EXPECT_EQ(c.String("count(//office:body//text:span[2]/text:tab)"), "1");
+}
+
 TEST_F(OdtRoundTrip, APageBreakEndsItsParagraphAndStartsTheNextPage)
 {
     Render([](OdfRenderer &r) {
