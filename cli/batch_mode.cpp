@@ -49,7 +49,7 @@ class BatchFrontEnd final : public convert::BatchObserver {
                 (result.Written() || result.outcome == convert::Outcome::Skipped)) {
                 output = item.output;
             }
-            report_->Record(item.input.string(), result, output, facts_[i]);
+            report_->Record(item.input.string(), result, output, facts_[i], item.escapedName);
         }
         progress_.Step(sizes_[i]);
     }
@@ -78,6 +78,17 @@ convert::ItemConverter Recording(convert::ItemConverter convert,
         const auto start = std::chrono::steady_clock::now();
         ItemFacts &mine = facts[size_t(&item - items.data())];
         convert::Result result;
+        if (digests && item.image && item.inner) {
+            // The digest of the bytes as the image reader gives them; read
+            // before the conversion, which ends the reader after its last file.
+            std::vector<uint8_t> bytes;
+            std::string error;
+            if (item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error)) {
+                mine.input = records::FileDigest{
+                    bytes.size(), records::Sha256Hex(std::string_view(
+                                      reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
+            }
+        }
         if (digests) {
             records::DigestOutput digest(out.rdbuf());
             std::ostream hashed(&digest);
@@ -88,7 +99,9 @@ convert::ItemConverter Recording(convert::ItemConverter convert,
             }
             mine.output = digest.Finish();
             std::string error;
-            mine.input = records::DigestFile(item.input.string(), error);
+            if (!item.image) {
+                mine.input = records::DigestFile(item.input.string(), error);
+            }
         } else {
             result = convert(item, out, temporary, stop);
         }
@@ -104,7 +117,10 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
     total = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         std::error_code ec;
-        if (items[i].regular && items[i].planError.empty()) {
+        if (items[i].inner) {
+            sizes[i] = items[i].inner->size;
+            total += sizes[i];
+        } else if (items[i].regular && items[i].planError.empty() && !items[i].container) {
             const uintmax_t n = std::filesystem::file_size(items[i].input, ec);
             sizes[i] = ec ? 0 : uint64_t(n);
             total += sizes[i];

@@ -31,14 +31,16 @@ RunReport::RunReport(std::string path, std::unique_ptr<records::ReportFile> file
 void RunReport::Record(const std::string &input,
                        const convert::Result &result,
                        const std::optional<std::filesystem::path> &output,
-                       const ItemFacts &facts)
+                       const ItemFacts &facts,
+                       bool escapedName)
 {
     records::FileRecord r;
     r.run = run_;
     r.path = input;
+    r.pathEscaped = escapedName;
     std::string error;
     std::optional<records::FileDigest> in = facts.input;
-    if (!in && input != "-") {
+    if (!in && input != "-" && !escapedName) {
         in = records::DigestFile(input, error);
     }
     if (in) {

@@ -35,7 +35,8 @@ class RunReport {
     void Record(const std::string &input,
                 const convert::Result &result,
                 const std::optional<std::filesystem::path> &output,
-                const ItemFacts &facts);
+                const ItemFacts &facts,
+                bool escapedName = false);
 
     bool Failed() const { return failed_; }
 

@@ -6,6 +6,7 @@
 #include "cli/stdout_documents.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
+#include "convert/image_plan.h"
 #include "convert/interruption.h"
 #include "records/digest_output.h"
 
@@ -118,7 +119,13 @@ class SingleRun {
         }
         job.stop = &convert::Interrupted;
         job.badSectors = options_.badSectors;
-        return toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
+        convert::Result result = toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
+        if (result.outcome == convert::Outcome::NotPfs && input != "-" &&
+            convert::IsDiskImage(input)) {
+            // A disk image holds files, as a folder does.
+            return {convert::Outcome::Failed, "is a disk image (use -r)"};
+        }
+        return result;
     }
 
     convert::Result ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
@@ -234,6 +241,8 @@ int RunSingleMode(const host::Module &module, const Options &options, std::ostre
             break;
         case convert::Outcome::Interrupted:
             return kExitInterrupted;
+        case convert::Outcome::Container:
+            break;
         }
     }
     out.flush();

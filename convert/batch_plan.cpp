@@ -1,5 +1,6 @@
 #include "convert/batch_plan.h"
 
+#include "convert/image_plan.h"
 #include "convert/job_pool.h"
 #include "host/stream.h"
 
@@ -222,6 +223,9 @@ void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options)
                 }
             },
             [&] { return options.stop && options.stop(); });
+    }
+    if (options.images && options.identify) {
+        ExpandImages(items, options);
     }
     // Two documents may map to one output (a.doc and a.txt, or two folders
     // with the same layout): the first keeps it, the others are refused.

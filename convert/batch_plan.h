@@ -7,7 +7,9 @@
 #ifndef PFS_CONVERT_BATCH_PLAN_H
 #define PFS_CONVERT_BATCH_PLAN_H
 
+#include "convert/image_source.h"
 #include "host/identify.h"
+#include "images/frames.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,6 +27,19 @@ struct BatchItem {
     std::string planError; // non-empty: this item fails with this reason
     bool document = true;  // false: its content shows it is not a PFS document
     std::optional<host::Format> format = std::nullopt; // as identified when planned
+    // A disk image, walked like a folder: its own record says what it is
+    // and its files follow it as items of their own.
+    bool container = false;
+    std::string fileSystems = {}; // TSK's names of what it holds ("fat12", ...)
+    // A file inside a disk image: where it is read from. input is then its
+    // name, IMAGE#PATH, not a path to open.
+    std::shared_ptr<ImageSource> image = nullptr;
+    std::optional<images::FileInfo> inner = std::nullopt;
+    std::string innerPath = {}; // its path inside the image, as named
+    // input is a name escaped already (IMAGE#PATH, records::EscapedName
+    // of each part, '#' in them as %23), not a path
+    bool escapedName = false;
+    uint64_t partitionOffset = 0; // where its file system begins in the image
 };
 
 // What the plan learns of a file's content.
@@ -79,6 +94,11 @@ struct PlanOptions {
     std::function<bool()> stop = nullptr;
     // Only this share of the inputs, taken before any is identified.
     std::optional<Shard> shard = std::nullopt;
+    // Files that are not documents but look like disk images are walked
+    // through the image reader (empty readerPath: looked for).
+    bool images = true;
+    std::filesystem::path imageReader = {};
+    images::ClientLimits imageLimits = {};
 };
 
 // The items in a stable order: the arguments as given, each folder's files

@@ -33,15 +33,21 @@ std::string BatchSummary::Text() const
     return s;
 }
 
+std::string ShownName(const BatchItem &item)
+{
+    return item.escapedName ? item.input.string() : records::EscapedName(item.input.string());
+}
+
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
 {
     const bool quiet = result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
                        result.outcome == Outcome::Interrupted ||
+                       result.outcome == Outcome::Container ||
                        (result.outcome == Outcome::NotPfs && !item.named);
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return records::EscapedName(item.input.string()) + ": " + Printable(result.reason);
+    return ShownName(item) + ": " + Printable(result.reason);
 }
 
 namespace {
@@ -75,6 +81,25 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
                            const std::function<bool()> &stop) -> Result {
         const FileState before = FileState::Of(item.input);
         std::unique_ptr<host::Stream> stream;
+        if (item.image && item.inner) {
+            // A file inside a disk image: its bytes come through the image
+            // reader, bounded as a pipe's would be.
+            std::vector<uint8_t> bytes;
+            std::string error;
+            const bool read = item.image->Read(*item.inner, job.input.maxBytes, bytes, error, stop);
+            item.image->ReadDone();
+            if (!read) {
+                return {stop && stop() ? Outcome::Interrupted : Outcome::Failed,
+                        error,
+                        {},
+                        item.format};
+            }
+            stream = std::make_unique<host::MemoryStream>(std::move(bytes));
+            Job mine = job;
+            mine.render.title = fs::path(item.inner->path).filename().string();
+            mine.stop = stop;
+            return Convert(module, *stream, out, mine, item.format);
+        }
         const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {Outcome::Interrupted, {}};
@@ -203,6 +228,9 @@ class Runner {
 
     Result ConvertOne(const BatchItem &item, Publisher &publisher)
     {
+        if (item.container) {
+            return {Outcome::Container};
+        }
         if (!item.document) {
             return {Outcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};
         }
@@ -293,6 +321,9 @@ class Runner {
         case Outcome::Interrupted:
             summary.interrupted = true;
             return;
+        case Outcome::Container:
+            ++summary.containers;
+            break;
         }
         observer_.FileDone(item, result);
     }

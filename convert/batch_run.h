@@ -55,6 +55,8 @@ struct BatchSummary {
     size_t notPfs = 0;
     size_t skipped = 0;
     size_t failed = 0;
+    // Disk images walked: their files are counted above, the images not.
+    size_t containers = 0;
     bool interrupted = false;
     // The jobs that ran: fewer than asked when no more threads could start.
     unsigned jobsStarted = 0;
@@ -71,6 +73,9 @@ struct BatchSummary {
     // 1 failed"
     std::string Text() const;
 };
+
+// The item's name as messages show it (records::EscapedName of its path).
+std::string ShownName(const BatchItem &item);
 
 // The line a user is shown for one item's result, "PATH: reason" (the path
 // as records::EscapedName writes it), or none:

@@ -109,7 +109,10 @@ std::vector<BatchItem> PlanFileList(std::vector<fs::path> files, const PlanOptio
             item.output.clear();
         }
     }
-    SettlePlan(items, options);
+    // A listed disk image is walked, as a listed folder's files would be.
+    PlanOptions walked = options;
+    walked.recursive = true;
+    SettlePlan(items, walked);
     return items;
 }
 

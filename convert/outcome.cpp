@@ -17,6 +17,8 @@ std::string_view OutcomeName(Outcome outcome)
         return "failed";
     case Outcome::Interrupted:
         return "interrupted";
+    case Outcome::Container:
+        return "container";
     }
     return "failed";
 }

@@ -22,10 +22,11 @@ enum class Outcome {
     Skipped,     // its output exists and was left alone, as asked
     Failed,      // could not be read or written, or a refused overwrite
     Interrupted, // stopped by the user; nothing left behind
+    Container,   // a disk image, walked like a folder: its files have records of their own
 };
 
-// "converted", "damaged", "not-pfs", "skipped", "failed", "interrupted":
-// the names the per-file records use.
+// "converted", "damaged", "not-pfs", "skipped", "failed", "interrupted",
+// "container": the names the per-file records use.
 std::string_view OutcomeName(Outcome outcome);
 
 struct Result {

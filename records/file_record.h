@@ -11,8 +11,10 @@
 namespace pfs::records {
 
 struct FileRecord {
-    std::string run;                      // RunId() of the run
-    std::string path;                     // the input's name, as bytes
+    std::string run;  // RunId() of the run
+    std::string path; // the input's name, as bytes
+    // path is escaped already (a file inside a disk image, IMAGE#PATH)
+    bool pathEscaped = false;
     std::optional<uint64_t> size;         // null: the input could not be read
     std::optional<std::string> sha256;    // lower-case hex of the input's bytes
     std::optional<int> formatId;          // 1012..1017, 1058

@@ -49,7 +49,8 @@ std::array<json, 15> Values(const FileRecord &r)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
-    EncodedName path = EncodeName(r.path);
+    EncodedName path = r.pathEscaped ? EncodedName{r.path, r.path.find('%') != std::string::npos}
+                                     : EncodeName(r.path);
     std::optional<EncodedName> output;
     if (r.output) {
         output = EncodeName(*r.output);

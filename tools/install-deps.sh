@@ -15,6 +15,10 @@ packages+=(libssl-dev libxml2-utils)
 # PDF output: cairo, FreeType, fontconfig and the face it embeds; its tests
 # read the PDF back with poppler's tools and qpdf.
 packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils qpdf)
+# Disk images: the image reader links libtsk; the tests make their images
+# with mkfs.fat and mtools, genisoimage and ewfacquire, and compare with
+# fiwalk (sleuthkit); the floppy walk-through images with ddrescue.
+packages+=(libtsk-dev sleuthkit dosfstools mtools genisoimage ewf-tools gddrescue)
 packages+=("$@")
 
 missing=()

@@ -1,0 +1,276 @@
+#include "convert/image_plan.h"
+
+#include "host/identify.h"
+#include "host/stream.h"
+#include "records/name_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+namespace pfs::convert {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasImageExtension(const fs::path &path)
+{
+    static constexpr std::array<std::string_view, 10> kExtensions = {
+        ".img", ".ima", ".dsk", ".vfd", ".flp", ".001", ".e01", ".iso", ".vhd", ".vmdk"};
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
+
+bool EndsWithBootSignature(const fs::path &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    unsigned char tail[2] = {0, 0};
+    const bool read = ::pread(fd, tail, 2, 510) == 2;
+    ::close(fd);
+    return read && tail[0] == 0x55 && tail[1] == 0xAA;
+}
+
+std::string WithoutHash(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '#') {
+            out += "%23";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A path inside an image as a relative path under OUTDIR: a component that
+// would climb (".."), stay (".") or vanish is written "_", so that no name
+// in an image places an output outside its folder.
+fs::path SafeRelative(std::string_view innerPath)
+{
+    fs::path out;
+    size_t at = 0;
+    while (at <= innerPath.size()) {
+        size_t end = innerPath.find('/', at);
+        if (end == std::string_view::npos) {
+            end = innerPath.size();
+        }
+        std::string part(innerPath.substr(at, end - at));
+        if (part.empty() || part == "." || part == "..") {
+            part = "_";
+        }
+        out /= part;
+        at = end + 1;
+    }
+    return out;
+}
+
+// The file's first bytes through the host's detector; a file that cannot
+// be read counts as a document, so that its conversion says why.
+Identity IdentifyInside(ImageSource &source, const images::FileInfo &file)
+{
+    std::vector<uint8_t> head;
+    std::string error;
+    if (!source.Read(file, host::kIdentifyBytes, head, error)) {
+        return {};
+    }
+    host::MemoryStream stream(std::move(head));
+    std::optional<host::Format> format = host::Identify(stream);
+    return {format.has_value(), format};
+}
+
+// "-1234" before the extension: the name of a deleted file whose
+// recovered name is taken already.
+fs::path WithInode(const fs::path &output, uint64_t inode)
+{
+    fs::path renamed = output.parent_path() / output.stem();
+    renamed += "-" + std::to_string(inode);
+    renamed += output.extension();
+    return renamed;
+}
+
+// The image's items: the container, a failed item for each part of it
+// that could not be listed, and its regular files, identified.
+std::vector<BatchItem> Walk(BatchItem image,
+                            std::unique_ptr<images::ImageClient> client,
+                            const images::Listing &listing,
+                            const fs::path &reader,
+                            const PlanOptions &options)
+{
+    auto source =
+        std::make_shared<ImageSource>(image.input, reader, options.imageLimits, std::move(client));
+    const bool several = listing.volumes.size() > 1;
+    std::map<uint32_t, const images::VolumeInfo *> volumes;
+    std::string types;
+    for (const images::VolumeInfo &v : listing.volumes) {
+        volumes[v.index] = &v;
+        if (types.find(v.type) == std::string::npos) {
+            types += (types.empty() ? "" : ",") + v.type;
+        }
+    }
+    const fs::path folder = image.output.parent_path() / image.input.filename();
+    std::vector<BatchItem> inside;
+    for (const images::ListingWarning &w : listing.warnings) {
+        BatchItem item;
+        item.input = InnerName(image.input, w.where);
+        item.escapedName = true;
+        item.planError = w.text;
+        inside.push_back(std::move(item));
+    }
+    for (const images::FileInfo &file : listing.files) {
+        if (!file.regular) {
+            continue;
+        }
+        const auto volume = volumes.find(file.volume);
+        if (volume == volumes.end()) {
+            continue;
+        }
+        const std::string prefix = several ? "p" + std::to_string(file.volume) + "/" : "";
+        BatchItem item;
+        item.innerPath = prefix + file.path;
+        item.input = InnerName(image.input, item.innerPath);
+        item.escapedName = true;
+        const fs::path relative = SafeRelative(item.innerPath);
+        item.output = folder / relative.parent_path() /
+                      OutputName(relative, options.extension, options.keepExtension);
+        item.image = source;
+        item.inner = file;
+        item.partitionOffset = volume->second->offset;
+        inside.push_back(std::move(item));
+    }
+    std::sort(inside.begin(), inside.end(),
+              [](const BatchItem &a, const BatchItem &b) { return a.input < b.input; });
+    size_t documents = 0;
+    for (BatchItem &item : inside) {
+        if (options.stop && options.stop()) {
+            break;
+        }
+        if (!item.inner) {
+            continue;
+        }
+        if (item.inner->overwritten) {
+            // Its clusters hold another file's bytes now: nothing of it is left to read.
+            item.document = false;
+            continue;
+        }
+        const Identity identity = IdentifyInside(*source, *item.inner);
+        item.document = identity.document;
+        item.format = identity.format;
+        documents += item.document ? 1 : 0;
+    }
+    // A deleted file whose recovered name is an allocated file's (or
+    // another deleted one's) takes its inode number into its name.
+    std::set<fs::path> taken;
+    for (const BatchItem &item : inside) {
+        if (item.inner && item.document && item.inner->allocated) {
+            taken.insert(item.output);
+        }
+    }
+    for (BatchItem &item : inside) {
+        if (item.inner && item.document && !item.inner->allocated) {
+            if (taken.count(item.output) != 0) {
+                item.output = WithInode(item.output, item.inner->inode);
+            }
+            taken.insert(item.output);
+        }
+    }
+    source->Close();
+    source->ExpectReads(documents);
+    image.container = true;
+    image.document = false;
+    image.fileSystems = types;
+    std::vector<BatchItem> out;
+    out.push_back(std::move(image));
+    std::move(inside.begin(), inside.end(), std::back_inserter(out));
+    return out;
+}
+
+} // namespace
+
+bool LooksLikeImage(const fs::path &path)
+{
+    return HasImageExtension(path) || EndsWithBootSignature(path);
+}
+
+bool IsDiskImage(const fs::path &path)
+{
+    if (!LooksLikeImage(path)) {
+        return false;
+    }
+    const fs::path reader = images::FindReader();
+    std::unique_ptr<images::ImageClient> client;
+    images::Listing listing;
+    std::string error;
+    return !reader.empty() && images::ImageClient::Open(reader, path, {}, client, listing, error) ==
+                                  images::OpenOutcome::Image;
+}
+
+std::string InnerName(const fs::path &image, std::string_view innerPath)
+{
+    return WithoutHash(records::EscapedName(image.string())) + "#" +
+           WithoutHash(records::EscapedName(innerPath));
+}
+
+void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
+{
+    const fs::path reader =
+        options.imageReader.empty() ? images::FindReader() : options.imageReader;
+    std::vector<BatchItem> out;
+    out.reserve(items.size());
+    for (BatchItem &item : items) {
+        const bool tried = item.planError.empty() && item.regular && !item.document &&
+                           !item.output.empty() && !item.image && LooksLikeImage(item.input);
+        if (!tried || (options.stop && options.stop())) {
+            out.push_back(std::move(item));
+            continue;
+        }
+        if (reader.empty()) {
+            // Without the reader an image cannot be told from any other
+            // file: only one named on the command line is worth a word.
+            if (item.named) {
+                item.planError = "may be a disk image, but the image reader pfs-image-reader "
+                                 "is not installed (Debian: pfsconv-images)";
+            }
+            out.push_back(std::move(item));
+            continue;
+        }
+        std::unique_ptr<images::ImageClient> client;
+        images::Listing listing;
+        std::string error;
+        switch (images::ImageClient::Open(reader, item.input, options.imageLimits, client, listing,
+                                          error, options.stop)) {
+        case images::OpenOutcome::NotImage:
+            out.push_back(std::move(item));
+            break;
+        case images::OpenOutcome::Failed:
+            item.document = true; // reported as a failure, not as a file of no interest
+            item.planError = error;
+            out.push_back(std::move(item));
+            break;
+        case images::OpenOutcome::Image:
+            if (item.named && !options.recursive) {
+                item.document = true;
+                item.planError = "is a disk image (use -r)";
+                out.push_back(std::move(item));
+                break;
+            }
+            for (BatchItem &walked :
+                 Walk(std::move(item), std::move(client), listing, reader, options)) {
+                out.push_back(std::move(walked));
+            }
+            break;
+        }
+    }
+    items = std::move(out);
+}
+
+} // namespace pfs::convert
