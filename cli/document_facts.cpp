@@ -1,8 +1,11 @@
 #include "cli/document_facts.h"
 
+#include "host/command_text.h"
 #include "host/page_layout.h"
 #include "render/page/page_geometry.h"
 #include "render/utf8.h"
+
+#include <algorithm>
 
 namespace pfs::cli {
 
@@ -43,6 +46,8 @@ void DocumentFacts::Text(std::string_view utf8)
     if (inSubdoc_) {
         running_.back().text += utf8;
         lineStarted_ = true;
+    } else {
+        render::ForEachCodePoint(utf8, [&](char32_t c) { stretch_ += c; });
     }
     counter_.Text(utf8);
 }
@@ -52,8 +57,28 @@ void DocumentFacts::Tab()
     pages_.Tab();
     if (inSubdoc_) {
         running_.back().text += '\t';
+    } else {
+        stretch_ += U'\t';
     }
     counter_.Tab();
+}
+
+void DocumentFacts::CountCommands()
+{
+    for (const host::CommandSpan &s : host::FindCommands(stretch_, stretchAfterPageBreak_)) {
+        const std::string name(
+            host::CommandName(std::u32string_view(stretch_).substr(s.begin, s.end - s.begin)));
+        auto known =
+            std::find_if(commands_.begin(), commands_.end(),
+                         [&](const records::EmbeddedCommand &e) { return e.name == name; });
+        if (known == commands_.end()) {
+            commands_.push_back({name, 1});
+        } else {
+            ++known->count;
+        }
+    }
+    stretch_.clear();
+    stretchAfterPageBreak_ = false;
 }
 
 void DocumentFacts::SubdocBegin(uint32_t number)
@@ -87,6 +112,8 @@ void DocumentFacts::ParagraphEnd()
     pages_.ParagraphEnd();
     if (inSubdoc_) {
         running_.back().text += '\n';
+    } else {
+        CountCommands();
     }
     counter_.ParagraphEnd();
 }
@@ -94,6 +121,10 @@ void DocumentFacts::ParagraphEnd()
 void DocumentFacts::PageBreak()
 {
     pages_.PageBreak();
+    if (!inSubdoc_) {
+        CountCommands();
+        stretchAfterPageBreak_ = true;
+    }
     counter_.PageBreak();
 }
 
@@ -116,6 +147,8 @@ void DocumentFacts::Into(records::Characterization &c)
         c.tabStops.push_back({stop.positionTwips, stop.decimal, alignChar});
     }
     c.runningLines = running_;
+    CountCommands(); // a last paragraph without its end
+    c.embeddedCommands = commands_;
     const render::DocumentCounts &n = counter_.Counts();
     c.counts = {n.paragraphs, n.words, n.characters, n.pages};
     for (int i = 0; i < host::kAttributeCount; ++i) {

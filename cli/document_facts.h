@@ -2,7 +2,10 @@
 // characterisation: the page (margins, from the layout the module's state
 // block gives at opening), the first tab stops announced, the running lines
 // with their alignment and whether each is the header or the footer, the
-// attributes that are switched on anywhere, and the counts of the body.
+// attributes that are switched on anywhere, the counts of the body, and
+// the embedded commands in the body text (the grammar of
+// host/command_text.h, applied to each paragraph, or part of one after a
+// page break; running lines hold none).
 #ifndef PFS_CLI_DOCUMENT_FACTS_H
 #define PFS_CLI_DOCUMENT_FACTS_H
 
@@ -12,6 +15,7 @@
 #include "render/page/page_counter.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pfs::cli {
@@ -50,6 +54,12 @@ class DocumentFacts final : public host::Sink {
     std::vector<records::RunningLine> running_;
     bool inSubdoc_ = false;
     bool lineStarted_ = false; // a paragraph of the running line has text
+    // The body text since the last paragraph end or page break, and
+    // whether that stretch began right after a page break.
+    std::u32string stretch_;
+    bool stretchAfterPageBreak_ = false;
+    std::vector<records::EmbeddedCommand> commands_; // in order of first use
+    void CountCommands();
 };
 
 } // namespace pfs::cli

@@ -61,7 +61,8 @@ void AddIdentifyOptions(CLI::App &app, Options &o)
                  "With --identify: print only the PRONOM id of one FILE (exit 1 if none)");
     app.add_flag("--hash", o.hash, "With --identify --sf or --csv: each file's SHA-256");
     app.add_flag("--characterize", o.characterize,
-                 "Print one XML document of FILE's facts (docs/characterization.xsd)");
+                 "Print one XML document of FILE's facts (schema: "
+                 "/usr/share/doc/pfsconv/characterization.xsd where installed)");
 }
 
 void AddBatchOptions(CLI::App &app, Options &o)
@@ -252,8 +253,9 @@ convert::Job JobOf(const Options &options)
 std::optional<int> ParseOptions(int argc, char **argv, Options &options)
 {
     CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
-                 "Write, IBM Writing Assistant, PFS: First Choice) to text, HTML, RTF, JSON\n"
-                 "or OpenDocument, or names their formats (--identify).",
+                 "Write, IBM Writing Assistant, PFS: First Choice) to text, HTML, RTF, JSON,\n"
+                 "OpenDocument or PDF, names their formats (--identify) or describes them\n"
+                 "(--characterize).",
                  "pfsconv"};
     app.footer(Footer());
     app.set_help_flag("-h,--help", "Print this help and exit");

@@ -14,7 +14,8 @@ constexpr std::array<std::u32string_view, 18> kKeywords = {
     U"P ", U"CENTER*", U"C*",    U"GRAPH ",   U"G ",  U"JOIN ", U"J ", U"RIGHT*", U"R*",
 };
 enum Keyword : int { kNone = 0, kN = 1, kNew = 2, kPage = 3, kJustify = 4, kJy = 5 };
-constexpr int kYes = 6, kY = 7, kNo = 8;
+constexpr int kYes = 6, kY = 7, kNo = 8, kPrinter = 9, kP = 10, kCenter = 11, kC = 12, kGraph = 13,
+              kG = 14, kJoin = 15, kJ = 16, kRight = 17, kR = 18;
 constexpr size_t kMaxWord = 9;
 
 // The bytes 1, 2, 3, 7 and 14, which end a word as no keyword, as the code
@@ -72,6 +73,36 @@ Kind Classify(std::u32string_view text, size_t pos)
 }
 
 } // namespace
+
+std::string_view CommandName(std::u32string_view command)
+{
+    size_t pos = command.empty() || command[0] != U'*' ? 0 : 1;
+    switch (ReadKeyword(command, pos)) {
+    case kN:
+    case kNew:
+        return "NEW PAGE";
+    case kJustify:
+    case kJy:
+        return "JUSTIFY";
+    case kPrinter:
+    case kP:
+        return "PRINTER";
+    case kCenter:
+    case kC:
+        return "CENTER";
+    case kGraph:
+    case kG:
+        return "GRAPH";
+    case kJoin:
+    case kJ:
+        return "JOIN";
+    case kRight:
+    case kR:
+        return "RIGHT";
+    default:
+        return "";
+    }
+}
 
 std::vector<CommandSpan> FindCommands(std::u32string_view text, bool afterPageBreak)
 {

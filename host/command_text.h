@@ -36,6 +36,12 @@ struct CommandSpan {
 // afterPageBreak: a page break came right before text[0].
 std::vector<CommandSpan> FindCommands(std::u32string_view text, bool afterPageBreak);
 
+// The command's name by its first keyword, the short forms taken for the
+// long: "NEW PAGE" (for *N* and *NEW PAGE*), "JUSTIFY" (JUSTIFY, JY),
+// "PRINTER" (PRINTER, P), "CENTER", "GRAPH", "JOIN", "RIGHT"; "" for text
+// that is no command. command is a span's text, from its opening '*'.
+std::string_view CommandName(std::u32string_view command);
+
 } // namespace pfs::host
 
 #endif

@@ -98,6 +98,8 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
                   "    <attribute name=\"bold\"/>\n"
                   "    <attribute name=\"underline\"/>\n"
                   "  </attributes>\n"
+                  "  <embeddedCommands>\n"
+                  "  </embeddedCommands>\n"
                   "  <status complete=\"true\"/>\n"
                   "</characterization>\n");
 }
@@ -112,6 +114,31 @@ TEST_F(Characterize, AFileThatIsNotADocumentIsRefused)
     r = RunPfsconv({"--characterize", "gone.doc"}, run);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "gone.doc: cannot open: No such file or directory\n");
+}
+
+// The embedded commands of the body, by name and count in order of first
+// use, short forms counted with their long ones; text that only looks like
+// one (an unknown word, NEW without PAGE) is none.
+TEST_F(Characterize, EmbeddedCommandsOfTheBodyAreCounted)
+{
+    docgen::WriteBody body;
+    body.LineEnd();
+    body.Line("*JUSTIFY YES* First.");
+    body.Line("Cost *PRINTER 27* and *P 1* and *HELLO* here.");
+    body.Line("*NEW PAGE*");
+    body.Line("Second page *CENTER* text *NEW LINE* no command.");
+    body.End();
+    const docgen::Bytes bytes = docgen::WriteDocument{}.Build(body.Build());
+    File("commands.doc", std::string(bytes.begin(), bytes.end()));
+    const std::string xml = RunPfsconv({"--characterize", "commands.doc"}, run).out;
+    EXPECT_NE(xml.find("  <embeddedCommands>\n"
+                       "    <command name=\"JUSTIFY\" count=\"1\"/>\n"
+                       "    <command name=\"PRINTER\" count=\"2\"/>\n"
+                       "    <command name=\"NEW PAGE\" count=\"1\"/>\n"
+                       "    <command name=\"CENTER\" count=\"1\"/>\n"
+                       "  </embeddedCommands>\n"),
+              std::string::npos)
+        << xml;
 }
 
 // A page count is the pages the document lays out to, as the laid-out text

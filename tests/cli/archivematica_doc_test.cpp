@@ -47,8 +47,8 @@ std::string Replace(std::string text, const std::map<std::string, std::string> &
     return text;
 }
 
-// bash -c COMMAND archivematica [ARG], in dir, with pfsconv's folder first
-// on PATH.
+// bash -c COMMAND archivematica [ARG], in dir, with pfsconv's folder and
+// then dir/bin (a stand-in sf) first on PATH.
 RunResult Shell(const std::string &command, const fs::path &dir, const std::string &arg = "")
 {
     const fs::path out = dir / "shell.out";
@@ -59,8 +59,8 @@ RunResult Shell(const std::string &command, const fs::path &dir, const std::stri
         const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        const std::string path =
-            fs::path(PFSCONV_PATH).parent_path().string() + ":" + std::getenv("PATH");
+        const std::string path = fs::path(PFSCONV_PATH).parent_path().string() + ":" +
+                                 (dir / "bin").string() + ":" + std::getenv("PATH");
         ::setenv("PATH", path.c_str(), 1);
         ::unsetenv("PFSFILTER_MODULE");
         if (::chdir(dir.c_str()) != 0) {
@@ -111,15 +111,30 @@ TEST_F(ArchivematicaDoc, EveryCommandRunsAsWritten)
     fs::create_directories(dir / "normalized");
     const std::string input = (dir / "objects/LETTER B.DOC").string();
 
+    // A stand-in for Siegfried: sf -nr -json FILE as sf writes it, and a
+    // note of each call.
+    File("bin/sf",
+         "#!/bin/sh\n"
+         "echo \"$@\" >> sf.calls\n"
+         "printf '{\"siegfried\":\"1.11.1\",\"files\":[{\"filename\":\"%s\",\"matches\":"
+         "[{\"ns\":\"pronom\",\"id\":\"x-fmt/111\",\"format\":\"Plain Text File\"}]}]}\\n' "
+         "\"$3\"\n");
+    fs::permissions(dir / "bin/sf", fs::perms::owner_all);
     RunResult r = Shell(commands.at("Identification command"), dir, input);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "fmt/1414\n");
     r = Shell(commands.at("Identification command"), dir, (dir / "objects/wa.doc").string());
     EXPECT_EQ(r.out, "pfsfilter/1016\n");
-    r = Shell(commands.at("Identification command"), dir, (dir / "objects/notes.txt").string());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "sf.calls")) << "Siegfried asked of a PFS document";
+    const std::string notes = (dir / "objects/notes.txt").string();
+    r = Shell(commands.at("Identification command"), dir, notes);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "x-fmt/111\n");
+    EXPECT_EQ(ReadHere("sf.calls"), "-nr -json " + notes + "\n");
+    fs::remove(dir / "bin/sf");
+    r = Shell(commands.at("Identification command"), dir, notes);
+    EXPECT_NE(r.status, 0) << "no tool named the file, yet the command succeeded";
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("not a PFS document"), std::string::npos);
 
     r = Shell(Replace(commands.at("Characterisation command"), {{"%fileFullName%", input}}), dir);
     EXPECT_EQ(r.status, 0) << r.err;

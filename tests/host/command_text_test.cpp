@@ -129,5 +129,29 @@ TEST(FindCommands, PageBreakCommandsNeedTheModulesPageBreak)
     EXPECT_TRUE(FindCommands(U"", true).empty());
 }
 
+TEST(CommandName, NamesEachCommandByItsLongForm)
+{
+    const std::pair<std::u32string_view, std::string_view> cases[] = {
+        {U"*NEW PAGE*", "NEW PAGE"},
+        {U"*n*", "NEW PAGE"},
+        {U"*JUSTIFY YES*", "JUSTIFY"},
+        {U"*jy n*", "JUSTIFY"},
+        {U"*PRINTER 27*", "PRINTER"},
+        {U"*P 1*", "PRINTER"},
+        {U"*CENTER*", "CENTER"},
+        {U"*C*", "CENTER"},
+        {U"*GRAPH 2*", "GRAPH"},
+        {U"*G 1*", "GRAPH"},
+        {U"*JOIN B:X*", "JOIN"},
+        {U"*J A*", "JOIN"},
+        {U"*RIGHT*", "RIGHT"},
+        {U"*R*", "RIGHT"},
+        {U"*HELLO*", ""},
+    };
+    for (const auto &[command, name] : cases) {
+        EXPECT_EQ(CommandName(command), name) << Encode(command);
+    }
+}
+
 } // namespace
 } // namespace pfs::host
