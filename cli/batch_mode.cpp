@@ -187,6 +187,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
                               jobs,
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };
+    plan.images = options.job.images;
     if (options.shard) {
         plan.shard = convert::ParseShard(*options.shard);
     }

@@ -80,6 +80,16 @@ const std::array kRows = {
         .getNumber = [](const JobOptions &o) { return o.maxMemory; },
         .setNumber = [](JobOptions &o, uint64_t n) { o.maxMemory = n; },
     },
+    JobOptionRow{
+        .name = "images",
+        .kind = OptionKind::Switch,
+        .help = "Treat disk images as any other file, rather than walking the files "
+                "inside them (raw, E01, ISO 9660, partition tables) like folders under -r",
+        .label = "",
+        .web = false,
+        .getSwitch = [](const JobOptions &o) { return o.images; },
+        .setSwitch = [](JobOptions &o, bool on) { o.images = on; },
+    },
 };
 
 template <typename Spell> const JobOptionRow *FindBy(std::string_view name, Spell spell)

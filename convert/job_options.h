@@ -30,6 +30,8 @@ struct JobOptions {
     // A document whose estimated need passes this is refused; 0: no limit;
     // unset: half of the machine's memory.
     std::optional<uint64_t> maxMemory;
+    // Files that look like disk images are walked as folders (-r).
+    bool images = true;
 };
 
 enum class OptionKind {

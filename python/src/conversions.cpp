@@ -516,7 +516,8 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
                                      const fs::path &outDir,
                                      const render::OutputType &type,
                                      bool keepExtension,
-                                     unsigned jobs)
+                                     unsigned jobs,
+                                     bool images = true)
 {
     std::error_code ec;
     if (!fs::is_directory(srcDir, ec)) {
@@ -525,6 +526,7 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
     convert::PlanOptions plan{outDir, std::string(type.extension), true, &convert::IdentifyForPlan,
                               jobs};
     plan.keepExtension = keepExtension;
+    plan.images = images;
     py::gil_scoped_release released;
     return convert::PlanBatch({srcDir}, plan);
 }
@@ -537,8 +539,8 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
     BatchSettings s = Settings(to, jobs, rest, "convert_tree");
     const fs::path out = PathArgument(outDir, "out_dir");
     s.temporaries = out;
-    std::vector<convert::BatchItem> items =
-        Plan(PathArgument(srcDir, "src_dir"), out, *s.type, keepExtension, s.jobs);
+    std::vector<convert::BatchItem> items = Plan(PathArgument(srcDir, "src_dir"), out, *s.type,
+                                                 keepExtension, s.jobs, s.options.images);
     if (!s.report.empty()) {
         if (std::string why = convert::SettleReportPlace(s.report, items); !why.empty()) {
             Raise(ErrorKind::Error, s.report + ": " + why);

@@ -127,7 +127,7 @@ def test_input_and_memory_limits(write_b):
         pfsfilter.convert(write_b, "odt", max_memory=1)
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
     assert set(pfsfilter.option_names()) == {"header_footer", "codepage", "drop_commands",
-                                             "layout", "max_input", "max_memory"}
+                                             "layout", "max_input", "max_memory", "images"}
     with pytest.raises(ValueError, match="layout"):
         pfsfilter.convert(write_b, "html", layout=True)
 

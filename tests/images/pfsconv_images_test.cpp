@@ -174,6 +174,15 @@ TEST_F(ImagesTest, AnImageWithoutRecursionIsRefusedWithAHint)
     EXPECT_TRUE(!fs::exists(folder) || FilesUnder(folder).empty());
 }
 
+TEST_F(ImagesTest, NoImagesTreatsAnImageAsAnyOtherFile)
+{
+    const fs::path out = work_ / "out";
+    const RunResult r = Run({"-r", "--no-images", "floppy.img", "-o", out.string() + "/"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("floppy.img: not a PFS document"), std::string::npos) << r.err;
+    EXPECT_TRUE(!fs::exists(out) || FilesUnder(out).empty());
+}
+
 TEST_F(ImagesTest, ABrokenImageFailsWithItsNameAndTheRestIsStillConverted)
 {
     // The floppy cut after its first documents: the listing survives, the
