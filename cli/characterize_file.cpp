@@ -7,9 +7,12 @@
 #include "convert/outcome.h"
 #include "host/document.h"
 #include "host/event_collector.h"
+#include "host/gaps/gap_reader.h"
+#include "host/gaps/unreadable_ranges.h"
 #include "host/stream.h"
 #include "records/family_facts.h"
 #include "records/sha256.h"
+#include "records/unreadable_of.h"
 
 namespace pfs::cli {
 
@@ -27,11 +30,21 @@ int CharacterizeFile(const host::Module &module, const std::string &path, std::o
     DocumentFacts facts;
     host::EventCollector collector(facts);
     host::Document document(module);
-    host::Result result = document.Open(*stream, collector);
-    if (result) {
-        result = document.ReadToEnd();
-        collector.Flush();
+    // A document with unreadable sectors is read around them, as it is
+    // converted.
+    const std::optional<host::Format> format = host::Identify(*stream);
+    const host::Gaps gaps = format ? host::FindGaps(*stream, *format, nullptr) : host::Gaps{};
+    host::GapReader gapReader(module);
+    host::Result result;
+    if (gaps.empty()) {
+        result = document.Open(*stream, collector);
+        if (result) {
+            result = document.ReadToEnd();
+        }
+    } else {
+        result = gapReader.Read(*stream, collector, *format, gaps);
     }
+    collector.Flush();
     if (!result) {
         ReportFile(path, result.Message());
         return kExitFileFailed;
@@ -41,9 +54,17 @@ int CharacterizeFile(const host::Module &module, const std::string &path, std::o
     c.path = path;
     c.size = digest->size;
     c.sha256 = digest->sha256;
-    c.format = records::FamilyFacts(document.DocumentFormat().id).value_or(records::FormatFacts{});
+    c.format = records::FamilyFacts(format ? format->id : document.DocumentFormat().id)
+                   .value_or(records::FormatFacts{});
     facts.Into(c);
-    if (result.status == host::Status::DataEnded) {
+    const bool dataEnded = result.status == host::Status::DataEnded;
+    if (!gaps.empty()) {
+        c.complete = false;
+        c.damageOffset = gaps.front().offset;
+        c.damage = convert::UnreadableReason(gaps, dataEnded);
+        c.unreadable = records::UnreadableOf(gaps);
+        c.recoveredBytes = host::RecoveredBytes(digest->size, gaps);
+    } else if (dataEnded) {
         c.complete = false;
         c.damageOffset = document.DamageOffset();
         c.damage = convert::kDamagedMessage;

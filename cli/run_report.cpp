@@ -2,6 +2,7 @@
 
 #include "cli/report.h"
 #include "records/family_facts.h"
+#include "records/unreadable_of.h"
 #include "records/utc_time.h"
 
 #include <ctime>
@@ -56,6 +57,8 @@ void RunReport::Record(const std::string &input,
     }
     r.outcome = std::string(convert::OutcomeName(result.outcome));
     r.damageOffset = result.damageOffset;
+    r.unreadable = records::UnreadableOf(result.gaps);
+    r.recoveredBytes = result.recoveredBytes;
     if (!result.reason.empty()) {
         r.reason = result.reason;
     }

@@ -3,6 +3,7 @@
 #ifndef PFS_RECORDS_CHARACTERIZATION_H
 #define PFS_RECORDS_CHARACTERIZATION_H
 
+#include "records/file_record.h"
 #include "records/identification.h"
 
 #include <cstdint>
@@ -62,6 +63,9 @@ struct Characterization {
     bool complete = true;
     std::optional<uint64_t> damageOffset;
     std::string damage; // what was damaged, when not complete
+    // The unreadable ranges read around, and the bytes outside them.
+    std::vector<UnreadableRange> unreadable;
+    uint64_t recoveredBytes = 0;
 };
 
 // The XML document, with a final newline.

@@ -121,6 +121,15 @@ std::string CharacterizationXml(const Characterization &c)
              (c.damageOffset ? Attr("damageOffset", *c.damageOffset) : std::string()) + ">" +
              Escape(c.damage) + "</status>\n";
     }
+    if (!c.unreadable.empty()) {
+        x += "  <unreadable" + Attr("recoveredBytes", c.recoveredBytes) + ">\n";
+        for (const UnreadableRange &u : c.unreadable) {
+            x += "    <range" + Attr("offset", u.offset) + Attr("length", u.length) +
+                 Attr("reason", u.reason) +
+                 (u.imageOffset ? Attr("imageOffset", *u.imageOffset) : std::string()) + "/>\n";
+        }
+        x += "  </unreadable>\n";
+    }
     return x + "</characterization>\n";
 }
 

@@ -14,11 +14,21 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr std::array<std::string_view, 16> kFields = {
-    "run",       "path",   "path_encoded",   "size",        "sha256",
-    "format_id", "format", "puid",           "outcome",     "damage_offset",
-    "reason",    "output", "output_encoded", "output_size", "output_sha256",
-    "seconds"};
+constexpr std::array<std::string_view, 18> kFields = {
+    "run",    "path",   "path_encoded",   "size",          "sha256",        "format_id",
+    "format", "puid",   "outcome",        "damage_offset", "unreadable",    "recovered_bytes",
+    "reason", "output", "output_encoded", "output_size",   "output_sha256", "seconds"};
+
+// [[offset, length, reason, image_offset], ...]
+json UnreadableJson(const std::vector<UnreadableRange> &ranges)
+{
+    json list = json::array();
+    for (const UnreadableRange &u : ranges) {
+        list.push_back(json::array(
+            {u.offset, u.length, u.reason, u.imageOffset ? json(*u.imageOffset) : json(nullptr)}));
+    }
+    return list;
+}
 
 bool EndsWith(std::string_view text, std::string_view suffix)
 {
@@ -45,7 +55,7 @@ std::string Seconds(double seconds)
 // are not UTF-8 and control characters percent-encoded, nothing lost, no
 // line broken. Other texts that are not names may hold bytes that are not
 // UTF-8, which the JSON dump replaces.
-std::array<json, 15> Values(const FileRecord &r)
+std::array<json, 17> Values(const FileRecord &r)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
@@ -65,6 +75,8 @@ std::array<json, 15> Values(const FileRecord &r)
             text(r.puid),
             json(r.outcome),
             number(r.damageOffset),
+            UnreadableJson(r.unreadable),
+            number(r.recoveredBytes),
             r.reason ? json(EncodeName(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
@@ -95,6 +107,9 @@ std::string CsvValue(const json &value)
     if (value.is_string()) {
         return CsvField(value.get<std::string>());
     }
+    if (value.is_array()) {
+        return CsvField(value.dump()); // the unreadable ranges as JSON text
+    }
     return value.dump(); // numbers; booleans as true/false
 }
 
@@ -113,7 +128,7 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 17> values = Values(record);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
@@ -138,7 +153,7 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 15> values = Values(record);
+    std::array<json, 17> values = Values(record);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";

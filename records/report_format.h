@@ -4,8 +4,11 @@
 // encoded; in CSV, null is an empty field and booleans are true/false.
 //
 //   run, path, path_encoded, size, sha256, format_id, format, puid, outcome,
-//   damage_offset, reason, output, output_encoded, output_size,
-//   output_sha256, seconds
+//   damage_offset, unreadable, recovered_bytes, reason, output,
+//   output_encoded, output_size, output_sha256, seconds
+//
+// unreadable is a list of [offset, length, reason, image_offset] (in CSV
+// that list as JSON text).
 #ifndef PFS_RECORDS_REPORT_FORMAT_H
 #define PFS_RECORDS_REPORT_FORMAT_H
 

@@ -16,6 +16,23 @@ constexpr uint8_t kLineEnd = 0x0D;
 constexpr uint8_t kEndByte = 0x0E;
 constexpr int kFirstChoice3 = 1058;
 
+// Write A and B and the Writing Assistant: opening has the reader drop the
+// body's first line end, which after a gap would join two lines of text;
+// a part after a gap is given a line end of its own to drop.
+bool DropsFirstLineEnd(const Format &format)
+{
+    return format.id == 1012 || format.id == 1013 || format.id == 1016;
+}
+
+// The formats whose bodies hold no control byte of their own below 0x20
+// but 12, 13 and 14: there such a byte right after a gap is the attribute
+// byte of a character the gap cut, not text. (In Professional Write bytes 0
+// to 3 are line codes.)
+bool SkipsCutAttributes(const Format &format)
+{
+    return DropsFirstLineEnd(format) || format.id == 1017;
+}
+
 // Stands between the parts' instances and the sink: hands on what a part
 // says, but the section and the running lines only from the first part,
 // and neither the document's end nor a data error, which the reader
@@ -123,6 +140,18 @@ struct Part {
 // (or the document's end) at limit.
 uint64_t ResumeAt(Stream &input, const Format &format, uint64_t resume, uint64_t limit)
 {
+    if (SkipsCutAttributes(format)) {
+        const std::vector<uint8_t> bytes =
+            input.Peek(resume, uint32_t(std::min<uint64_t>(limit - std::min(limit, resume), 8)));
+        uint64_t at = resume;
+        for (uint8_t b : bytes) {
+            if (b >= 0x20 || b == 12 || b == kLineEnd || b == kEndByte) {
+                break;
+            }
+            ++at;
+        }
+        return at;
+    }
     if (format.id != kFirstChoice3) {
         return resume;
     }
@@ -199,7 +228,9 @@ Result GapReader::Read(Stream &input, CallbackSink &sink, const Format &format, 
                 continue;
             }
         }
-        SplicedStream piece(input, head, part.from, part.to);
+        SplicedStream piece(input, head, part.from, part.to,
+                            !first && DropsFirstLineEnd(format) ? std::optional<uint8_t>(kLineEnd)
+                                                                : std::nullopt);
         Document doc(module_);
         doc.SetCancelCheck(cancelCheck_);
         joiner.StartPart(first);

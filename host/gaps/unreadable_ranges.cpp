@@ -14,7 +14,7 @@ constexpr uint64_t kFirstChoiceBodyStart = 512;
 constexpr uint8_t kBodyMark = 12;
 constexpr uint8_t kRecordIntro = 7;
 constexpr uint8_t kEndByte = 14;
-constexpr uint32_t kChunk = 64 * kSectorBytes;
+constexpr uint32_t kChunk = 512 * kSectorBytes;
 
 bool IsFirstChoice(const Format &format)
 {
@@ -107,10 +107,11 @@ Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map)
         if (bytes.empty()) {
             break;
         }
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (bytes[i] == kEndByte && at + i >= bodyStart) {
-                lastEnd = at + i;
-            }
+        // The last end byte of the chunk at or after the body's start.
+        const size_t skip =
+            at >= bodyStart ? 0 : size_t(std::min<uint64_t>(bodyStart - at, bytes.size()));
+        if (const void *end = ::memrchr(bytes.data() + skip, kEndByte, bytes.size() - skip)) {
+            lastEnd = at + uint64_t(static_cast<const uint8_t *>(end) - bytes.data());
         }
         for (size_t s = 0; s + kSectorBytes <= bytes.size(); s += kSectorBytes) {
             const std::optional<GapReason> fill =

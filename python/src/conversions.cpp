@@ -24,6 +24,7 @@
 #include "records/report_file.h"
 #include "records/report_format.h"
 #include "records/sha256.h"
+#include "records/unreadable_of.h"
 #include "records/utc_time.h"
 #include "render/output_types.h"
 
@@ -344,6 +345,8 @@ class RecordObserver final : public convert::BatchObserver {
         }
         r.outcome = std::string(convert::OutcomeName(result.outcome));
         r.damageOffset = result.damageOffset;
+        r.unreadable = records::UnreadableOf(result.gaps);
+        r.recoveredBytes = result.recoveredBytes;
         if (!result.reason.empty()) {
             r.reason = result.reason;
         }

@@ -43,6 +43,20 @@ records::FileRecord RecordOf(const py::dict &d)
     r.puid = Field<std::string>(d, "puid");
     r.outcome = Field<std::string>(d, "outcome").value_or("failed");
     r.damageOffset = Field<uint64_t>(d, "damage_offset");
+    if (d.contains("unreadable") && !d["unreadable"].is_none()) {
+        for (const py::handle &item : d["unreadable"]) {
+            const py::sequence u = py::reinterpret_borrow<py::sequence>(item);
+            records::UnreadableRange range;
+            range.offset = u[0].cast<uint64_t>();
+            range.length = u[1].cast<uint64_t>();
+            range.reason = u[2].cast<std::string>();
+            if (u.size() > 3 && !u[3].is_none()) {
+                range.imageOffset = u[3].cast<uint64_t>();
+            }
+            r.unreadable.push_back(std::move(range));
+        }
+    }
+    r.recoveredBytes = Field<uint64_t>(d, "recovered_bytes");
     r.reason = Field<std::string>(d, "reason");
     r.output = NameField(d, "output", "output_encoded");
     r.outputSize = Field<uint64_t>(d, "output_size");

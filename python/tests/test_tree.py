@@ -89,9 +89,9 @@ def test_the_report_holds_the_records(tree, tmp_path):
     # The report in the order the jobs finished, the list in the plan's.
     assert sorted(lines, key=lambda r: r["path"]) == records
     assert list(records[0]) == ["run", "path", "path_encoded", "size", "sha256", "format_id",
-                                "format", "puid", "outcome", "damage_offset", "reason",
-                                "output", "output_encoded", "output_size", "output_sha256",
-                                "seconds"]
+                                "format", "puid", "outcome", "damage_offset", "unreadable",
+                                "recovered_bytes", "reason", "output", "output_encoded",
+                                "output_size", "output_sha256", "seconds"]
     for r in records:
         data = open(r["path"], "rb").read()
         assert r["size"] == len(data) and r["sha256"] == hashlib.sha256(data).hexdigest()

@@ -16,10 +16,9 @@ using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kFields = {
-    "run",       "path",   "path_encoded",   "size",        "sha256",
-    "format_id", "format", "puid",           "outcome",     "damage_offset",
-    "reason",    "output", "output_encoded", "output_size", "output_sha256",
-    "seconds"};
+    "run",    "path",   "path_encoded",   "size",          "sha256",        "format_id",
+    "format", "puid",   "outcome",        "damage_offset", "unreadable",    "recovered_bytes",
+    "reason", "output", "output_encoded", "output_size",   "output_sha256", "seconds"};
 
 std::vector<json> JsonLines(const std::string &text)
 {
@@ -124,7 +123,8 @@ TEST_F(ArchiveReport, CsvHasAHeaderOnlyWhenCreatedAndIsAppendedTo)
 {
     Copy(fs::path(PFS_EXAMPLES_DIR) / "write_a.doc", "a.doc");
     const std::string header =
-        "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,reason,"
+        "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,"
+        "unreadable,recovered_bytes,reason,"
         "output,output_encoded,output_size,output_sha256,seconds\n";
     RunResult r = RunPfsconv({"-o", "a.txt", "--report", "R.CSV", "a.doc"}, run);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -139,8 +139,9 @@ TEST_F(ArchiveReport, CsvHasAHeaderOnlyWhenCreatedAndIsAppendedTo)
         rows.push_back(row);
     }
     ASSERT_EQ(rows.size(), 2u);
-    const std::regex row(R"(\d{8}T\d{6}Z-\d+,a\.doc,false,\d+,[0-9a-f]{64},1012,PFS: WRITE A,)"
-                         R"(fmt/1414,converted,,,a\.txt,false,\d+,[0-9a-f]{64},\d+\.\d{6})");
+    const std::regex row(
+        R"(\d{8}T\d{6}Z-\d+,a\.doc,false,\d+,[0-9a-f]{64},1012,PFS: WRITE A,)"
+        R"(fmt/1414,converted,,\[\],\d+,,a\.txt,false,\d+,[0-9a-f]{64},\d+\.\d{6})");
     for (const std::string &line : rows) {
         EXPECT_TRUE(std::regex_match(line, row)) << line;
     }

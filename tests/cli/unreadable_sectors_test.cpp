@@ -112,6 +112,39 @@ TEST_F(UnreadableSectors, EveryOutputShowsTheGap)
     EXPECT_NE(json.out.find("\"end\":{\"complete\":false,\"damaged\":true"), std::string::npos);
 }
 
+TEST_F(UnreadableSectors, TheRecordListsTheGapsAndTheBytesRecovered)
+{
+    const std::string name = Damaged(Format::WriteB, "filler");
+    const uint64_t size = fs::file_size(dir / name);
+    const RunResult r = RunPfsconv({"-o", "out.txt", "--report", "r.jsonl", name}, run);
+    EXPECT_EQ(r.status, 1);
+    std::ifstream in(dir / "r.jsonl");
+    std::stringstream record;
+    record << in.rdbuf();
+    EXPECT_NE(record.str().find("\"outcome\":\"damaged\",\"damage_offset\":4096,"
+                                "\"unreadable\":[[4096,512,\"filler\",null]],\"recovered_bytes\":" +
+                                std::to_string(size - 512) + ","),
+              std::string::npos)
+        << record.str();
+    EXPECT_TRUE(fs::exists(dir / "out.txt")); // a damaged document's output is kept
+}
+
+TEST_F(UnreadableSectors, TheCharacterisationListsTheGaps)
+{
+    const std::string name = Damaged(Format::FirstChoice2, "f6");
+    const uint64_t size = fs::file_size(dir / name);
+    const RunResult r = RunPfsconv({"--characterize", name}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<status complete=\"false\" damageOffset=\"4096\">unreadable sectors: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("<unreadable recoveredBytes=\"" + std::to_string(size - 512) +
+                         "\">\n    <range offset=\"4096\" length=\"512\" reason=\"f6\"/>\n"
+                         "  </unreadable>\n</characterization>"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(UnreadableSectors, AMapfileDecidesWhereItSaysSomething)
 {
     const std::string name = Damaged(Format::FirstChoice3, "zeros");

@@ -172,7 +172,8 @@ def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None,
     """Converts every PFS document under src (a folder, a file, or a list of
     them) into out_dir on the Dask cluster of client; returns one record per
     input (the per-file report's fields: run, path, path_encoded, size,
-    sha256, format_id, format, puid, outcome, damage_offset, reason, output,
+    sha256, format_id, format, puid, outcome, damage_offset, unreadable,
+    recovered_bytes, reason, output,
     output_encoded, output_size, output_sha256, seconds).
 
     files_from: a file list (one path a line; null_separated=True for NUL

@@ -6,8 +6,8 @@ import os
 from .. import _pfsfilter
 
 FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format", "puid",
-          "outcome", "damage_offset", "reason", "output", "output_encoded", "output_size",
-          "output_sha256", "seconds")
+          "outcome", "damage_offset", "unreadable", "recovered_bytes", "reason", "output",
+          "output_encoded", "output_size", "output_sha256", "seconds")
 
 # Outcomes as the summary counts them.
 CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs", "skipped",
@@ -25,7 +25,7 @@ def make_record(run, path, size=None, sha256=None, outcome=FAILED, reason=None, 
     """A record with every field, path and output (bytes) encoded."""
     record = dict.fromkeys(FIELDS)
     record.update(run=run, size=size, sha256=sha256, outcome=outcome, reason=reason,
-                  seconds=0.0, output_encoded=False)
+                  seconds=0.0, output_encoded=False, unreadable=[])
     record["path"], record["path_encoded"] = encode_name(os.fsencode(path))
     output = fields.pop("output", None)
     if output is not None:

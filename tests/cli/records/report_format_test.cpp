@@ -29,6 +29,17 @@ FileRecord Converted()
     r.outputSize = 512;
     r.outputSha256 = std::string(64, 'b');
     r.seconds = 0.0125;
+    r.recoveredBytes = 2048;
+    return r;
+}
+
+FileRecord WithGaps()
+{
+    FileRecord r = Converted();
+    r.outcome = "damaged";
+    r.damageOffset = 512;
+    r.unreadable = {{512, 512, "filler", std::nullopt}, {1536, 16, "mapfile", 9728}};
+    r.recoveredBytes = 1520;
     return r;
 }
 
@@ -49,7 +60,8 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
               "\"size\":2048,\"sha256\":\"" +
                   std::string(64, 'a') +
                   "\",\"format_id\":1013,\"format\":\"PFS: WRITE B\",\"puid\":\"fmt/1414\","
-                  "\"outcome\":\"converted\",\"damage_offset\":null,\"reason\":null,"
+                  "\"outcome\":\"converted\",\"damage_offset\":null,\"unreadable\":[],"
+                  "\"recovered_bytes\":2048,\"reason\":null,"
                   "\"output\":\"out/LETTER.html\",\"output_encoded\":false,\"output_size\":512,"
                   "\"output_sha256\":\"" +
                   std::string(64, 'b') + "\",\"seconds\":0.012500}\n");
@@ -57,21 +69,32 @@ TEST(ReportFormat, JsonLineHoldsExactlyTheNamedFieldsInOrder)
               "{\"run\":\"20261222T100000Z-42\",\"path\":\"in/a,\\\"b\\\"%0A%FF.doc\","
               "\"path_encoded\":true,\"size\":null,\"sha256\":null,\"format_id\":null,"
               "\"format\":null,\"puid\":null,\"outcome\":\"failed\",\"damage_offset\":null,"
-              "\"reason\":\"Permission denied\",\"output\":null,\"output_encoded\":false,"
+              "\"unreadable\":[],\"recovered_bytes\":null,\"reason\":\"Permission "
+              "denied\",\"output\":null,\"output_encoded\":false,"
               "\"output_size\":null,\"output_sha256\":null,\"seconds\":0.000000}\n");
+    const std::string gaps = ReportJsonLine(WithGaps());
+    EXPECT_NE(gaps.find("\"outcome\":\"damaged\",\"damage_offset\":512,\"unreadable\":[[512,512,"
+                        "\"filler\",null],[1536,16,\"mapfile\",9728]],\"recovered_bytes\":1520,"),
+              std::string::npos)
+        << gaps;
 }
 
 TEST(ReportFormat, CsvHasTheSameFieldsAsColumnsNullEmptyAndQuotesWhereNeeded)
 {
     EXPECT_EQ(ReportCsvHeader(),
               "run,path,path_encoded,size,sha256,format_id,format,puid,outcome,damage_offset,"
-              "reason,output,output_encoded,output_size,output_sha256,seconds\n");
+              "unreadable,recovered_bytes,reason,output,output_encoded,output_size,output_sha256,"
+              "seconds\n");
     EXPECT_EQ(ReportCsvRow(Converted()),
               "20261222T100000Z-42,in/LETTER.DOC,false,2048," + std::string(64, 'a') +
-                  ",1013,PFS: WRITE B,fmt/1414,converted,,,out/LETTER.html,false,512," +
+                  ",1013,PFS: WRITE B,fmt/1414,converted,,[],2048,,out/LETTER.html,false,512," +
                   std::string(64, 'b') + ",0.012500\n");
+    EXPECT_NE(ReportCsvRow(WithGaps())
+                  .find(",damaged,512,\"[[512,512,\"\"filler\"\",null],[1536,16,\"\"mapfile\"\","
+                        "9728]]\",1520,"),
+              std::string::npos);
     EXPECT_EQ(ReportCsvRow(NotReadable()),
-              "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,"
+              "20261222T100000Z-42,\"in/a,\"\"b\"\"%0A%FF.doc\",true,,,,,,failed,,[],,"
               "Permission denied,,false,,,0.000000\n");
 }
 
