@@ -182,8 +182,13 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
     if (const int32_t right = page::CentringRightIndentTwips(lines, f.leftTwips, geometry_)) {
         s += "\\ri" + std::to_string(right);
     }
-    // Exact spacing (a negative \sl): six lines to the inch, as printed.
-    s += "\\sl-" + std::to_string(f.lineSpacingTwips) + "\\slmult0";
+    // Exact spacing (a negative \sl): six lines to the inch, as printed. A
+    // double-spaced line is a line and a blank one below it: a second \line
+    // between its lines, the space below the last (\sa).
+    s += "\\sl-" + std::to_string(page::kTwipsPerLine) + "\\slmult0";
+    if (!lines.empty() && lines.back().height > 1) {
+        s += "\\sa" + std::to_string((lines.back().height - 1) * page::kTwipsPerLine);
+    }
     // Stops count from the left margin; one left of it is dropped.
     const int32_t origin = geometry_.fromDocument ? geometry_.LeftMarginTwips() : 0;
     for (const host::TabStop &stop : paragraph.tabStops) {
@@ -227,7 +232,9 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
             // The space the line broke at is left out: an office suite does
             // not let a space hang before a line break, and a full line would
             // not fit with it.
-            s += "\\line ";
+            for (int32_t h = 0; h < std::max(1, lines[i].height); ++h) {
+                s += "\\line ";
+            }
         }
     }
     s += "\\par\n";

@@ -9,7 +9,7 @@ EMXX ?= em++
 FILTER_SOURCES := $(filter-out filter/module_init.cpp,$(wildcard filter/*.cpp filter/*/*.cpp))
 # Every source of the host library but its dlopen half, and every renderer's
 # but the OpenDocument ones (render/odf/, whose libraries have no build here).
-HOST_SOURCES := $(filter-out host/module_load.cpp,$(wildcard host/*.cpp))
+HOST_SOURCES := $(filter-out host/module_load.cpp,$(wildcard host/*.cpp host/gaps/*.cpp))
 RENDER_SOURCES := $(wildcard render/*.cpp render/page/*.cpp)
 # The conversion core's one-document part, and the identification's JSON form
 # (with the encoding of its file names).

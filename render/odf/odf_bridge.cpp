@@ -401,9 +401,11 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
     // the first line's as an offset from the left one.
     p.insert("fo:margin-left", Inches(pp.leftTwips));
     p.insert("fo:text-indent", Inches(int64_t{pp.firstLineTwips} - pp.leftTwips));
-    if (pp.lineSpacingTwips) {
-        p.insert("fo:line-height", Inches(*pp.lineSpacingTwips));
-    }
+    // Every line a fixed height, the running lines' too: six lines to the
+    // inch, so that a page holds the lines the page model gives it. A
+    // double-spaced line is a line and a blank one below it, as printed: a
+    // second line break between its lines, the space below the last.
+    p.insert("fo:line-height", Inches(page::kTwipsPerLine));
     if (paragraph.breakBefore) {
         p.insert("fo:break-before", "page");
     }
@@ -430,6 +432,10 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
         p.insert("style:tab-stops", stops);
     }
     const std::vector<page::Line> lines = LinesOf(paragraph);
+    if (!lines.empty() && lines.back().height > 1) {
+        p.insert("fo:margin-bottom",
+                 Inches(int64_t{lines.back().height - 1} * page::kTwipsPerLine));
+    }
     if (const int32_t right = page::CentringRightIndentTwips(lines, pp.leftTwips, geometry_)) {
         p.insert("fo:margin-right", Inches(right));
     }
@@ -445,6 +451,7 @@ std::vector<page::Line> OdfBridge::LinesOf(const Paragraph &paragraph) const
     model.format.alignment = paragraph.props.alignment;
     model.format.leftTwips = paragraph.props.leftTwips;
     model.format.firstLineTwips = paragraph.props.firstLineTwips;
+    model.format.lineSpacingTwips = paragraph.props.lineSpacingTwips.value_or(page::kTwipsPerLine);
     model.tabStops = paragraph.props.tabStops;
     for (const Piece &piece : paragraph.pieces) {
         size_t start = 0;
@@ -511,7 +518,9 @@ void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::L
             // The space the line broke at is left out: an office suite does
             // not let a space hang before a line break, and a full line would
             // not fit with it.
-            out_.insertLineBreak();
+            for (int32_t h = 0; h < std::max(1, lines[l].height); ++h) {
+                out_.insertLineBreak();
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "docgen/prowrite_body.h"
 #include "docgen/write_body.h"
 #include "letter.h"
+#include "page_checks.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -248,6 +249,9 @@ int main(int argc, char **argv)
         ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "seed of the large document's text");
     app.add_option("-o,--output", output, "the large document's file");
+    std::string pageChecks;
+    app.add_option("--page-checks", pageChecks,
+                   "write the multi-page documents of the page comparison into this folder");
     CLI11_PARSE(app, argc, argv);
     if (mib > 0) {
         if (format.empty() || output.empty()) {
@@ -255,6 +259,9 @@ int main(int argc, char **argv)
             return 2;
         }
         return WriteLarge(format, mib, seed, output);
+    }
+    if (!pageChecks.empty()) {
+        return pfs::samples::WritePageChecks(pageChecks);
     }
     if (outdir.empty()) {
         std::cerr << app.help();

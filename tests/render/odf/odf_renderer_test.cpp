@@ -175,9 +175,12 @@ TEST_F(OdtRoundTrip, AlignmentAndLineSpacing)
     EXPECT_EQ(c.String(BodyStyle(1) + "/@fo:text-align"), "center");
     EXPECT_EQ(c.String(BodyStyle(2) + "/@fo:text-align"), "right");
     EXPECT_EQ(c.String(BodyStyle(3) + "/@fo:text-align"), "left");
-    // A single-spaced line is 1/6 inch.
+    // Every line is 1/6 inch; a double-spaced one has a blank line below
+    // it, the paragraph's last one as the space below the paragraph.
     EXPECT_NEAR(c.Inches(BodyStyle(1) + "/@fo:line-height"), 1.0 / 6, 1e-4);
-    EXPECT_NEAR(c.Inches(BodyStyle(2) + "/@fo:line-height"), 2.0 / 6, 1e-4);
+    EXPECT_NEAR(c.Inches(BodyStyle(2) + "/@fo:line-height"), 1.0 / 6, 1e-4);
+    EXPECT_NEAR(c.Inches(BodyStyle(2) + "/@fo:margin-bottom"), 1.0 / 6, 1e-4);
+    EXPECT_EQ(c.String(BodyStyle(1) + "/@fo:margin-bottom"), "");
 }
 
 TEST_F(OdtRoundTrip, TabStopsAreMeasuredFromTheParagraphsLeftIndent)

@@ -175,9 +175,12 @@ TEST(RtfRenderer, PageBreaksAtTheEdgesStayWellFormed)
 
 TEST(RtfRenderer, HangingIndentAndDoubleSpacing)
 {
-    const std::string rtf =
-        Render({Begin(), Text("x"), IndentColumns(10, 4), Spacing(480), Para(), End()});
-    EXPECT_NE(rtf.find("\\li1440\\fi-864\\sl-480\\slmult0"), std::string::npos) << rtf;
+    // Lines of one line unit each, the blank line of a double-spaced one
+    // below it: a second \line between its lines, the space below the last.
+    const std::string rtf = Render({Begin(), Text("one two three four five six seven eight"),
+                                    IndentColumns(55, 51), Spacing(480), Para(), End()});
+    EXPECT_NE(rtf.find("\\li7920\\fi-576\\sl-240\\slmult0\\sa240"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\line \\line "), std::string::npos) << rtf;
 }
 
 } // namespace
