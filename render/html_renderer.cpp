@@ -8,6 +8,10 @@
 namespace pfs::render {
 namespace {
 
+// One character is one column: every face of the stack advances 0.6em, and
+// ligatures (which Nimbus Mono PS has for "fi", "fl", "ff") are off. A line
+// may stand alone at a page's end or start, as the page model puts it. The
+// command grey has 4.5:1 contrast on white.
 // 12pt in a monospace face of 0.6em advance is ten characters to the inch:
 // one column of 144 twips, 1ch. A line of 240 twips is 12pt. Printed, the
 // page has no margin of its own: the running blocks are fixed to the top and
@@ -18,17 +22,18 @@ body { margin: 0; }
 article.document {
   box-sizing: content-box; margin: 0.25in auto; padding-top: 1in; padding-bottom: 1in;
   background: #fff; color: #000;
-  font-family: "Courier New", "Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono", monospace;
+  font-family: "Courier New", "Liberation Mono", "Cousine", "Nimbus Mono PS", monospace;
   font-size: 12pt; line-height: 12pt;
+  font-variant-ligatures: none; font-feature-settings: "liga" 0, "clig" 0, "dlig" 0, "calt" 0;
 }
-article.document p { margin: 0; white-space: pre; }
+article.document p { margin: 0; white-space: pre; orphans: 1; widows: 1; }
 header.running { padding-bottom: 12pt; }
 footer.running { padding-top: 12pt; }
 table.page { border-collapse: collapse; border-spacing: 0; width: 100%; }
 table.page td { padding: 0; vertical-align: top; }
 table.page thead, table.page tfoot { display: none; }
 span.tab { display: inline-block; }
-span.command { color: #777; }
+span.command { color: #767676; }
 p.damage-note { color: #a00; font-style: italic; }
 hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 6pt 0; }
 @media print {

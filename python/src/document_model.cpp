@@ -218,6 +218,12 @@ void ModelRenderer::DataError(int32_t code)
     model_.DataError(code);
 }
 
+void ModelRenderer::Gap(const host::Gap &gap)
+{
+    text_.Gap(gap);
+    model_.Gap(gap);
+}
+
 bool ModelRenderer::Finish()
 {
     FlushEvents();

@@ -94,6 +94,8 @@ class ModelRenderer final : public render::EventRenderer {
     void ParagraphEnd() override;
     void DocumentEnd() override;
     void DataError(int32_t code) override;
+    // The text shows the gap's note; the paragraphs end before it.
+    void Gap(const host::Gap &gap) override;
     bool Finish() override;
 
   private:

@@ -116,3 +116,21 @@ def test_laid_out_text_and_code_pages_are_pfsconvs(doc):
     assert pfsfilter.read(doc, layout=True).text.encode() == pfsconv("-t", "text", "--layout", doc)
     assert (pfsfilter.read(doc, codepage=850).text.encode()
             == pfsconv("-t", "text", "--codepage", "850", doc))
+
+
+def test_an_unreadable_sector_is_a_marked_gap(tmp_path, write_b):
+    """A sector of the imaging tools' filler inside the body is read around:
+    the text has the note where it was and equals pfsconv's, and the
+    document is not complete."""
+    data = bytearray(pathlib.Path(write_b).read_bytes())
+    data += b"\x00" * (-len(data) % 512)
+    body = 1536
+    assert len(data) >= body + 512
+    data[body:body + 512] = b"-=[BAD SECTOR]=-" * 32
+    damaged = tmp_path / "damaged.doc"
+    damaged.write_bytes(bytes(data))
+    doc = pfsfilter.read(str(damaged))
+    assert not doc.complete and doc.damage_offset == body
+    assert "[unreadable: 512 bytes at byte %d]" % body in doc.text
+    assert "BAD SECTOR" not in doc.text
+    assert doc.text.encode() == pfsconv("-t", "text", str(damaged))
