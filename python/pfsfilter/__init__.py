@@ -54,6 +54,8 @@ from ._events import (  # noqa: E402
 
 _pfsfilter._event_classes = _EVENT_CLASSES + (TabStop,)
 
+__version__ = _pfsfilter.__version__
+
 Error = _pfsfilter.Error
 NotPfsDocument = _pfsfilter.NotPfsDocument
 ModuleError = _pfsfilter.ModuleError
@@ -91,6 +93,7 @@ convert_tree.__doc__ = _pfsfilter.convert_tree.__doc__.split("\n\n", 1)[1]
 
 
 __all__ = [
+    "__version__",
     "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Run", "RunningLine", "Layout", "Result", "EventIterator",

@@ -114,6 +114,9 @@ class EventIterator(Iterator[Event]):
 # The converter's options, the keywords of every reading function: those of
 # pfsconv (--no-header-footer, --codepage, --drop-commands, --layout with the
 # type "text", --max-input, --max-memory).
+# The package's version ("0.1.0"), the one its metadata and pfsconv --version give.
+__version__: str
+
 def identify(src: Source) -> Optional[Format]: ...
 def read(src: Source, *, header_footer: bool = True, codepage: int = 437,
          drop_commands: bool = False, layout: bool = False, max_input: int = ...,

@@ -39,6 +39,7 @@ py::object Identify(py::handle src)
 PYBIND11_MODULE(_pfsfilter, m)
 {
     m.doc() = "The compiled part of pfsfilter; use the package pfsfilter.";
+    m.attr("__version__") = PFS_VERSION;
     // The extension carries the ODT and PDF renderers itself, so a wheel
     // needs no renderer module beside it.
 #if PFS_HAVE_ODF

@@ -7,7 +7,7 @@ import pathlib
 import pytest
 
 import pfsfilter
-from conftest import DOCUMENTS, EXAMPLES_DIR, corpus_documents
+from conftest import DOCUMENTS, EXAMPLES_DIR, corpus_documents, pfsconv
 
 # file, id, name, version, PRONOM id, MIME type
 EXPECTED = [
@@ -97,3 +97,9 @@ def test_not_pfs_is_none(data, tmp_path):
 def test_formats_compare_by_value(write_b):
     assert pfsfilter.identify(write_b) == pfsfilter.identify(open(write_b, "rb").read())
     assert len({pfsfilter.identify(d) for d in DOCUMENTS}) == 7
+
+
+def test_version_is_the_packages_and_pfsconvs():
+    from importlib.metadata import version
+    assert pfsfilter.__version__ == version("pfsfilter")
+    assert pfsconv("--version").decode().splitlines()[0] == "pfsconv " + pfsfilter.__version__
