@@ -72,8 +72,8 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     if (file.folder) {
         // DROID gives a folder no size, extension, hash or format count.
         const std::string uri = FileUri(path == "/" ? path : path + "/");
-        return Row({std::to_string(id), parentId, uri, EscapedName(path), EscapedName(name), "",
-                    status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
+        return Row({std::to_string(id), parentId, uri, EscapedCsvName(path), EscapedCsvName(name),
+                    "", status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
     }
     const std::optional<FormatFacts> &f = file.format;
     const std::string ext = FileExtension(name);
@@ -81,11 +81,12 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     const bool pronom = f && !f->pronomName.empty();
     const std::string formatName = !f ? "" : pronom ? f->pronomName : f->name;
     const std::string formatVersion = !f ? "" : pronom ? f->pronomVersion : f->version;
-    return Row({std::to_string(id), parentId, FileUri(path), EscapedName(path), EscapedName(name),
-                f ? "Signature" : "", status, file.size ? std::to_string(*file.size) : "", "File",
-                EscapedName(ext), modified, f && ExtensionMismatch(*f, ext) ? "true" : "false",
-                file.sha256.value_or(""), f ? "1" : "0", f ? ArchiveIdentifier(*f) : "",
-                f ? f->mime : "", formatName, formatVersion});
+    return Row({std::to_string(id), parentId, FileUri(path), EscapedCsvName(path),
+                EscapedCsvName(name), f ? "Signature" : "", status,
+                file.size ? std::to_string(*file.size) : "", "File", EscapedCsvName(ext), modified,
+                f && ExtensionMismatch(*f, ext) ? "true" : "false", file.sha256.value_or(""),
+                f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", formatName,
+                formatVersion});
 }
 
 } // namespace pfs::records

@@ -113,6 +113,43 @@ std::string EscapedName(std::string_view bytes)
     return EscapeBytes(bytes);
 }
 
+namespace {
+
+bool StartsFormula(std::string_view text)
+{
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+// Escaped text whose first character (ASCII, not '%') is written as %XX.
+std::string WithFirstEscaped(std::string escaped)
+{
+    std::string text;
+    AppendEscape(text, uint8_t(escaped[0]));
+    return text + escaped.substr(1);
+}
+
+} // namespace
+
+EncodedName CsvSafeName(EncodedName name)
+{
+    if (!StartsFormula(name.text)) {
+        return name;
+    }
+    // A plain name is its own bytes: escaped, then its first character too.
+    return {WithFirstEscaped(name.encoded ? std::move(name.text) : EscapeBytes(name.text)), true};
+}
+
+EncodedName EncodeCsvName(std::string_view bytes)
+{
+    return CsvSafeName(EncodeName(bytes));
+}
+
+std::string EscapedCsvName(std::string_view bytes)
+{
+    std::string text = EscapeBytes(bytes);
+    return StartsFormula(text) ? WithFirstEscaped(std::move(text)) : text;
+}
+
 std::string DecodeName(std::string_view text)
 {
     std::string bytes;

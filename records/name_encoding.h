@@ -27,6 +27,16 @@ EncodedName EncodeName(std::string_view bytes);
 // name "a%0Ab" is "a%250Ab") and DecodeName gives the bytes back.
 std::string EscapedName(std::string_view bytes);
 
+// The same two for a CSV cell, which a spreadsheet runs as a formula when
+// it starts with '=', '+', '-' or '@' (a tab or a CR, control characters,
+// are escaped already): such a name comes back escaped, its first character
+// as %XX too, and (EncodeCsvName) marked encoded, so that no cell starts a
+// formula and DecodeName still gives the bytes back.
+EncodedName EncodeCsvName(std::string_view bytes);
+// A name already encoded (EncodeName's form) made safe for a CSV cell.
+EncodedName CsvSafeName(EncodedName name);
+std::string EscapedCsvName(std::string_view bytes);
+
 // The bytes of an encoded name: each %XX becomes the byte XX. A '%' that
 // starts no escape stays as it is.
 std::string DecodeName(std::string_view text);

@@ -54,16 +54,23 @@ std::string Seconds(double seconds)
 // hold a system's message, so it is encoded as the names are: bytes that
 // are not UTF-8 and control characters percent-encoded, nothing lost, no
 // line broken. Other texts that are not names may hold bytes that are not
-// UTF-8, which the JSON dump replaces.
-std::array<json, 17> Values(const FileRecord &r)
+// UTF-8, which the JSON dump replaces. In CSV no name or reason starts a
+// formula (EncodeCsvName).
+std::array<json, 17> Values(const FileRecord &r, bool csv)
 {
     auto text = [](const std::optional<std::string> &v) { return v ? json(*v) : json(nullptr); };
     auto number = [](const auto &v) { return v ? json(*v) : json(nullptr); };
+    auto encode = [csv](std::string_view bytes) {
+        return csv ? EncodeCsvName(bytes) : EncodeName(bytes);
+    };
     EncodedName path = r.pathEscaped ? EncodedName{r.path, r.path.find('%') != std::string::npos}
                                      : EncodeName(r.path);
+    if (csv) {
+        path = CsvSafeName(std::move(path));
+    }
     std::optional<EncodedName> output;
     if (r.output) {
-        output = EncodeName(*r.output);
+        output = encode(*r.output);
     }
     return {json(r.run),
             json(path.text),
@@ -77,7 +84,7 @@ std::array<json, 17> Values(const FileRecord &r)
             number(r.damageOffset),
             UnreadableJson(r.unreadable),
             number(r.recoveredBytes),
-            r.reason ? json(EncodeName(*r.reason).text) : json(nullptr),
+            r.reason ? json(encode(*r.reason).text) : json(nullptr),
             output ? json(output->text) : json(nullptr),
             json(output && output->encoded),
             number(r.outputSize),
@@ -128,7 +135,7 @@ std::optional<ReportKind> ReportKindOf(std::string_view path)
 
 std::string ReportJsonLine(const FileRecord &record)
 {
-    std::array<json, 17> values = Values(record);
+    std::array<json, 17> values = Values(record, false);
     std::string line = "{";
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "\"" : ",\"";
@@ -153,7 +160,7 @@ std::string ReportCsvHeader()
 
 std::string ReportCsvRow(const FileRecord &record)
 {
-    std::array<json, 17> values = Values(record);
+    std::array<json, 17> values = Values(record, true);
     std::string line;
     for (size_t i = 0; i < kFields.size(); ++i) {
         line += i == 0 ? "" : ",";

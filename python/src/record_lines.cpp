@@ -1,7 +1,9 @@
 #include "python/src/record_lines.h"
 
 #include "convert/batch_run.h"
+#include "convert/report_place.h"
 #include "records/name_encoding.h"
+#include "records/report_file.h"
 #include "records/report_format.h"
 
 #include <optional>
@@ -88,6 +90,45 @@ void RegisterRecordLines(py::module_ &m)
         "report_line(record: dict, csv: bool = False) -> str\n\n"
         "One line of pfsconv's per-file report (JSON Lines, or a CSV row) for a record\n"
         "with the report's field names.");
+    // The report file as pfsconv appends to it: a line per record, under a
+    // lock, whole or not at all; for a batch that records as it goes.
+    py::class_<records::ReportFile, std::unique_ptr<records::ReportFile>>(
+        m, "ReportFile", "A report appended to as pfsconv appends to it (open_report).")
+        .def(
+            "write",
+            [](records::ReportFile &report, const py::dict &record) {
+                std::string error;
+                if (!report.Write(RecordOf(record), error)) {
+                    PyErr_SetString(PyExc_OSError, error.c_str());
+                    throw py::error_already_set();
+                }
+            },
+            py::arg("record"),
+            "write(record: dict) -> None\n\nAppends one record's line; OSError when it "
+            "could not be written whole.");
+    m.def(
+        "open_report",
+        [](const py::bytes &path) {
+            const std::string name(path);
+            std::string error = "a report's name ends in .jsonl or .csv";
+            const std::optional<records::ReportKind> kind = records::ReportKindOf(name);
+            std::unique_ptr<records::ReportFile> report =
+                kind ? records::ReportFile::Open(name, *kind, error) : nullptr;
+            if (!report) {
+                PyErr_SetString(PyExc_OSError, error.c_str());
+                throw py::error_already_set();
+            }
+            return report;
+        },
+        py::arg("path"),
+        "open_report(path: bytes) -> ReportFile\n\nOpens (creating) a report for appending, "
+        "its CSV header written when it is empty.");
+    m.def(
+        "is_our_report",
+        [](const py::bytes &path) { return convert::IsOurReport(std::string(path)); },
+        py::arg("path"),
+        "is_our_report(path: bytes) -> bool\n\nWhether the file is empty or begins as a "
+        "report of ours.");
     m.def("report_csv_header", &records::ReportCsvHeader,
           "report_csv_header() -> str\n\nThe CSV report's header row.");
     m.def(

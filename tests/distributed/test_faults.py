@@ -165,4 +165,4 @@ def test_a_rerun_takes_its_dead_predecessors_outputs(tmp_path, skip_existing):
     assert (out / "0.txt").read_text() == (out / "1.txt").read_text() != \
         "the predecessor's output\n"
     assert (out / "2.txt").read_text() == "the user's own file\n"
-    assert sorted(os.listdir(folder)) == [b"journal"]  # the task's job folder is gone
+    assert sorted(os.listdir(folder)) == [b"journal", b"owner.json"]  # the job folder is gone

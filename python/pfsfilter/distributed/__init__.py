@@ -15,6 +15,7 @@ import os
 import signal
 import threading
 
+from .. import _pfsfilter
 from . import journal, plan, records
 from .records import Summary
 
@@ -71,8 +72,15 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     # An unknown or bad option fails here, before any work is sent.
     pfsfilter.convert_files([], to, **options)
     run_id = journal.run_id()
+    if isinstance(src, (str, bytes, os.PathLike)):
+        src = [src]
     entries = _plan(src, out_dir, extension, files_from, null_separated, recursive,
                     keep_extension)
+    reporter = None
+    if report is not None:
+        report = os.fsencode(report)
+        entries = plan.settle_report_place(report, entries, {os.fsencode(s) for s in src or []})
+        reporter = _pfsfilter.open_report(report)
     order = {records.encode_name(e.path): i for i, e in enumerate(entries)}
     done = [records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
                                 reason=e.error)
@@ -80,9 +88,17 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     done += [records.make_record(run_id, e.path, size=e.size, outcome=records.NOT_PFS,
                                  reason="not a regular file")
              for e in entries if e.not_pfs]
+    # The records are appended as they come, a line each, so that a client
+    # that dies keeps what its tasks finished.
+    recorded = _record(reporter, report, done, 0)
     total = sum((e.size or 0) + plan.FILE_COST for e in entries if not e.error)
     tasks = plan.group_tasks(entries, batch_bytes or _batch_bytes(client, total))
-    folder = journal.make_run_folder(out_dir, run_id)
+    journal.remove_dead_run_folders(out_dir)
+    # The workers resolve paths in their own working folders: every path
+    # they are given is absolute, and their records name the inputs and
+    # outputs as given here again.
+    folder = os.path.abspath(journal.make_run_folder(out_dir, run_id))
+    given = {records.encode_name(os.path.abspath(e.path))[0]: e for e in entries}
     interrupted = False
     from .task import run_task
     try:
@@ -93,13 +109,15 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                     spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
                             "options": options, "force": force, "skip_existing": skip_existing,
                             "timeout": timeout,
-                            "entries": [{"path": e.path, "output": e.output, "size": e.size}
+                            "entries": [{"path": os.path.abspath(e.path),
+                                         "output": os.path.abspath(e.output), "size": e.size}
                                         for e in task.entries]}
                     key = "pfsfilter-%s-task-%d" % (run_id, task.index)
                     futures[client.submit(run_task, spec, key=key, pure=False)] = task
                 for future in as_completed(list(futures)):
-                    if _collect(future, futures.pop(future), run_id, done):
+                    if _collect(future, futures.pop(future), run_id, done, given):
                         interrupted = True
+                    recorded = _record(reporter, report, done, recorded)
                     # A result kept on a worker would be computed again if
                     # that worker died.
                     future.release()
@@ -112,9 +130,20 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
         # journal) is the run's: removed whatever host made it.
         journal.remove_run_folder(folder)
     done.sort(key=lambda r: order.get((r["path"], r["path_encoded"]), len(order)))
-    if report is not None:
-        records.append_report(report, done)
     return Run(run_id, done, interrupted)
+
+
+def _record(reporter, path, done, recorded):
+    """Appends the records of done from recorded on to the report; the
+    number recorded."""
+    if reporter is not None:
+        for r in done[recorded:]:
+            try:
+                reporter.write(r)
+            except OSError as e:
+                raise OSError("%s: the report could not be written: %s"
+                              % (os.fsdecode(path), e)) from None
+    return len(done)
 
 
 class _StopOnInterrupt:
@@ -148,13 +177,25 @@ class _StopOnInterrupt:
         return False
 
 
-def _collect(future, task, run_id, done):
+def _as_given(record, given):
+    """A worker's record (absolute names) with the names as the run was given them."""
+    e = given.get(record["path"])
+    if e is None:
+        return record
+    record = dict(record)
+    record["path"], record["path_encoded"] = records.encode_name(e.path)
+    if record.get("output") is not None and e.output is not None:
+        record["output"], record["output_encoded"] = records.encode_name(e.output)
+    return record
+
+
+def _collect(future, task, run_id, done, given):
     """Adds a finished task's records, or, for a task that raised (or whose
     workers kept dying), a failed record for each of its documents; returns
     whether the task stopped for an interrupted run."""
     if future.status == "finished":
         result = future.result()
-        done.extend(result["records"])
+        done.extend(_as_given(r, given) for r in result["records"])
         return result["interrupted"]
     try:
         error = future.exception()

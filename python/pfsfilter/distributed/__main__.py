@@ -134,13 +134,18 @@ def main(argv=None):
     problem = _pfsfilter._command_line_problem(args.type, options)
     if problem:
         p.error(problem)
+    import pfsfilter
     with contextlib.ExitStack() as stack:
         client = _client(args, stack)
-        done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,
-                   null_separated=args.null, recursive=args.recursive,
-                   keep_extension=args.keep_extension, batch_bytes=args.batch_bytes,
-                   force=args.force, skip_existing=args.skip_existing, report=args.report,
-                   timeout=args.timeout, **options)
+        try:
+            done = run(client, args.inputs, args.output, args.type, files_from=args.files_from,
+                       null_separated=args.null, recursive=args.recursive,
+                       keep_extension=args.keep_extension, batch_bytes=args.batch_bytes,
+                       force=args.force, skip_existing=args.skip_existing, report=args.report,
+                       timeout=args.timeout, **options)
+        except (pfsfilter.Error, OSError) as e:
+            print("pfsfilter.distributed: %s" % e, file=sys.stderr)
+            return EXIT_FILE_FAILED
     named = {os.fsencode(i) for i in args.inputs}
     for r in done.records:
         quiet = r["outcome"] == "converted" or (r["outcome"] == "not-pfs"

@@ -1,8 +1,10 @@
 """What a run keeps on the shared file system, in its run folder
 OUTDIR/.pfsfilter-run-RUN: each task's job folder (task-N-ATTEMPT, its
 temporaries), the journal of the outputs each task attempt may publish, and
-the stop mark of an interrupted run. The client removes the run folder at
-the end of the run, with whatever tasks that died left in it.
+the stop mark of an interrupted run, and owner.json, the client that owns
+it. The client removes the run folder at the end of the run, with whatever
+tasks that died left in it; a run folder of a client killed outright is
+removed by the next run into OUTDIR on the same host.
 
 A worker that dies may have published some of its task's outputs. The
 scheduler runs the task again elsewhere, and the new attempt would find
@@ -24,6 +26,7 @@ import time
 RUN_PREFIX = b".pfsfilter-run-"
 JOURNAL = b"journal"
 STOP = b"stop"
+OWNER = b"owner.json"
 
 
 def run_id(start=None, pid=None):
@@ -38,13 +41,80 @@ def run_folder(out_dir, run):
     return os.path.join(os.fsencode(out_dir), RUN_PREFIX + run.encode())
 
 
+def _boot_id():
+    try:
+        with open("/proc/sys/kernel/random/boot_id") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def _start_time(pid):
+    """A process's start (field 22 of /proc/PID/stat), None when none runs."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            line = f.read()
+    except OSError:
+        return None
+    fields = line[line.rfind(")") + 2:].split()
+    return int(fields[19]) if len(fields) > 19 else None
+
+
+def this_client():
+    """The client as the owner of a run folder: host, boot, process, start."""
+    return {"host": socket.gethostname(), "boot": _boot_id(), "pid": os.getpid(),
+            "start": _start_time(os.getpid())}
+
+
+def _ended(owner, me):
+    """Whether a run folder's owner is known to have ended: of this host,
+    and of an earlier boot or no longer running."""
+    if owner.get("host") != me["host"] or not me["host"]:
+        return False  # another machine's client: it alone knows
+    if owner.get("boot") != me["boot"]:
+        return True
+    pid = owner.get("pid")
+    return not isinstance(pid, int) or _start_time(pid) != owner.get("start")
+
+
 def make_run_folder(out_dir, run):
-    """Makes OUTDIR (when missing) and the run's folder in it."""
+    """Makes OUTDIR (when missing) and the run's folder in it, with the
+    client's name as its owner, so that a later run can tell a folder left
+    by a client that was killed."""
     folder = run_folder(out_dir, run)
     os.makedirs(os.fsencode(out_dir), exist_ok=True)
     os.mkdir(folder)
     os.mkdir(os.path.join(folder, JOURNAL))
+    with open(os.path.join(folder, OWNER), "w", encoding="utf-8") as f:
+        json.dump(this_client(), f)
+        f.flush()
+        os.fsync(f.fileno())
     return folder
+
+
+def remove_dead_run_folders(out_dir):
+    """Removes the run folders in OUTDIR whose client ran on this host and
+    runs no more (killed outright); the number removed. A folder without its
+    owner's name, or another host's, is left alone."""
+    me = this_client()
+    removed = 0
+    try:
+        names = os.listdir(os.fsencode(out_dir))
+    except OSError:
+        return 0
+    for name in names:
+        folder = os.path.join(os.fsencode(out_dir), name)
+        if not name.startswith(RUN_PREFIX) or os.path.islink(folder):
+            continue
+        try:
+            with open(os.path.join(folder, OWNER), encoding="utf-8") as f:
+                owner = json.load(f)
+        except (OSError, ValueError):
+            continue
+        if isinstance(owner, dict) and _ended(owner, me):
+            shutil.rmtree(folder, ignore_errors=True)
+            removed += 1
+    return removed
 
 
 def remove_run_folder(folder):

@@ -164,6 +164,32 @@ def mark_outputs_that_are_inputs(entries):
             e.output = None
 
 
+def settle_report_place(report, entries, named=()):
+    """The entries without the report, as pfsconv settles it: a report that
+    is one of the inputs is refused (pfsfilter.Error), unless it is one of
+    ours found in a folder, which is no document and leaves the batch."""
+    import pfsfilter
+    from .. import _pfsfilter
+    try:
+        target = os.stat(report)
+    except OSError:
+        return entries  # made by the run: no input can be it
+
+    def is_report(e):
+        try:
+            info = os.stat(e.path)
+        except OSError:
+            return False
+        return (info.st_dev, info.st_ino) == (target.st_dev, target.st_ino)
+
+    found = [e for e in entries if is_report(e)]
+    if not found:
+        return entries
+    if any(os.fsencode(e.path) in named for e in found) or not _pfsfilter.is_our_report(report):
+        raise pfsfilter.Error(os.fsdecode(report) + ": is an input of the batch, not appended to")
+    return [e for e in entries if not is_report(e)]
+
+
 def group_tasks(entries, batch_bytes):
     """The entries that need a worker, in tasks of about batch_bytes each (a
     larger file alone), entries that share an output name in one task."""

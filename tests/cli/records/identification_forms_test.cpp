@@ -134,6 +134,8 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
     odd.sha256.reset();
     Identification lookalike = File("new%0Aline.doc", std::nullopt);
     lookalike.sha256.reset();
+    Identification formula = File("=1+1.@x", std::nullopt);
+    formula.sha256.reset();
     Identification missing;
     missing.absolutePath = "/data/gone.doc";
     missing.error = "cannot open: No such file or directory";
@@ -189,12 +191,16 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
              hash +
              "\",\"1\",\"x-fmt/353\",\"application/x-pfs-professional-write\","
              "\"Professional Write Text File\",\"\"\n"},
+        {"a name a spreadsheet would run: NAME and EXT escaped", 2u, formula,
+         "\"7\",\"2\",\"file:/data/%3D1%2B1.%40x\",\"/data/=1+1.@x\",\"%3D1+1.@x\",\"\","
+         "\"Done\",\"2048\",\"File\",\"%40x\",\"2026-12-22T10:00:00\",\"false\",\"\",\"0\","
+         "\"\",\"\",\"\",\"\"\n"},
         {"a file that is not there", std::nullopt, missing,
-         "\"7\",\"\",\"file:/data/gone.doc\",\"/data/gone.doc\",\"gone.doc\",\"\","
+         "\"8\",\"\",\"file:/data/gone.doc\",\"/data/gone.doc\",\"gone.doc\",\"\","
          "\"Not found\",\"\",\"File\",\"doc\",\"\",\"false\",\"\",\"0\",\"\",\"\",\"\","
          "\"\"\n"},
         {"a folder that cannot be read", std::nullopt, locked,
-         "\"8\",\"\",\"file:/data/locked/\",\"/data/locked\",\"locked\",\"\","
+         "\"9\",\"\",\"file:/data/locked/\",\"/data/locked\",\"locked\",\"\","
          "\"Access denied\",\"\",\"Folder\",\"\",\"2026-12-22T10:00:00\",\"false\",\"\",\"\","
          "\"\",\"\",\"\",\"\"\n"},
     };

@@ -68,5 +68,33 @@ TEST(FileUri, IsJavasFormEncodingAllButUnreservedCharactersAndSlashes)
     EXPECT_EQ(FileUri("/x/caf\xC3\xA9#1%\n"), "file:/x/caf%C3%A9%231%25%0A");
 }
 
+// A CSV cell that a spreadsheet would run as a formula starts with '=',
+// '+', '-' or '@' (a tab or a CR are escaped as control characters): its
+// first character is escaped too, the name marked encoded, and the bytes
+// come back; a formula character further in, or outside CSV, is left.
+TEST(EncodeCsvName, NoCellStartsAFormulaAndTheBytesComeBack)
+{
+    const NameCase cases[] = {
+        {"a command", "=cmd|' -C calc'!A0.doc", "%3Dcmd|' -C calc'!A0.doc", true},
+        {"a function", "@SUM(1+1).doc", "%40SUM(1+1).doc", true},
+        {"a sum", "+1+1.doc", "%2B1+1.doc", true},
+        {"a minus", "-1.doc", "%2D1.doc", true},
+        {"a tab", "\t=1.doc", "%09=1.doc", true},
+        {"a CR", "\r=1.doc", "%0D=1.doc", true},
+        {"a percent after it", "=50%.doc", "%3D50%25.doc", true},
+        {"a formula character further in", "a=b+c.doc", "a=b+c.doc", false},
+    };
+    for (const NameCase &c : cases) {
+        const EncodedName e = EncodeCsvName(c.bytes);
+        EXPECT_EQ(e.text, c.text) << c.label;
+        EXPECT_EQ(e.encoded, c.encoded) << c.label;
+        EXPECT_EQ(DecodeName(e.text), c.bytes) << c.label;
+        const std::string escaped = EscapedCsvName(c.bytes);
+        EXPECT_TRUE(escaped.find_first_of("=+-@\t\r") != 0) << c.label;
+        EXPECT_EQ(DecodeName(escaped), c.bytes) << c.label;
+    }
+    EXPECT_EQ(EncodeName("=1.doc").text, "=1.doc"); // JSON has no formulas
+}
+
 } // namespace
 } // namespace pfs::records

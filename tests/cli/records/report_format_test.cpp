@@ -111,6 +111,25 @@ TEST(ReportFormat, NamesInsideAReasonAreEncodedAsPathsAre)
     EXPECT_EQ(row.find_first_of("\xFF\n"), row.size() - 1);
 }
 
+// In the CSV form no path, output or reason cell starts a formula; the
+// JSON Lines form keeps the names as they are.
+TEST(ReportFormat, NoCsvCellStartsAFormula)
+{
+    FileRecord r = Converted();
+    r.path = "@SUM(1+1).doc";
+    r.output = "=cmd|' -C calc'!A0.html";
+    r.reason = "+1";
+    EXPECT_EQ(
+        ReportCsvRow(r),
+        "20261222T100000Z-42,%40SUM(1+1).doc,true,2048," + std::string(64, 'a') +
+            ",1013,PFS: WRITE B,fmt/1414,converted,,[],2048,%2B1,%3Dcmd|' -C calc'!A0.html,true,"
+            "512," +
+            std::string(64, 'b') + ",0.012500\n");
+    const std::string line = ReportJsonLine(r);
+    EXPECT_NE(line.find("\"path\":\"@SUM(1+1).doc\",\"path_encoded\":false"), std::string::npos)
+        << line;
+}
+
 TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
 {
     EXPECT_EQ(ReportKindOf("run.jsonl"), ReportKind::JsonLines);

@@ -1,0 +1,79 @@
+"""The client under faults: paths given relative to its own folder reach
+workers that run elsewhere; records reach the report as tasks finish, so a
+client killed outright keeps what its tasks finished, and the next run into
+the OUTDIR removes the run folder it left; a report that is an input is
+refused before anything runs."""
+import glob
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+from conftest import FAKE_MODULE, fake_document, start_cluster
+
+ENV = dict(os.environ, PFSFILTER_MODULE=FAKE_MODULE)
+
+
+def _command(*args):
+    return [sys.executable, "-m", "pfsfilter.distributed", *args]
+
+
+def _records(report):
+    with open(report) as f:
+        return [json.loads(line) for line in f]
+
+
+def test_relative_paths_and_a_report_that_is_an_input(tmp_path, processes):
+    address, _ = start_cluster(processes, tmp_path, env=ENV)
+    here = tmp_path / "client"  # the workers run in the test's folder, not this one
+    (here / "src").mkdir(parents=True)
+    for i in range(4):
+        fake_document(here / "src" / ("%d.doc" % i), b"document %d.$" % i)
+    done = subprocess.run(_command("--scheduler", address, "-r", "-o", "out", "--report",
+                                   "r.jsonl", "src"),
+                          cwd=here, env=ENV, stderr=subprocess.PIPE, timeout=300)
+    assert done.returncode == 0, done.stderr
+    assert sorted(os.listdir(here / "out")) == ["0.txt", "1.txt", "2.txt", "3.txt"]
+    assert [r["outcome"] for r in _records(here / "r.jsonl")] == ["converted"] * 4
+    assert not glob.glob(str(tmp_path / "**" / ".pfsfilter-run-*"), recursive=True)
+
+    listed = fake_document(here / "src" / "LIST.CSV", b"a list.$")
+    before = listed.read_bytes()
+    done = subprocess.run(_command("--scheduler", address, "-r", "-o", "out2", "--report",
+                                   "src/LIST.CSV", "src"),
+                          cwd=here, env=ENV, stderr=subprocess.PIPE, timeout=300)
+    assert done.returncode == 1
+    assert b"LIST.CSV: is an input of the batch, not appended to" in done.stderr
+    assert listed.read_bytes() == before and not (here / "out2").exists()
+
+
+def test_a_killed_client_keeps_its_records_and_its_folder_is_removed(tmp_path, processes):
+    address, _ = start_cluster(processes, tmp_path, env=ENV)
+    src, out, report = tmp_path / "src", tmp_path / "out", tmp_path / "first.jsonl"
+    src.mkdir()
+    for i in range(24):
+        fake_document(src / ("%02d.doc" % i), b"document %d&&&.$" % i)  # 0.3 s each
+    first = processes.start(_command("--scheduler", address, "--batch-bytes", "1", "-r", "-o",
+                                     str(out), "--report", str(report), str(src)),
+                            env=ENV, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 120
+    while not (report.exists() and len(report.read_bytes().splitlines()) >= 4):
+        assert time.monotonic() < deadline and first.poll() is None
+        time.sleep(0.02)
+    first.send_signal(signal.SIGKILL)
+    first.wait(60)
+    kept = _records(report)
+    assert len(kept) >= 4 and {r["outcome"] for r in kept} == {"converted"}
+    assert all(os.path.exists(r["output"]) for r in kept)
+    left = glob.glob(str(out / ".pfsfilter-run-*"))
+    assert left, "the killed client left its run folder"
+
+    second = subprocess.run(_command("--scheduler", address, "--skip-existing", "-r", "-o",
+                                     str(out), "--report", str(tmp_path / "second.jsonl"),
+                                     str(src)),
+                            env=ENV, stderr=subprocess.PIPE, timeout=300)
+    assert second.returncode == 0, second.stderr
+    assert not any(os.path.exists(f) for f in left)
+    assert len(_records(tmp_path / "second.jsonl")) == 24
