@@ -15,9 +15,12 @@ all: build
 PYTHON_DEPS = python3-pybind11 pybind11-dev python3-pytest python3-venv python3-dev
 # pfsfilter.distributed's engine and the shard runner its docs show.
 DISTRIBUTED_DEPS = python3-distributed parallel
+# The desktop's tools that desktop/check.sh tests its files with (the
+# list is install-deps.sh's).
+DESKTOP_DEPS = desktop
 
 deps:
-	@bash tools/install-deps.sh $(PYTHON_DEPS) $(DISTRIBUTED_DEPS)
+	@bash tools/install-deps.sh $(PYTHON_DEPS) $(DISTRIBUTED_DEPS) $(DESKTOP_DEPS)
 
 build: deps
 	cmake --preset default $(CMAKE_ARGS)

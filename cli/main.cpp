@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/report.h"
 #include "cli/single_mode.h"
+#include "convert/fd_output.h"
 #include "convert/interruption.h"
 #include "host/module.h"
 #include "render/output_types.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +71,17 @@ int Run(int argc, char **argv)
     if (cli::IsBatch(options)) {
         return cli::RunBatchMode(module, options);
     }
-    return cli::RunSingleMode(module, options, std::cout);
+    // Standard output through the descriptor writer the batch uses rather
+    // than std::cout's layers; single mode flushes it after each document.
+    const int fd = ::dup(STDOUT_FILENO);
+    if (fd < 0) {
+        return cli::RunSingleMode(module, options, std::cout);
+    }
+    convert::FdOutput buffer(fd);
+    std::ostream out(&buffer);
+    const int status = cli::RunSingleMode(module, options, out);
+    out.flush();
+    return status;
 }
 
 } // namespace

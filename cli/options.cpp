@@ -285,7 +285,7 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     }
     if (std::optional<convert::OptionProblem> problem =
             convert::CheckJobOptions(options.job, "text");
-        problem && problem->kind == convert::OptionProblem::Kind::NotAChoice) {
+        problem && problem->kind != convert::OptionProblem::Kind::NeedsType) {
         return UsageError(convert::Describe(*problem, convert::CommandLineSpelling()));
     }
     if (const char *problem = FileListProblem(options)) {

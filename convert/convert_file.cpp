@@ -8,6 +8,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pfs::convert {
@@ -64,6 +65,60 @@ Result WriteThrough(const std::filesystem::path &target,
     return result;
 }
 
+// Copies the finished output at from into the empty file at to, in place:
+// whoever made the empty file may read it back through a descriptor of
+// their own, which a file put in its place would not reach. A file that is
+// no longer empty is kept as it is (refusal Exists); a failed copy leaves
+// the file empty again.
+bool FillInPlace(const std::filesystem::path &from,
+                 const std::filesystem::path &to,
+                 Refusal &refusal,
+                 std::string &error)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in < 0 ? -1 : ::open(to.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    bool done = false;
+    struct stat st {};
+    if (out >= 0 && (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)) {
+        refusal = Refusal::Exists;
+    } else if (out >= 0) {
+        char buffer[1 << 16];
+        done = true;
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n == 0) {
+                break;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            ssize_t written = n < 0 ? -1 : 0;
+            while (written >= 0 && written < n) {
+                const ssize_t w = ::write(out, buffer + written, size_t(n - written));
+                written = w >= 0 ? written + w : (errno == EINTR ? written : -1);
+            }
+            if (written < 0) {
+                done = false;
+                break;
+            }
+        }
+        if (!done) {
+            error = std::strerror(errno);
+            (void)::ftruncate(out, 0);
+        }
+    } else {
+        error = std::strerror(errno);
+    }
+    if (out >= 0 && ::close(out) != 0 && done) {
+        error = std::strerror(errno);
+        done = false;
+    }
+    if (in >= 0) {
+        ::close(in);
+    }
+    return done;
+}
+
 } // namespace
 
 Result WriteToFile(const std::filesystem::path &target,
@@ -112,6 +167,19 @@ Result WriteToFile(const std::filesystem::path &target,
     }
     if (!result.Written()) {
         Publisher::Discard(temporary);
+        return result;
+    }
+    if (resolved.kind == Target::Kind::Empty) {
+        refusal = Publisher::Check(target, rules);
+        const bool filled =
+            refusal == Refusal::None && FillInPlace(temporary.path, resolved.path, refusal, error);
+        Publisher::Discard(temporary);
+        if (!filled) {
+            return {Outcome::Failed,
+                    refusal == Refusal::None ? target.string() + ": cannot write: " + error : "",
+                    {},
+                    result.format};
+        }
         return result;
     }
     if (!publisher.Publish(temporary, resolved.path, rules, refusal, error)) {

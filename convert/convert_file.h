@@ -20,7 +20,8 @@ using OutputWriter =
     std::function<Result(std::ostream &out, const std::filesystem::path &temporary)>;
 
 // Runs write into a temporary file for target and publishes it when the
-// result is Written(). Nothing is left under any name otherwise. refusal
+// result is Written(); an empty file at target is filled in place instead.
+// Nothing is left under any name otherwise. refusal
 // says why the publisher refused the target (the result is Failed then,
 // with an empty reason: the caller words it, since it knows whether its
 // message names the input or the output).

@@ -59,6 +59,40 @@ const std::array kRows = {
         .web = true,
         .getSwitch = [](const JobOptions &o) { return o.render.layout; },
         .setSwitch = [](JobOptions &o, bool on) { o.render.layout = on; },
+        .onlyType = "text",
+    },
+    JobOptionRow{
+        .name = "page",
+        .kind = OptionKind::Number,
+        .help = "With -t png: the page to show (default 1)",
+        .label = "",
+        .web = false,
+        .getNumber = [](const JobOptions &o) -> std::optional<uint64_t> {
+            return uint64_t(o.render.page);
+        },
+        .setNumber = [](JobOptions &o,
+                        uint64_t n) { o.render.page = int64_t(std::min<uint64_t>(n, INT64_MAX)); },
+        .least = 1,
+        .most = INT32_MAX,
+        .onlyType = "png",
+    },
+    JobOptionRow{
+        .name = "size",
+        .kind = OptionKind::Number,
+        .help = "With -t png: the pixels of the picture's longer side (default: 96 an inch)",
+        .label = "",
+        .web = false,
+        .getNumber = [](const JobOptions &o) -> std::optional<uint64_t> {
+            return o.render.pictureSize ? std::optional(uint64_t(*o.render.pictureSize))
+                                        : std::nullopt;
+        },
+        .setNumber =
+            [](JobOptions &o, uint64_t n) {
+                o.render.pictureSize = int64_t(std::min<uint64_t>(n, INT64_MAX));
+            },
+        .least = 1,
+        .most = uint64_t(render::kMaxPictureSide),
+        .onlyType = "png",
     },
     JobOptionRow{
         .name = "max-input",
@@ -176,18 +210,32 @@ std::optional<uint64_t> NumberDefault(const JobOptionRow &row)
 std::optional<OptionProblem> CheckJobOptions(const JobOptions &options, std::string_view type)
 {
     for (const JobOptionRow &row : kRows) {
-        if (row.choices == nullptr || row.getNumber == nullptr) {
+        if (row.getNumber == nullptr) {
             continue;
         }
         const std::optional<uint64_t> value = row.getNumber(options);
-        const std::vector<uint64_t> choices = row.choices();
-        if (value && std::find(choices.begin(), choices.end(), *value) == choices.end()) {
-            return OptionProblem{OptionProblem::Kind::NotAChoice, &row, *value};
+        if (!value) {
+            continue;
+        }
+        if (row.choices != nullptr) {
+            const std::vector<uint64_t> choices = row.choices();
+            if (std::find(choices.begin(), choices.end(), *value) == choices.end()) {
+                return OptionProblem{OptionProblem::Kind::NotAChoice, &row, *value};
+            }
+        } else if (*value < row.least || *value > row.most) {
+            return OptionProblem{OptionProblem::Kind::OutOfRange, &row, *value};
         }
     }
-    if (options.render.layout && type != "text") {
-        return OptionProblem{OptionProblem::Kind::NeedsText, FindJobOptionByKeyword("layout"), 0,
-                             std::string(type)};
+    for (const JobOptionRow &row : kRows) {
+        if (row.onlyType.empty() || row.onlyType == type) {
+            continue;
+        }
+        const bool changed = row.kind == OptionKind::Switch
+                                 ? row.getSwitch(options) != SwitchDefault(row)
+                                 : row.getNumber(options) != NumberDefault(row);
+        if (changed) {
+            return OptionProblem{OptionProblem::Kind::NeedsType, &row, 0, std::string(type)};
+        }
     }
     return std::nullopt;
 }
@@ -199,8 +247,12 @@ std::string Describe(const OptionProblem &problem, const OptionSpelling &spellin
         return spelling.option(*problem.row) + " " + std::to_string(problem.value) + " " +
                std::string(problem.row->notAChoice) + "; there are " +
                Joined(problem.row->choices());
-    case OptionProblem::Kind::NeedsText:
-        return spelling.option(*problem.row) + " goes with " + spelling.type("text");
+    case OptionProblem::Kind::OutOfRange:
+        return spelling.option(*problem.row) + " " + std::to_string(problem.value) +
+               " is not from " + std::to_string(problem.row->least) + " to " +
+               std::to_string(problem.row->most);
+    case OptionProblem::Kind::NeedsType:
+        return spelling.option(*problem.row) + " goes with " + spelling.type(problem.row->onlyType);
     }
     return {};
 }

@@ -57,6 +57,13 @@ struct JobOptionRow {
     std::vector<uint64_t> (*choices)() = nullptr;
     // What a number outside the choices is said to lack ("has no table").
     std::string_view notAChoice = "is not one of the values";
+    // The range of a number without choices.
+    uint64_t least = 0;
+    uint64_t most = UINT64_MAX;
+    // The one output type the option goes with ("text" for the page
+    // layout); empty: every type. Set to anything but its default with
+    // another type, it is a problem.
+    std::string_view onlyType = {};
 };
 
 // The rows, in the order the front ends list them.
@@ -78,13 +85,13 @@ bool SwitchDefault(const JobOptionRow &row);
 std::optional<uint64_t> NumberDefault(const JobOptionRow &row);
 
 // What is wrong with a set of options: a number that is not one of its
-// row's choices, or options that do not go together (the page layout with
-// another type than text).
+// row's choices or outside its range, or an option with a type it does not
+// go with (the page layout with another type than text).
 struct OptionProblem {
-    enum class Kind { NotAChoice, NeedsText } kind;
+    enum class Kind { NotAChoice, OutOfRange, NeedsType } kind;
     const JobOptionRow *row;
-    uint64_t value = 0;    // NotAChoice: the number given
-    std::string type = {}; // NeedsText: the type asked for
+    uint64_t value = 0;    // NotAChoice, OutOfRange: the number given
+    std::string type = {}; // NeedsType: the type asked for
 };
 
 // How a front end spells an option (its flag, keyword or field, with the
@@ -98,7 +105,7 @@ struct OptionSpelling {
 std::optional<OptionProblem> CheckJobOptions(const JobOptions &options, std::string_view type);
 
 // The problem in words: "--codepage 999 has no table; there are 437, ...",
-// "--layout goes with -t text".
+// "--size 0 is not from 1 to 8192", "--layout goes with -t text".
 std::string Describe(const OptionProblem &problem, const OptionSpelling &spelling);
 
 // pfsconv's spelling: --NAME and -t TYPE.

@@ -79,7 +79,7 @@ bool PutInPlace(const fs::path &from,
 static Target::Kind KindOf(const struct stat &st)
 {
     if (S_ISREG(st.st_mode)) {
-        return Target::Kind::Regular;
+        return st.st_size == 0 ? Target::Kind::Empty : Target::Kind::Regular;
     }
     if (S_ISDIR(st.st_mode)) {
         return Target::Kind::Directory;
@@ -114,7 +114,10 @@ Target ResolveTarget(const fs::path &target)
         return {target, KindOf(st)};
     }
     if (::stat(target.c_str(), &st) == 0) {
-        const Target::Kind kind = KindOf(st);
+        // An empty file behind a link is a file like another: only the one
+        // at the output's own name was made to be filled.
+        const Target::Kind kind =
+            KindOf(st) == Target::Kind::Empty ? Target::Kind::Regular : KindOf(st);
         // A device or a pipe is opened through the link itself (a link into
         // /proc/self/fd names no path of its own); a file is published
         // under its real name.
@@ -173,6 +176,8 @@ Refusal Publisher::Check(const fs::path &target, const PublishRules &rules)
         return Refusal::IsDirectory;
     case Target::Kind::Unusable:
         return Refusal::NotRegular;
+    case Target::Kind::Empty:
+        return Refusal::None;
     case Target::Kind::Missing:
     case Target::Kind::Regular:
     case Target::Kind::WriteThrough:

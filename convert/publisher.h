@@ -39,6 +39,8 @@ struct Target {
     enum class Kind {
         Missing,      // nothing there yet (a dangling link: its target)
         Regular,      // a file, replaced by publishing
+        Empty,        // an empty file at the name itself (not behind a link):
+                      // the finished output is copied into it
         Directory,    // a folder
         WriteThrough, // a device or a FIFO: opened and written, never replaced
         Unusable,     // a socket, a loop of links, a name that cannot be read
@@ -55,6 +57,9 @@ std::string NotRegularWhy(const std::filesystem::path &target);
 
 // Where a target may be published: force replaces an existing file, never
 // one that isInput(), asked only when the target exists, says is an input.
+// An empty file holds nothing to lose and needs no force: whoever made it
+// waits for the output in it (a thumbnail service makes %o and reads it
+// back through the descriptor it keeps, so it is filled, never replaced).
 struct PublishRules {
     bool force = false;
     std::function<bool()> isInput;

@@ -24,7 +24,7 @@ state() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -v ' not-installe
 for p in "${packages[@]}"; do
     [ -z "$(state "$p")" ] || fail "$p is installed already ($(state "$p")); remove it first"
 done
-bash tools/install-deps.sh g++ cmake pkg-config
+bash tools/install-deps.sh g++ cmake pkg-config desktop
 
 work=$(mktemp -d /tmp/pfsfilter-installed.XXXXXX)
 purge() {
@@ -88,6 +88,10 @@ assert module.startswith("/usr/lib/") and module.endswith("/pfsfilter/libpfsfilt
 PY
 fi
 
+# The MIME types, magic, thumbnailer, viewer and Recoll filter as installed:
+# the system's MIME and desktop databases updated by dpkg's triggers.
+bash "$root/desktop/check.sh" /usr /usr/bin/pfsconv || fail "the desktop files as installed"
+
 # Purged, nothing of the packages is left (folders that other packages
 # share, such as /usr/include, stay).
 cd "$root"
@@ -101,6 +105,8 @@ while IFS= read -r f; do
     fi
 done <"$work/files"
 [ ${#left[@]} -eq 0 ] || fail "left after the purge: ${left[*]}"
+# dpkg's trigger made the system's MIME database again without the types.
+! grep -qx 'application/x-pfs-write' /usr/share/mime/types || fail "the MIME types outlive the purge"
 for p in "${packages[@]}"; do
     [ -z "$(state "$p")" ] || fail "$p is left as: $(state "$p")"
 done

@@ -39,6 +39,11 @@ std::unique_ptr<Renderer> MakePdf(Output &out, const RenderOptions &options)
 {
     return FromModule(modules::kPdfModule, "pdf", out, options);
 }
+
+std::unique_ptr<Renderer> MakePng(Output &out, const RenderOptions &options)
+{
+    return FromModule(modules::kPdfModule, "png", out, options);
+}
 #    endif
 #endif
 
@@ -68,6 +73,9 @@ const std::array kRenderers = {
 #if PFS_HAVE_PDF
     OutputType{"pdf", "PDF, the printed pages line for line, through cairo", ".pdf", true, &MakePdf,
                0, 0, &modules::kPdfModule},
+    // The PDF's painter on cairo's image surface, in the PDF's module.
+    OutputType{"png", "one page as a PNG picture (--page, --size), painted as the PDF", ".png",
+               true, &MakePng, 0, 0, &modules::kPdfModule},
 #endif
 };
 

@@ -14,9 +14,14 @@
 #include "render/output.h"
 #include "render/running_lines_filter.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pfs::render {
+
+// The largest side of a picture output, in pixels (4 bytes each are held).
+inline constexpr int32_t kMaxPictureSide = 8192;
 
 struct RenderOptions {
     // The running header and footer lines; off leaves them out.
@@ -33,6 +38,11 @@ struct RenderOptions {
     // Text laid out as the page (page/layout_text_renderer.h) instead of one
     // line per paragraph.
     bool layout = false;
+    // The page a picture output (png) shows, from 1, and the pixels of its
+    // longer side (none: 96 pixels an inch); as given, checked by the
+    // option table (convert/job_options.h).
+    int64_t page = 1;
+    std::optional<int64_t> pictureSize;
 };
 
 class Renderer {

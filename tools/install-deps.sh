@@ -19,7 +19,20 @@ packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core pop
 # with mkfs.fat and mtools, genisoimage and ewfacquire, and compare with
 # fiwalk (sleuthkit); the floppy walk-through images with ddrescue.
 packages+=(libtsk-dev sleuthkit dosfstools mtools genisoimage ewf-tools gddrescue)
-packages+=("$@")
+# The compiled magic of the desktop files is made by file -C (desktop/).
+packages+=(file)
+# The desktop's tools that desktop/check.sh tests the desktop files with
+# (recollcmd, not recoll, which brings Qt); `install-deps.sh desktop` names
+# them all.
+desktop_packages=(recollcmd tumbler dbus-daemon desktop-file-utils xdg-utils libglib2.0-bin
+                  libfile-mimeinfo-perl shared-mime-info python3)
+for arg in "$@"; do
+    if [ "$arg" = desktop ]; then
+        packages+=("${desktop_packages[@]}")
+    else
+        packages+=("$arg")
+    fi
+done
 
 missing=()
 for p in "${packages[@]}"; do

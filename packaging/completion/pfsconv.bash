@@ -36,7 +36,7 @@ _pfsconv()
             _filedir
             return
             ;;
-        --max-input | --max-memory)
+        --max-input | --max-memory | --page | --size)
             return
             ;;
         --module)

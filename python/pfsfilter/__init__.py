@@ -13,6 +13,7 @@ PFS: First Choice 2.0 and 3.0, through the filter module libpfsfilter.so::
 The functions take a document as a path, as its bytes, or as a binary file
 object, and pfsconv's options as keywords: header_footer=False,
 codepage=850, drop_commands=True, layout=True (text laid out as the page),
+page=2 and size=256 (the page and the longer side's pixels of "png"),
 max_input, max_memory.
 """
 import ctypes as _ctypes

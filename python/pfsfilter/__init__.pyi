@@ -113,7 +113,8 @@ class EventIterator(Iterator[Event]):
 
 # The converter's options, the keywords of every reading function: those of
 # pfsconv (--no-header-footer, --codepage, --drop-commands, --layout with the
-# type "text", --max-input, --max-memory).
+# type "text", --page and --size with the type "png", --max-input,
+# --max-memory).
 # The package's version ("0.1.0"), the one its metadata and pfsconv --version give.
 __version__: str
 
@@ -126,12 +127,14 @@ def events(src: Source, *, header_footer: bool = True, codepage: int = 437,
            max_memory: int = ...) -> EventIterator: ...
 def convert(src: Source, to: str, *, out: Optional[PathArg] = None, force: bool = False,
             header_footer: bool = True, codepage: int = 437, drop_commands: bool = False,
-            layout: bool = False, max_input: int = ..., max_memory: int = ...) -> Result: ...
+            layout: bool = False, page: int = 1, size: int = ..., max_input: int = ...,
+            max_memory: int = ...) -> Result: ...
 def convert_tree(src_dir: PathArg, out_dir: PathArg, to: str, *, jobs: Optional[int] = None,
                  force: bool = False, skip_existing: bool = False, keep_extension: bool = False,
                  report: Optional[PathArg] = None, header_footer: bool = True,
                  codepage: int = 437, drop_commands: bool = False, layout: bool = False,
-                 max_input: int = ..., max_memory: int = ...) -> list[dict[str, Any]]: ...
+                 page: int = 1, size: int = ..., max_input: int = ...,
+                 max_memory: int = ...) -> list[dict[str, Any]]: ...
 def plan_tree(src_dir: PathArg, out_dir: PathArg, to: str, *,
               keep_extension: bool = False) -> list[Tuple[str, str]]: ...
 def convert_files(pairs: Iterable[Tuple[PathArg, PathArg]], to: str, *,

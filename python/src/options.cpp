@@ -86,8 +86,9 @@ Options TakeOptions(const py::dict &kwargs, const char *function)
 Options ParseOptions(const py::dict &kwargs, const char *function)
 {
     Options options = TakeOptions(kwargs, function);
-    // A value outside its choices is wrong whatever the type.
-    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, "text")) {
+    // A value outside its choices or its range is wrong whatever the type.
+    if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, "text");
+        problem && problem->kind != convert::OptionProblem::Kind::NeedsType) {
         throw py::value_error(convert::Describe(*problem, KeywordSpelling()));
     }
     return options;

@@ -30,7 +30,7 @@ def test_bytes_equal_pfsconvs(to, doc, tmp_path):
     r = pfsfilter.convert(doc, to)
     assert r.outcome == "converted" and r.output_path is None
     data = r.data if isinstance(r.data, bytes) else r.data.encode()
-    assert isinstance(r.data, bytes) == (to in ("odt", "pdf"))  # the package types
+    assert isinstance(r.data, bytes) == (to in ("odt", "pdf", "png"))  # the binary types
     assert data == expected
     mine = tmp_path / ("mine." + to)
     r = pfsfilter.convert(doc, to, out=mine)
@@ -103,8 +103,13 @@ def test_an_output_folder_that_does_not_exist(write_b, tmp_path):
     ("rtf", {"codepage": 866}, ["--codepage", "866"]),
     ("text", {"layout": True, "header_footer": False}, ["--layout", "--no-header-footer"]),
     ("json", {"header_footer": False}, ["--no-header-footer"]),
+    ("png", {"page": 2, "size": 300}, ["--page", "2", "--size", "300"]),
 ])
 def test_the_options_are_pfsconvs(to, options, flags):
     from conftest import EXAMPLES_DIR
     doc = os.path.join(EXAMPLES_DIR, "prowrite_1.doc")
-    assert pfsfilter.convert(doc, to, **options).data.encode() == pfsconv("-t", to, *flags, doc)
+    if to not in pfsfilter.output_types():
+        pytest.skip(to + " was not built")
+    data = pfsfilter.convert(doc, to, **options).data
+    data = data if isinstance(data, bytes) else data.encode()
+    assert data == pfsconv("-t", to, *flags, doc)

@@ -127,9 +127,16 @@ def test_input_and_memory_limits(write_b):
         pfsfilter.convert(write_b, "odt", max_memory=1)
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
     assert set(pfsfilter.option_names()) == {"header_footer", "codepage", "drop_commands",
-                                             "layout", "max_input", "max_memory", "images"}
+                                             "layout", "page", "size", "max_input", "max_memory",
+                                             "images"}
     with pytest.raises(ValueError, match="layout"):
         pfsfilter.convert(write_b, "html", layout=True)
+    for bad, cause in (({"page": 2}, "page goes with the output type 'png'"),
+                       ({"size": 0}, "size 0 is not from 1 to 8192"),
+                       ({"page": 0}, "page 0 is not from 1"),
+                       ({"size": "64"}, "size must be a whole number")):
+        with pytest.raises(ValueError, match=cause):
+            pfsfilter.convert(write_b, "pdf", **bad)
 
 
 class _FailingDisk(io.BytesIO):

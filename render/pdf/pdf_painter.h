@@ -1,9 +1,10 @@
 // Draws printed pages into a PDF document through cairo's PDF surface, with
 // the monospaced face loaded by FreeType, embedded and subset by cairo. Each
 // glyph is placed at its own column (7.2 points) on its line (12 points), at
-// 12 points: no face's advance is exactly a tenth of an inch at that size,
-// so glyphs are never left to advance by themselves. The text of every
-// glyph is recorded with it, so that the PDF's text is the characters.
+// 12 points (page_drawing.h): no face's advance is exactly a tenth of an
+// inch at that size, so glyphs are never left to advance by themselves. The
+// text of every glyph is recorded with it, so that the PDF's text is the
+// characters.
 //
 // The look of the styles: bold from the bold face; underline a solid line
 // at the face's underline position; command text in mid grey; the three
@@ -13,6 +14,7 @@
 #ifndef PFS_RENDER_PDF_PDF_PAINTER_H
 #define PFS_RENDER_PDF_PDF_PAINTER_H
 
+#include "page_drawing.h"
 #include "pdf_fonts.h"
 #include "pdf_pages.h"
 
@@ -21,10 +23,6 @@
 #include <string>
 
 namespace pfs::render::pdf {
-
-inline constexpr double kPointsPerColumn = 7.2;
-inline constexpr double kPointsPerLine = 12.0;
-inline constexpr double kFontPoints = 12.0;
 
 class PdfPainter {
   public:

@@ -1,7 +1,7 @@
 #include "pdf_renderer.h"
 
 #include "family/format_family.h"
-#include "page/paged_renderer.h"
+#include "painted_renderer.h"
 #include "pdf_date.h"
 #include "utf8.h"
 
@@ -156,32 +156,9 @@ void PdfPageWriter::OnEnd(bool /*damaged*/)
     }
 }
 
-namespace {
-
-// The renderer: the paged renderer's events into the writer, and its
-// result from the writer's.
-class PdfRenderer final : public Renderer {
-  public:
-    PdfRenderer(Output &out, const RenderOptions &options)
-        : out_(out), paged_(out, options, out, options), writer_(paged_.Pages())
-    {
-    }
-    host::CallbackSink &Callbacks() override { return paged_.Callbacks(); }
-    bool Finish() override { return paged_.Finish() && writer_.Written(); }
-    // A stream that failed needs no other word than the caller's.
-    std::string Problem() const override { return out_.Stream() ? writer_.Error() : std::string(); }
-
-  private:
-    Output &out_;
-    page::PagedRenderer<PdfPageWriter> paged_;
-    const PdfPageWriter &writer_;
-};
-
-} // namespace
-
 std::unique_ptr<Renderer> MakePdfRenderer(Output &out, const RenderOptions &options)
 {
-    return std::make_unique<PdfRenderer>(out, options);
+    return std::make_unique<PaintedRenderer<PdfPageWriter>>(out, options);
 }
 
 } // namespace pfs::render::pdf

@@ -215,6 +215,11 @@ TEST_F(Pfsconv, UsageErrorsHelpAndVersion)
         {{"--codepage", "1252", "a.doc"}, 2}, // no table for it
         {{"--codepage", "x", "a.doc"}, 2},
         {{"-t", "html", "--layout", "a.doc"}, 2}, // --layout is text's
+        {{"--page", "2", "a.doc"}, 2},            // --page and --size are png's
+        {{"-t", "pdf", "--size", "64", "a.doc"}, 2},
+        {{"-t", "png", "--page", "0", "a.doc"}, 2},
+        {{"-t", "png", "--size", "0", "a.doc"}, 2},
+        {{"-t", "png", "--size", "8193", "a.doc"}, 2},
         {{"--help"}, 0},
         {{"--version"}, 0},
     };
@@ -277,6 +282,44 @@ TEST_F(Pfsconv, DroppedCommandsAndTheLaidOutPage)
     ASSERT_EQ(page.status, 0) << page.err;
     EXPECT_EQ(page.out.back(), '\f');
     EXPECT_NE(page.out.find("\n    "), std::string::npos); // columns from the paper's edge
+}
+
+TEST_F(Pfsconv, APictureShowsThePageAskedForAtTheSizeAskedFor)
+{
+    RunOptions builtModule;
+    builtModule.cwd = dir;
+    if (RunPfsconv({"--help"}, builtModule).out.find("\n  png ") == std::string::npos) {
+        GTEST_SKIP() << "built without cairo";
+    }
+    const std::string letter = std::string(PFS_EXAMPLES_DIR) + "/write_b.doc"; // two pages
+    // The width and height of a PNG's header.
+    auto size = [&](const std::string &name) {
+        const std::string png = Read(name);
+        auto at = [&](size_t i) {
+            return png.size() < i + 4
+                       ? 0u
+                       : (uint32_t(uint8_t(png[i])) << 24 | uint32_t(uint8_t(png[i + 1])) << 16 |
+                          uint32_t(uint8_t(png[i + 2])) << 8 | uint8_t(png[i + 3]));
+        };
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+        return std::pair{at(16), at(20)};
+    };
+    RunResult r = RunPfsconv({"-o", "first.png", letter}, builtModule);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(size("first.png"), (std::pair{816u, 1056u})); // 96 pixels an inch
+    r = RunPfsconv({"-t", "png", "--page", "2", "--size", "300", "-o", "second.png", letter},
+                   builtModule);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(size("second.png"), (std::pair{232u, 300u}));
+    r = RunPfsconv({"-t", "png", "--page", "1", "--size", "300", "-o", "one.png", letter},
+                   builtModule);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(Read("one.png"), Read("second.png"));
+
+    r = RunPfsconv({"-t", "png", "--page", "3", "-o", "third.png", letter}, builtModule);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, letter + ": there is no page 3: the document has 2 pages\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first.png", "one.png", "second.png"}));
 }
 
 TEST_F(Pfsconv, IdentifyNamesTheFormatsLikeFile)

@@ -49,6 +49,15 @@ TEST(JobOptions, TheOneValidationInEachFrontEndsWords)
         {"--layout", 1, "text", std::nullopt, std::nullopt},
         {"--layout", 1, "html", "--layout goes with -t text", "layout goes with text"},
         {"--drop-commands", 1, "odt", std::nullopt, std::nullopt},
+        {"--page", 2, "png", std::nullopt, std::nullopt},
+        {"--page", 2, "pdf", "--page goes with -t png", "page goes with png"},
+        {"--page", 0, "png", "--page 0 is not from 1 to 2147483647",
+         "page 0 is not from 1 to 2147483647"},
+        {"--size", 8192, "png", std::nullopt, std::nullopt},
+        {"--size", 8193, "png", "--size 8193 is not from 1 to 8192",
+         "size 8193 is not from 1 to 8192"},
+        {"--size", 0, "png", "--size 0 is not from 1 to 8192", "size 0 is not from 1 to 8192"},
+        {"--size", 64, "text", "--size goes with -t png", "size goes with png"},
     };
     for (const Case &c : cases) {
         JobOptions options;

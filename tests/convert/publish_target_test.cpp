@@ -1,9 +1,11 @@
 // What the publisher does with what stands at an output's name: a file
 // that appears during the conversion, a FIFO or a device (written through,
-// never replaced), a symbolic link (followed, the file it points to
-// replaced beside itself), a socket (refused), and a write that fails.
+// never replaced), an empty file (filled in place), a symbolic link
+// (followed, the file it points to replaced beside itself), a socket
+// (refused), and a write that fails.
 #include "convert/convert_file.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -93,6 +95,51 @@ TEST_F(PublishTarget, AFifoIsWrittenThroughWithForceAndNeverReplaced)
     ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(Names(), std::vector<std::string>{"out.fifo"});
+}
+
+TEST_F(PublishTarget, AnEmptyFileIsFilledInPlaceWithoutForce)
+{
+    // As a thumbnail service does: it makes the file, keeps a descriptor
+    // and reads the output back through it.
+    const fs::path target = dir / "thumb.png";
+    std::ofstream(target).close();
+    const int kept = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(kept, 0);
+    Refusal refusal = Refusal::None;
+    const Result r = Write(target, false, refusal, "picture");
+    EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
+    EXPECT_EQ(refusal, Refusal::None);
+    char got[16] = {};
+    EXPECT_EQ(::read(kept, got, sizeof got), 7);
+    ::close(kept);
+    EXPECT_EQ(std::string(got), "picture");
+    EXPECT_EQ(Names(), std::vector<std::string>{"thumb.png"}); // no temporary left
+}
+
+TEST_F(PublishTarget, AnEmptyFileStaysEmptyWhenTheConversionFailsOrItFillsMeanwhile)
+{
+    const fs::path target = dir / "thumb.png";
+    std::ofstream(target).close();
+    Publisher publisher({}, 0644);
+    Refusal refusal = Refusal::None;
+    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+                           [&](std::ostream &out, const fs::path &) {
+                               out << "half";
+                               return Result{Outcome::Failed, "damaged"};
+                           });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(Read(target), "");
+    // Someone else's content that arrives during the conversion is kept.
+    r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+                    [&](std::ostream &out, const fs::path &) {
+                        std::ofstream(target) << "theirs";
+                        out << "ours";
+                        return Result{Outcome::Converted};
+                    });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(refusal, Refusal::Exists);
+    EXPECT_EQ(Read(target), "theirs");
+    EXPECT_EQ(Names(), std::vector<std::string>{"thumb.png"});
 }
 
 TEST_F(PublishTarget, ALinkIsFollowedAndItsFileReplacedBesideIt)
