@@ -7,10 +7,9 @@
 #include "convert/batch_plan.h"
 #include "convert/file_list.h"
 #include "convert/interruption.h"
+#include "convert/item_record.h"
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
-#include "records/digest_output.h"
-#include "records/sha256.h"
 
 #include <cerrno>
 #include <chrono>
@@ -44,12 +43,8 @@ class BatchFrontEnd final : public convert::BatchObserver {
             progress_.Message(*line);
         }
         if (report_ != nullptr) {
-            std::optional<std::filesystem::path> output;
-            if (!item.output.empty() &&
-                (result.Written() || result.outcome == convert::Outcome::Skipped)) {
-                output = item.output;
-            }
-            report_->Record(item.input.string(), result, output, facts_[i], item.escapedName);
+            report_->Record(item.input.string(), result, convert::RecordedOutput(item, result),
+                            facts_[i], item.escapedName);
         }
         progress_.Step(sizes_[i]);
     }
@@ -61,55 +56,6 @@ class BatchFrontEnd final : public convert::BatchObserver {
     Progress &progress_;
     RunReport *report_;
 };
-
-// The module's converter, timed, with the input's digest taken and the
-// output's made on the way when a report is kept. Each item's facts have a
-// slot of their own, written by the job that converts it before the
-// observer hears of it.
-convert::ItemConverter Recording(convert::ItemConverter convert,
-                                 const std::vector<convert::BatchItem> &items,
-                                 std::vector<ItemFacts> &facts,
-                                 bool digests)
-{
-    return [convert = std::move(convert), &items, &facts,
-            digests](const convert::BatchItem &item, std::ostream &out,
-                     const std::filesystem::path &temporary,
-                     const std::function<bool()> &stop) -> convert::Result {
-        const auto start = std::chrono::steady_clock::now();
-        ItemFacts &mine = facts[size_t(&item - items.data())];
-        convert::Result result;
-        if (digests && item.image && item.inner) {
-            // The digest of the bytes as the image reader gives them; read
-            // before the conversion, which ends the reader after its last file.
-            std::vector<uint8_t> bytes;
-            std::string error;
-            if (item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error)) {
-                mine.input = records::FileDigest{
-                    bytes.size(), records::Sha256Hex(std::string_view(
-                                      reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
-            }
-        }
-        if (digests) {
-            records::DigestOutput digest(out.rdbuf());
-            std::ostream hashed(&digest);
-            result = convert(item, hashed, temporary, stop);
-            hashed.flush();
-            if (!hashed) {
-                out.setstate(std::ios::badbit);
-            }
-            mine.output = digest.Finish();
-            std::string error;
-            if (!item.image) {
-                mine.input = records::DigestFile(item.input.string(), error);
-            }
-        } else {
-            result = convert(item, out, temporary, stop);
-        }
-        mine.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return result;
-    };
-}
 
 std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint64_t &total)
 {
@@ -233,10 +179,11 @@ int RunBatchMode(const host::Module &module, const Options &options)
     std::vector<ItemFacts> facts(items.size());
     Progress progress(std::cerr, StderrIsTerminal(), items.size(), totalBytes);
     BatchFrontEnd frontEnd(items, sizes, facts, progress, report.get());
-    const convert::BatchSummary summary = convert::RunBatch(
-        items, batch,
-        Recording(convert::ModuleConverter(module, job), items, facts, report != nullptr), frontEnd,
-        [] { return convert::Interrupted(); });
+    const convert::BatchSummary summary =
+        convert::RunBatch(items, batch,
+                          convert::RecordingConverter(convert::ModuleConverter(module, job), items,
+                                                      facts, report != nullptr),
+                          frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
     if (summary.deadFoldersRemoved != 0) {
         ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +

@@ -5,13 +5,13 @@
 #include "cli/report.h"
 #include "cli/version_text.h"
 #include "convert/outcome.h"
+#include "digest/sha256.h"
 #include "host/document.h"
 #include "host/event_collector.h"
 #include "host/gaps/gap_reader.h"
 #include "host/gaps/unreadable_ranges.h"
 #include "host/stream.h"
 #include "records/family_facts.h"
-#include "records/sha256.h"
 #include "records/unreadable_of.h"
 
 namespace pfs::cli {
@@ -21,8 +21,8 @@ int CharacterizeFile(const host::Module &module, const std::string &path, std::o
     std::unique_ptr<host::Stream> stream;
     const host::Result opened = host::OpenInput(path, stream);
     std::string error;
-    const std::optional<records::FileDigest> digest =
-        opened ? records::DigestFile(path, error) : std::nullopt;
+    const std::optional<digest::FileDigest> digest =
+        opened ? digest::DigestFile(path, error) : std::nullopt;
     if (!opened || !digest) {
         ReportFile(path, !opened ? opened.Message() : error);
         return kExitFileFailed;

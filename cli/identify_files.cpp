@@ -8,10 +8,10 @@
 #include "convert/batch_plan.h"
 #include "convert/identify_input.h"
 #include "convert/interruption.h"
+#include "digest/sha256.h"
 #include "records/droid_csv.h"
 #include "records/family_facts.h"
 #include "records/name_encoding.h"
-#include "records/sha256.h"
 #include "records/siegfried_json.h"
 #include "records/utc_time.h"
 
@@ -94,7 +94,7 @@ records::Identification Describe(const Entry &entry, const convert::Identificati
     }
     if (hash && r.error.empty() && !entry.special && !entry.folder && entry.path != "-") {
         std::string error;
-        if (std::optional<records::FileDigest> d = records::DigestFile(entry.path, error)) {
+        if (std::optional<digest::FileDigest> d = digest::DigestFile(entry.path, error)) {
             r.sha256 = d->sha256;
             r.size = d->size;
         }

@@ -1,8 +1,6 @@
 #include "cli/run_report.h"
 
 #include "cli/report.h"
-#include "records/family_facts.h"
-#include "records/unreadable_of.h"
 #include "records/utc_time.h"
 
 #include <ctime>
@@ -35,45 +33,9 @@ void RunReport::Record(const std::string &input,
                        const ItemFacts &facts,
                        bool escapedName)
 {
-    records::FileRecord r;
-    r.run = run_;
-    r.path = input;
-    r.pathEscaped = escapedName;
+    const records::FileRecord r =
+        convert::RecordOf(result, facts, {run_, input, output, true, true, escapedName});
     std::string error;
-    std::optional<records::FileDigest> in = facts.input;
-    if (!in && input != "-" && !escapedName) {
-        in = records::DigestFile(input, error);
-    }
-    if (in) {
-        r.size = in->size;
-        r.sha256 = in->sha256;
-    }
-    if (result.format) {
-        r.formatId = result.format->id;
-        r.format = std::string(result.format->name);
-        if (std::optional<records::FormatFacts> f = records::FamilyFacts(result.format->id)) {
-            r.puid = f->puid;
-        }
-    }
-    r.outcome = std::string(convert::OutcomeName(result.outcome));
-    r.damageOffset = result.damageOffset;
-    r.unreadable = records::UnreadableOf(result.gaps);
-    r.recoveredBytes = result.recoveredBytes;
-    if (!result.reason.empty()) {
-        r.reason = result.reason;
-    }
-    if (output) {
-        r.output = output->string();
-        std::optional<records::FileDigest> out = facts.output;
-        if (!out && result.Written()) {
-            out = records::DigestFile(output->string(), error);
-        }
-        if (out && result.Written()) {
-            r.outputSize = out->size;
-            r.outputSha256 = out->sha256;
-        }
-    }
-    r.seconds = facts.seconds;
     if (!file_->Write(r, error) && !failed_) {
         failed_ = true;
         ReportFile(path_, "the report could not be written: " + error);

@@ -4,9 +4,9 @@
 #ifndef PFS_CLI_RUN_REPORT_H
 #define PFS_CLI_RUN_REPORT_H
 
+#include "convert/item_record.h"
 #include "convert/outcome.h"
 #include "records/report_file.h"
-#include "records/sha256.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,13 +15,7 @@
 
 namespace pfs::cli {
 
-// What a conversion learnt of its input and output as it went, so that the
-// record needs no second read.
-struct ItemFacts {
-    double seconds = 0;
-    std::optional<records::FileDigest> input;
-    std::optional<records::FileDigest> output;
-};
+using ItemFacts = convert::ItemFacts;
 
 class RunReport {
   public:

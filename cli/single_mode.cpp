@@ -8,7 +8,7 @@
 #include "convert/convert_file.h"
 #include "convert/image_plan.h"
 #include "convert/interruption.h"
-#include "records/digest_output.h"
+#include "digest/digest_output.h"
 
 #include <chrono>
 #include <filesystem>
@@ -153,7 +153,7 @@ class SingleRun {
                 if (report_ == nullptr) {
                     return convert::Convert(module_, stream, out, job);
                 }
-                records::DigestOutput digest(out.rdbuf());
+                digest::DigestOutput digest(out.rdbuf());
                 std::ostream hashed(&digest);
                 convert::Result r = convert::Convert(module_, stream, hashed, job);
                 hashed.flush();

@@ -23,6 +23,17 @@ std::string_view OutcomeName(Outcome outcome)
     return "failed";
 }
 
+std::optional<Outcome> OutcomeOfName(std::string_view name)
+{
+    for (Outcome o : {Outcome::Converted, Outcome::Damaged, Outcome::NotPfs, Outcome::Skipped,
+                      Outcome::Failed, Outcome::Interrupted}) {
+        if (OutcomeName(o) == name) {
+            return o;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string UnreadableReason(const host::Gaps &gaps, bool dataEnded)
 {
     // One line however many ranges: the first few, then how many more.

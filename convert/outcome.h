@@ -28,6 +28,8 @@ enum class Outcome {
 // "converted", "damaged", "not-pfs", "skipped", "failed", "interrupted",
 // "container": the names the per-file records use.
 std::string_view OutcomeName(Outcome outcome);
+// The outcome of its name, or none.
+std::optional<Outcome> OutcomeOfName(std::string_view name);
 
 struct Result {
     Result() = default;

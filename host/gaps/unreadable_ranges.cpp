@@ -14,7 +14,9 @@ constexpr uint64_t kFirstChoiceBodyStart = 512;
 constexpr uint8_t kBodyMark = 12;
 constexpr uint8_t kRecordIntro = 7;
 constexpr uint8_t kEndByte = 14;
-constexpr uint32_t kChunk = 512 * kSectorBytes;
+// Sectors are scanned 64 KiB at a time, the largest read a host's stream
+// is asked for (the web build hands the document over in such pieces).
+constexpr uint32_t kChunk = 128 * kSectorBytes;
 
 bool IsFirstChoice(const Format &format)
 {

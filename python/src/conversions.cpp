@@ -4,6 +4,7 @@
 #include "convert/batch_run.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
+#include "convert/item_record.h"
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
 #include "convert/publisher.h"
@@ -18,13 +19,9 @@
 #include "python/src/sources.h"
 #include "python/src/string_output.h"
 #include "python/src/text.h"
-#include "records/digest_output.h"
-#include "records/family_facts.h"
 #include "records/file_record.h"
 #include "records/report_file.h"
 #include "records/report_format.h"
-#include "records/sha256.h"
-#include "records/unreadable_of.h"
 #include "records/utc_time.h"
 #include "render/output_types.h"
 
@@ -294,13 +291,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     return r;
 }
 
-// What a job learnt of one item as it converted it, for its record: the
-// time, and the digests of the input and of the output as it was written.
-struct ItemFacts {
-    double seconds = 0;
-    std::optional<records::FileDigest> input;
-    std::optional<records::FileDigest> output;
-};
+using convert::ItemFacts;
 
 // The per-file records of a batch, as pfsconv --report writes them (the
 // same fields, the same values), gathered in the items' order and appended
@@ -319,84 +310,22 @@ class RecordObserver final : public convert::BatchObserver {
     void FileDone(const convert::BatchItem &item, const convert::Result &result) override
     {
         const size_t i = size_t(&item - items_.data());
-        const ItemFacts &facts = facts_[i];
-        records::FileRecord r;
-        r.run = run_;
-        r.path = item.input.string();
-        std::optional<records::FileDigest> in = facts.input;
+        const records::FileRecord r =
+            convert::RecordOf(result, facts_[i],
+                              {run_, item.input.string(), convert::RecordedOutput(item, result),
+                               report_ != nullptr, item.regular, item.escapedName});
         std::string error;
-        if (!in && item.regular && report_ != nullptr) {
-            in = records::DigestFile(item.input.string(), error);
-        }
-        if (in) {
-            r.size = in->size;
-            r.sha256 = in->sha256;
-        } else if (std::error_code ec; item.regular && report_ == nullptr) {
-            if (const uintmax_t size = fs::file_size(item.input, ec); !ec) {
-                r.size = size;
-            }
-        }
-        if (result.format) {
-            r.formatId = result.format->id;
-            r.format = std::string(result.format->name);
-            if (std::optional<records::FormatFacts> f = records::FamilyFacts(result.format->id)) {
-                r.puid = f->puid;
-            }
-        }
-        r.outcome = std::string(convert::OutcomeName(result.outcome));
-        r.damageOffset = result.damageOffset;
-        r.unreadable = records::UnreadableOf(result.gaps);
-        r.recoveredBytes = result.recoveredBytes;
-        if (!result.reason.empty()) {
-            r.reason = result.reason;
-        }
-        if (!item.output.empty() &&
-            (result.Written() || result.outcome == convert::Outcome::Skipped)) {
-            r.output = item.output.string();
-            if (result.Written() && facts.output) {
-                r.outputSize = facts.output->size;
-                r.outputSha256 = facts.output->sha256;
-            } else if (std::error_code ec; result.Written()) {
-                if (const uintmax_t size = fs::file_size(item.output, ec); !ec) {
-                    r.outputSize = size;
-                }
-            }
-        }
-        r.seconds = facts.seconds;
         lines_[i] = records::ReportJsonLine(r);
         if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
             reportError_ = error;
         }
     }
 
-    // The converter of the batch, timing each item and taking its digests.
+    // The converter of the batch, timing each item and taking its digests
+    // when a report is written.
     convert::ItemConverter Recording(convert::ItemConverter inner)
     {
-        return [this, inner = std::move(inner)](const convert::BatchItem &item, std::ostream &out,
-                                                const fs::path &temporary,
-                                                const std::function<bool()> &stop) {
-            const auto start = std::chrono::steady_clock::now();
-            ItemFacts &mine = facts_[size_t(&item - items_.data())];
-            if (report_ == nullptr) {
-                convert::Result r = inner(item, out, temporary, stop);
-                mine.seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                return r;
-            }
-            records::DigestOutput digest(out.rdbuf());
-            std::ostream hashed(&digest);
-            convert::Result r = inner(item, hashed, temporary, stop);
-            hashed.flush();
-            if (!hashed) {
-                out.setstate(std::ios::badbit);
-            }
-            mine.output = digest.Finish();
-            std::string error;
-            mine.input = records::DigestFile(item.input.string(), error);
-            mine.seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            return r;
-        };
+        return convert::RecordingConverter(std::move(inner), items_, facts_, report_ != nullptr);
     }
 
     // The records as dicts, the keys and values of the report's JSON lines.

@@ -1,12 +1,17 @@
 #include "python/src/record_lines.h"
 
 #include "convert/batch_run.h"
+#include "convert/item_record.h"
 #include "convert/report_place.h"
+#include "digest/sha256.h"
+#include "family/format_family.h"
+#include "python/src/text.h"
 #include "records/name_encoding.h"
 #include "records/report_file.h"
 #include "records/report_format.h"
 
 #include <optional>
+#include <pybind11/stl.h>
 #include <string>
 
 namespace py = pybind11;
@@ -90,6 +95,36 @@ void RegisterRecordLines(py::module_ &m)
         "report_line(record: dict, csv: bool = False) -> str\n\n"
         "One line of pfsconv's per-file report (JSON Lines, or a CSV row) for a record\n"
         "with the report's field names.");
+    m.def(
+        "task_record",
+        [](const std::string &run, const py::bytes &path, const std::string &outcome,
+           const std::optional<std::string> &reason, double seconds, std::optional<int> formatId,
+           std::optional<uint64_t> size, bool readInput) {
+            convert::Result result;
+            result.outcome = convert::OutcomeOfName(outcome).value_or(convert::Outcome::Failed);
+            result.reason = reason.value_or("");
+            if (const family::Format *f = formatId ? family::FindFormat(*formatId) : nullptr) {
+                result.format = host::Format{f->id, f->name};
+            }
+            convert::ItemFacts facts;
+            facts.seconds = seconds;
+            if (size) {
+                facts.input = digest::FileDigest{*size, {}};
+            }
+            const records::FileRecord r = convert::RecordOf(
+                result, facts, {run, std::string(path), std::nullopt, true, readInput});
+            return py::module_::import("json").attr("loads")(
+                LenientText(records::ReportJsonLine(r)));
+        },
+        py::arg("run"), py::arg("path"), py::arg("outcome"), py::arg("reason") = py::none(),
+        py::arg("seconds") = 0.0, py::arg("format_id") = py::none(), py::arg("size") = py::none(),
+        py::arg("read_input") = false,
+        "task_record(run, path: bytes, outcome, reason=None, seconds=0.0, format_id=None,\n"
+        "            size=None, read_input=False) -> dict\n\n"
+        "pfsconv's report record of a document that the distributed batch ended itself (a\n"
+        "timeout, a failed task, a file the plan refused), made by the converter's record\n"
+        "code, with no output: the input's size as given, or with read_input its size and\n"
+        "SHA-256 read from the file.");
     // The report file as pfsconv appends to it: a line per record, under a
     // lock, whole or not at all; for a batch that records as it goes.
     py::class_<records::ReportFile, std::unique_ptr<records::ReportFile>>(

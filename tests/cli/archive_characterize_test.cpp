@@ -2,9 +2,9 @@
 // docs/characterization.xsd (checked by xmllint) for every example, the real
 // document and a damaged one, with the facts of one letter checked in full.
 #include "archive_fixture.h"
+#include "digest/sha256.h"
 #include "docgen/docgen.h"
 #include "docgen/write_body.h"
-#include "records/sha256.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -64,7 +64,7 @@ TEST_F(Characterize, TheFactsOfTheFirstChoiceLetter)
     RunResult r = RunPfsconv({"--characterize", "letter.doc"}, run);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string error;
-    const records::FileDigest digest = *records::DigestFile((dir / "letter.doc").string(), error);
+    const digest::FileDigest digest = *digest::DigestFile((dir / "letter.doc").string(), error);
     EXPECT_EQ(r.out,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<characterization xmlns=\"urn:pfsfilter:characterization:1\" "

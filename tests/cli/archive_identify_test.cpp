@@ -4,8 +4,8 @@
 // by field with the hand-made expected files in expected/: Siegfried's JSON
 // (--sf), DROID's CSV (--csv); and the PUID alone (--puid).
 #include "archive_fixture.h"
+#include "digest/sha256.h"
 #include "records/name_encoding.h"
-#include "records/sha256.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -106,7 +106,7 @@ class ArchiveIdentify : public ArchiveTest {
     std::string Digest(const std::string &encoded) const
     {
         std::string error;
-        return records::DigestFile(Placed(encoded).string(), error)->sha256;
+        return digest::DigestFile(Placed(encoded).string(), error)->sha256;
     }
     std::string Size(const std::string &encoded) const
     {

@@ -3,8 +3,8 @@
 // names that are not plain text, a report that cannot be opened, and an
 // interrupted batch finished by running the same command again.
 #include "archive_fixture.h"
+#include "digest/sha256.h"
 #include "records/name_encoding.h"
-#include "records/sha256.h"
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -44,7 +44,7 @@ class ArchiveReport : public ArchiveTest {
     std::string Sha(const fs::path &path)
     {
         std::string error;
-        return records::DigestFile(path.string(), error)->sha256;
+        return digest::DigestFile(path.string(), error)->sha256;
     }
     // The examples' First Choice 3.0 letter cut short: damaged.
     void Damaged(const std::string &name)

@@ -21,17 +21,13 @@ def encode_name(name):
     return _pfsfilter.encode_name(bytes(name))
 
 
-def make_record(run, path, size=None, sha256=None, outcome=FAILED, reason=None, **fields):
-    """A record with every field, path and output (bytes) encoded."""
-    record = dict.fromkeys(FIELDS)
-    record.update(run=run, size=size, sha256=sha256, outcome=outcome, reason=reason,
-                  seconds=0.0, output_encoded=False, unreadable=[])
-    record["path"], record["path_encoded"] = encode_name(os.fsencode(path))
-    output = fields.pop("output", None)
-    if output is not None:
-        record["output"], record["output_encoded"] = encode_name(os.fsencode(output))
-    record.update(fields)
-    return record
+def make_record(run, path, size=None, outcome=FAILED, reason=None, seconds=0.0, format_id=None,
+                read_input=False):
+    """The record of a document the batch ended itself, made by the
+    converter's own record code: the size given, or with read_input the
+    size and SHA-256 read from the file."""
+    return _pfsfilter.task_record(run, os.fsencode(path), outcome, reason, seconds, format_id,
+                                  size, read_input)
 
 
 class Summary:

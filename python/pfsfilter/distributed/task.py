@@ -7,7 +7,6 @@ when it ends. It converts its documents in small groups and looks for the
 run's stop mark between them, so that an interrupted run starts no new
 document but finishes the ones begun.
 """
-import hashlib
 import os
 import shutil
 import time
@@ -19,20 +18,6 @@ from . import journal, records
 # batch costs some milliseconds of folder work, whatever its size).
 GROUP_BYTES = 8 << 20
 GROUP_FILES = 4096
-HASH_CHUNK = 1 << 20
-
-
-def _sha256(path):
-    h = hashlib.sha256()
-    try:
-        with open(path, "rb") as f:
-            while True:
-                chunk = f.read(HASH_CHUNK)
-                if not chunk:
-                    return h.hexdigest()
-                h.update(chunk)
-    except OSError:
-        return None
 
 
 def _complete(run, entry, found):
@@ -43,10 +28,8 @@ def _complete(run, entry, found):
     if "path_encoded" in found:
         return dict({f: found.get(f) for f in records.FIELDS}, run=run)
     return records.make_record(
-        run, entry["path"], size=entry["size"], sha256=_sha256(entry["path"]),
-        outcome=found["outcome"], reason=found.get("reason"),
-        format_id=found.get("format_id"), format=found.get("format"), puid=found.get("puid"),
-        seconds=found.get("seconds", 0.0))
+        run, entry["path"], outcome=found["outcome"], reason=found.get("reason"),
+        format_id=found.get("format_id"), seconds=found.get("seconds", 0.0), read_input=True)
 
 
 def _failed(run, entry, reason):

@@ -1,14 +1,14 @@
 // An output stream buffer that hands every byte on to another and keeps
 // their count and SHA-256 on the way, so that an output's record needs no
 // second read of the file.
-#ifndef PFS_RECORDS_DIGEST_OUTPUT_H
-#define PFS_RECORDS_DIGEST_OUTPUT_H
+#ifndef PFS_DIGEST_DIGEST_OUTPUT_H
+#define PFS_DIGEST_DIGEST_OUTPUT_H
 
-#include "records/sha256.h"
+#include "digest/sha256.h"
 
 #include <streambuf>
 
-namespace pfs::records {
+namespace pfs::digest {
 
 class DigestOutput : public std::streambuf {
   public:
@@ -28,6 +28,6 @@ class DigestOutput : public std::streambuf {
     uint64_t size_ = 0;
 };
 
-} // namespace pfs::records
+} // namespace pfs::digest
 
 #endif

@@ -1,6 +1,6 @@
-#include "records/digest_output.h"
+#include "digest/digest_output.h"
 
-namespace pfs::records {
+namespace pfs::digest {
 
 FileDigest DigestOutput::Finish()
 {
@@ -26,4 +26,4 @@ std::streamsize DigestOutput::xsputn(const char *s, std::streamsize n)
     return written;
 }
 
-} // namespace pfs::records
+} // namespace pfs::digest

@@ -1,13 +1,13 @@
 // SHA-256 digests of inputs and outputs, as lower-case hex.
-#ifndef PFS_RECORDS_SHA256_H
-#define PFS_RECORDS_SHA256_H
+#ifndef PFS_DIGEST_SHA256_H
+#define PFS_DIGEST_SHA256_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace pfs::records {
+namespace pfs::digest {
 
 // An incremental digest, for bytes that pass by (a file as it is read).
 class Sha256 {
@@ -31,6 +31,6 @@ struct FileDigest {
 // Reads the file through; none, with the reason in error, when it cannot be.
 std::optional<FileDigest> DigestFile(const std::string &path, std::string &error);
 
-} // namespace pfs::records
+} // namespace pfs::digest
 
 #endif

@@ -1,4 +1,4 @@
-#include "records/sha256.h"
+#include "digest/sha256.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace pfs::records {
+namespace pfs::digest {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::optional<FileDigest> DigestFile(const std::string &path, std::string &error
     return result;
 }
 
-} // namespace pfs::records
+} // namespace pfs::digest
