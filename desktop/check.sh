@@ -217,6 +217,7 @@ view "$docs/write_b.doc" || fail "the viewer on write_b.doc"
 first=$(tail -n 1 "$work/opened" 2>/dev/null)
 grep -q '<html' "$work/opened.html" 2>/dev/null || fail "no PDF viewer: the viewer did not open HTML"
 # With a PDF viewer registered, a PDF; the first run's folder is gone.
+mkdir -p "$XDG_DATA_HOME/applications"
 cat >"$XDG_DATA_HOME/applications/pdf-reader.desktop" <<EOS
 [Desktop Entry]
 Type=Application

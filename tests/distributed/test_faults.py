@@ -24,7 +24,11 @@ def _tasks_done(out):
     runs = glob.glob(os.path.join(out, ".pfsfilter-run-*"))
     if not runs:
         return 0
-    journals = len(os.listdir(os.path.join(runs[0], "journal")))
+    try:
+        journals = len(os.listdir(os.path.join(runs[0], "journal")))
+    except FileNotFoundError:
+        return 0  # the run's folder is made an instant before its journal
+
     working = len(glob.glob(os.path.join(runs[0], "task-*")))
     return journals - working
 
