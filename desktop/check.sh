@@ -141,18 +141,25 @@ cat >"$work/thumbnails.sh" <<EOS
 dbus-monitor --session "type='signal',interface='org.freedesktop.thumbnails.Thumbnailer1'" \
     >"$work/signals" 2>/dev/null &
 monitor=\$!
-sleep 0.3
-gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
-    --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
-    --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
-    "[$(IFS=,; echo "${uris[*]}")]" "[$(IFS=,; echo "${mimes[*]}")]" normal default 0 >/dev/null
-for _ in \$(seq 1200); do
+sleep 1
+# On a loaded machine tumblerd can start slower than gdbus waits for the
+# activation: the call is made again until tumbler has taken the request.
+for attempt in 1 2 3; do
+    gdbus call --session --timeout 120 --dest org.freedesktop.thumbnails.Thumbnailer1 \
+        --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
+        --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
+        "[$(IFS=,; echo "${uris[*]}")]" "[$(IFS=,; echo "${mimes[*]}")]" normal default 0 \
+        >/dev/null && break
+    echo "gdbus Queue, attempt \$attempt, failed" >&2
+    sleep 2
+done
+for _ in \$(seq 2400); do
     grep -q 'member=Finished' "$work/signals" && break
     sleep 0.1
 done
 kill \$monitor
 EOS
-timeout 180 dbus-run-session -- bash "$work/thumbnails.sh" >"$work/dbus.log" 2>&1
+timeout 420 dbus-run-session -- bash "$work/thumbnails.sh" >"$work/dbus.log" 2>&1
 if ! grep -q 'member=Ready' "$work/signals"; then
     fail "tumbler sent no Ready: $(grep -A3 'member=Error' "$work/signals"; tail -n 5 "$work/dbus.log")"
 fi
