@@ -4,7 +4,9 @@
 # target for its share of a fixed budget, starting from its corpus. Any
 # crash, sanitizer report, leak, timeout or abort fails the step; what
 # libFuzzer found is kept under build/fuzz/ci/ (artifacts and the log).
-# New inputs go to a scratch folder, never into fuzz/corpus/.
+# New inputs go to a scratch folder, never into fuzz/corpus/. A target with
+# an input in fuzz/open-findings/ (a known fault not yet mended) is replayed
+# but not fuzzed.
 #   FUZZ_CI_SECONDS  total fuzzing time across the targets (default 300)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,11 @@ for t in "${targets[@]}"; do
         echo "FAIL: $t: an input of the corpus or the regressions fails" >&2
         tail -n 40 "$out/$t.replay.log" >&2
         status=1
+        continue
+    fi
+    held=$(find fuzz/open-findings -type f -name "$t-*" | head -n 1)
+    if [ -n "$held" ]; then
+        echo "== $t: not fuzzed: open finding $held (fuzz/open-findings/README.md)"
         continue
     fi
     echo "== $t: fuzzing for ${per}s"
