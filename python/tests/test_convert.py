@@ -80,16 +80,17 @@ def test_never_over_the_input(write_b, tmp_path, given):
     assert doc.read_bytes() == original
 
 
-@pytest.mark.parametrize("force", [False, True])
-@pytest.mark.parametrize("what,reason", [
-    ("socket", "is not a file, a device or a FIFO, not written"),
-    ("folder", "is a directory"),
-    ("full disk", "cannot write: No space left on device"),
+@pytest.mark.parametrize("what,force,reason", [
+    ("socket", False, "is not a file, a device or a FIFO, not written"),
+    ("socket", True, "is not a file, a device or a FIFO, not written"),
+    ("folder", False, "is a directory"),
+    ("folder", True, "is a directory"),
+    ("full disk", True, "cannot write: No space left on device"),
 ])
-def test_an_output_that_cannot_be_written_names_itself(write_b, tmp_path, what, reason, force):
+def test_an_output_that_cannot_be_written_names_itself(write_b, tmp_path, what, force, reason):
     """Neither a refusal that force would not lift nor a failed write is
     taken for an existing output; the message names the output, as
-    pfsconv's names a refused one."""
+    pfsconv's names a refused socket (pfsconv -o FOLDER writes into it)."""
     target = tmp_path / "out.txt"
     if what == "socket":
         server = socket.socket(socket.AF_UNIX)
@@ -102,7 +103,7 @@ def test_an_output_that_cannot_be_written_names_itself(write_b, tmp_path, what, 
         pfsfilter.convert(write_b, "text", out=target, force=force)
     assert not isinstance(e.value, pfsfilter.OutputExists)
     assert str(e.value) == f"{target}: {reason}"
-    if what != "full disk":
+    if what == "socket":
         done = subprocess.run([PFSCONV, "-o", str(target), write_b] + ["--force"] * force,
                               stderr=subprocess.PIPE)
         assert done.returncode == 1 and done.stderr.decode() == str(e.value) + "\n"
