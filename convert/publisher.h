@@ -42,11 +42,6 @@ struct Target {
 };
 Target ResolveTarget(const std::filesystem::path &target);
 
-// Why target, refused as NotRegular, cannot be an output: the system's
-// reason when its name cannot be looked up ("File name too long", a loop of
-// links), else that it is not a file, a device or a FIFO.
-std::string NotRegularWhy(const std::filesystem::path &target);
-
 // Where a target may be published: force replaces an existing file, never
 // one that isInput(), asked only when the target exists, says is an input.
 // An empty file holds nothing to lose and needs no force: whoever made it

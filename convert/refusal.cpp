@@ -1,6 +1,8 @@
 #include "convert/refusal.h"
 
-#include "convert/publisher.h"
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace pfs::convert {
 
@@ -14,6 +16,18 @@ bool IsSystemReason(const std::string &why)
 }
 
 } // namespace
+
+std::string NotRegularWhy(const std::filesystem::path &target)
+{
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 && errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0 && errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    return "is not a file, a device or a FIFO";
+}
 
 std::string Describe(Refusal refusal, const std::filesystem::path &target)
 {

@@ -21,6 +21,11 @@ enum class Refusal {
                  // socket, a loop of links), or became one during the run
 };
 
+// Why target, refused as NotRegular, cannot be an output: the system's
+// reason when its name cannot be looked up ("File name too long", a loop of
+// links), else that it is not a file, a device or a FIFO.
+std::string NotRegularWhy(const std::filesystem::path &target);
+
 // What a message naming the refused target says after its name: "is an
 // input file, not overwritten", "is a directory", "is not a file, a device
 // or a FIFO, not written" (or the system's reason when the name cannot be
