@@ -139,7 +139,8 @@ std::string MimePackageXml(const std::vector<MimeType> &types)
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const MimeType &t : types) {
         out += "  <mime-type type=\"" + t.name + "\">\n";
-        out += "    <comment>" + text::XmlEscaped(t.comment, text::XmlMarkup::kQuotedText) + "</comment>\n";
+        out += "    <comment>" + text::XmlEscaped(t.comment, text::XmlMarkup::kQuotedText) +
+               "</comment>\n";
         out += "    <generic-icon name=\"x-office-document\"/>\n";
         out += "    <magic priority=\"" + std::to_string(kMimeMagicPriority) + "\">\n";
         for (const SignatureGroup &g : SignatureGroups()) {
@@ -158,7 +159,9 @@ std::string MimePackageXml(const std::vector<MimeType> &types)
             }
             const std::string match = "<match type=\"string\" offset=\"" +
                                       std::to_string(g.signature.offset) + "\" value=\"" +
-                                      text::XmlEscaped({g.signature.bytes, g.signature.length}, text::XmlMarkup::kQuotedText) + "\"";
+                                      text::XmlEscaped({g.signature.bytes, g.signature.length},
+                                                       text::XmlMarkup::kQuotedText) +
+                                      "\"";
             if (anyByte) {
                 out += "      " + match + "/>\n";
                 continue;

@@ -275,7 +275,8 @@ void PageDrawing::State::AddRun(const PdfRun &run, int32_t row)
     while (pos < run.text.size()) {
         const size_t start = pos;
         const auto byte = static_cast<unsigned char>(run.text[pos]);
-        const char32_t c = byte < 0x80 ? char32_t(run.text[pos++]) : text::NextCodePoint(run.text, pos);
+        const char32_t c =
+            byte < 0x80 ? char32_t(run.text[pos++]) : text::NextCodePoint(run.text, pos);
         if (column >= 0 && column < kMaxPaperCells) {
             if (first < 0) {
                 first = column;

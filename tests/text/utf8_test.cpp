@@ -44,7 +44,8 @@ TEST(Utf8, EncodesWhatItDecodes)
 TEST(Utf8, EncodesEachLengthAndNoSurrogate)
 {
     std::string s;
-    for (char32_t c : {U'A', U'\u00E9', U'\u263A', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
+    for (char32_t c :
+         {U'A', U'\u00E9', U'\u263A', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
         AppendUtf8(s, c);
     }
     EXPECT_EQ(s, "A\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
