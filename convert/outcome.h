@@ -8,6 +8,7 @@
 #include "convert/refusal.h"
 #include "host/gaps/gap.h"
 #include "host/identify.h"
+#include "records/identification.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,8 @@ struct Result {
     // read.
     host::Gaps gaps;
     std::optional<uint64_t> recoveredBytes;
+    // Container: the image's format where PRONOM names one.
+    std::optional<records::FormatFacts> containerFormat;
     // What the reason is about. About the output, the reason is what
     // follows the output's name ("cannot write: No space left on device"),
     // output names it; empty when the caller's own stream was written.
