@@ -2,7 +2,7 @@
 
 #include "host/command_text.h"
 #include "page/tab_columns.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +10,8 @@
 namespace pfs::render::page {
 
 namespace {
+
+using text::NextCodePoint;
 
 // Indentation beyond this many columns is taken as this many: no page is
 // wider than a margin of 255 columns.
@@ -44,7 +46,7 @@ struct Stretch {
 // (an ill-formed sequence as U+FFFD, as every output writes it), so that
 // lines are found and placed by byte spans: one column per code point, and
 // the text of a run appended whole.
-struct Text {
+struct ParagraphText {
     std::string bytes;
     std::vector<Stretch> stretches; // in order, the first at 0
 
@@ -120,9 +122,9 @@ std::vector<std::pair<size_t, size_t>> CommandBytes(const std::string &text, boo
     return ranges;
 }
 
-Text TextOf(const Paragraph &p, bool afterPageBreak)
+ParagraphText TextOf(const Paragraph &p, bool afterPageBreak)
 {
-    Text text;
+    ParagraphText text;
     std::vector<Stretch> pieces;
     for (const Piece &piece : p.pieces) {
         const size_t begin = text.bytes.size();
@@ -292,7 +294,7 @@ void TrimSpaces(std::vector<Run> &runs)
     runs.erase(runs.begin(), runs.begin() + std::ptrdiff_t(first));
 }
 
-Line Place(const Text &text,
+Line Place(const ParagraphText &text,
            const Span &span,
            const std::vector<TabColumn> &tabs,
            const Paragraph &p,
@@ -367,7 +369,7 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
                                  const PageGeometry &geometry,
                                  const BreakOptions &options)
 {
-    const Text text = TextOf(paragraph, options.afterPageBreak);
+    const ParagraphText text = TextOf(paragraph, options.afterPageBreak);
     const int32_t restIndent = Columns(paragraph.format.leftTwips);
     const int32_t firstIndent =
         paragraph.continuation ? restIndent : Columns(paragraph.format.firstLineTwips);
