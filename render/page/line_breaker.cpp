@@ -87,6 +87,15 @@ Break(const std::vector<Cell> &cells, int32_t firstIndent, int32_t restIndent, i
             i = start;
             continue;
         }
+        if (used + 1 > width && indent < width) {
+            // A word longer than the line is broken at the width, as an
+            // office suite and a browser break it. (A line indented past
+            // the width has no room to break in: its word runs over.)
+            spans.push_back(Span{start, i, indent});
+            start = i;
+            indent = restIndent;
+            continue;
+        }
         ++i;
     }
     if (start < cells.size() || spans.empty()) {
@@ -218,7 +227,7 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
                                              [](const Cell &c) { return c.command; });
         // A line's break space is not part of it; an output that keeps the
         // text whole (HTML) puts it back at the line's end.
-        line.brokenAtSpace = span.end < cells.size();
+        line.brokenAtSpace = span.end < cells.size() && cells[span.end].ch == U' ';
         if (!onlyDropped) {
             lines.push_back(std::move(line));
         }
