@@ -1,6 +1,6 @@
 #include "rtf_renderer.h"
 
-#include "page/office_centring.h"
+#include "page/centred_lines.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -172,22 +172,36 @@ void RtfRenderer::OnSubdocEnd()
 std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
                                        const std::vector<page::Line> &lines)
 {
+    std::string s;
+    for (const page::LineGroup &group : page::CentredLineGroups(lines, geometry_)) {
+        s += GroupText(paragraph, lines, group);
+    }
+    return s;
+}
+
+std::string RtfRenderer::GroupText(const Paragraph &paragraph,
+                                   const std::vector<page::Line> &lines,
+                                   const page::LineGroup &group)
+{
     const ParagraphFormat &f = paragraph.format;
     std::string s = "\\pard\\plain\\s0\\f0\\fs24";
     s += AlignmentWord(f.alignment);
-    s += "\\li" + std::to_string(f.leftTwips);
-    const int64_t firstOffset =
-        paragraph.continuation ? 0 : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
+    const bool indented = !page::IndentsIgnored(f.alignment);
+    const int32_t left = indented ? f.leftTwips : 0;
+    s += "\\li" + std::to_string(left);
+    const int64_t firstOffset = paragraph.continuation || !indented
+                                    ? 0
+                                    : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
     s += "\\fi" + std::to_string(firstOffset);
-    if (const int32_t right = page::CentringRightIndentTwips(lines, f.leftTwips, geometry_)) {
-        s += "\\ri" + std::to_string(right);
+    if (group.rightIndentTwips != 0) {
+        s += "\\ri" + std::to_string(group.rightIndentTwips);
     }
     // Exact spacing (a negative \sl): six lines to the inch, as printed. A
     // double-spaced line is a line and a blank one below it: a second \line
     // between its lines, the space below the last (\sa).
     s += "\\sl-" + std::to_string(page::kTwipsPerLine) + "\\slmult0";
-    if (!lines.empty() && lines.back().height > 1) {
-        s += "\\sa" + std::to_string((lines.back().height - 1) * page::kTwipsPerLine);
+    if (group.end > group.begin && lines[group.end - 1].height > 1) {
+        s += "\\sa" + std::to_string((lines[group.end - 1].height - 1) * page::kTwipsPerLine);
     }
     // Stops count from the left margin; one left of it is dropped.
     const int32_t origin = geometry_.fromDocument ? geometry_.LeftMarginTwips() : 0;
@@ -200,7 +214,7 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
         s += std::to_string(at);
     }
     s += '\n';
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = group.begin; i < group.end; ++i) {
         for (const page::Run &run : lines[i].runs) {
             // Each run in a group of its own, so that its attributes end with it.
             std::string words;
@@ -228,7 +242,7 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
             }
             s += '}';
         }
-        if (i + 1 < lines.size()) {
+        if (i + 1 < group.end) {
             // The space the line broke at is left out: an office suite does
             // not let a space hang before a line break, and a full line would
             // not fit with it.

@@ -1,34 +1,59 @@
-// An office suite centres a line exactly in its paragraph's box, while the
-// page model puts a centred line on whole columns, the odd column of an odd
-// leftover to its right (as the laid-out text and the PDF print it). For a
-// paragraph of one centred line with an odd leftover, a right indent of one
-// column makes the suite's centre the model's; the RTF and ODT outputs set
-// it. (A centred paragraph of several lines, or one with a left indent, is
-// left to the suite.)
-#ifndef PFS_RENDER_PAGE_OFFICE_CENTRING_H
-#define PFS_RENDER_PAGE_OFFICE_CENTRING_H
+// An output that aligns lines itself (RTF and ODT in an office suite, HTML
+// in a browser) centres a line exactly within its paragraph's box, while
+// the page model centres a line within the whole text width, ignoring the
+// paragraph's indents, on whole columns, the odd column of an odd leftover
+// to its right (as the laid-out text and the PDF print it). Those outputs
+// therefore give a centred paragraph no indents and cut it into groups of
+// consecutive lines of one parity: a group of lines with an odd leftover
+// gets a right indent of one column, which moves the box's centre half a
+// column left, onto the model's. Other alignments are one group with the
+// paragraph's own indents.
+#ifndef PFS_RENDER_PAGE_CENTRED_LINES_H
+#define PFS_RENDER_PAGE_CENTRED_LINES_H
 
 #include "page/page_geometry.h"
 #include "page/page_model.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace pfs::render::page {
 
-// The right indent in twips for the paragraph of these lines: one column
-// or 0.
-inline int32_t CentringRightIndentTwips(const std::vector<Line> &lines,
-                                        int32_t leftIndentTwips,
-                                        const PageGeometry &geometry)
+struct LineGroup {
+    size_t begin = 0; // [begin, end) of the paragraph's lines
+    size_t end = 0;
+    int32_t rightIndentTwips = 0;
+};
+
+inline std::vector<LineGroup> CentredLineGroups(const std::vector<Line> &lines,
+                                                const PageGeometry &geometry)
 {
-    if (lines.size() != 1 || lines.front().alignment != host::Alignment::Center ||
-        lines.front().runs.empty() || leftIndentTwips != 0) {
-        return 0;
+    if (lines.empty() || lines.front().alignment != host::Alignment::Center) {
+        return {LineGroup{0, lines.size(), 0}};
     }
-    const Line &line = lines.front();
-    const int32_t length = line.EndColumn() - line.runs.front().column;
-    return (geometry.textColumns - length) % 2 != 0 ? kTwipsPerColumn : 0;
+    std::vector<LineGroup> groups;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        int32_t right = groups.empty() ? 0 : groups.back().rightIndentTwips;
+        if (!line.runs.empty()) { // a blank line goes with the group before it
+            const int32_t length = line.EndColumn() - line.runs.front().column;
+            right = (geometry.textColumns - length) % 2 != 0 ? kTwipsPerColumn : 0;
+        }
+        if (groups.empty() || groups.back().rightIndentTwips != right) {
+            groups.push_back(LineGroup{i, i + 1, right});
+        } else {
+            groups.back().end = i + 1;
+        }
+    }
+    return groups;
+}
+
+// Whether the outputs that align lines themselves drop the paragraph's
+// indents: a centred line is placed by the width alone.
+inline bool IndentsIgnored(host::Alignment alignment)
+{
+    return alignment == host::Alignment::Center;
 }
 
 } // namespace pfs::render::page

@@ -117,6 +117,32 @@ Bytes DoubleSpacing()
     return doc.Build(body.Build());
 }
 
+// A narrow page (30 columns): a centred header too long for one line, whose
+// two lines leave an odd and an even number of columns; a right-aligned
+// footer; words longer than the line, broken at the width.
+Bytes NarrowPage()
+{
+    docgen::WriteDocument doc;
+    doc.variant = docgen::WriteVariant::WriteB;
+    doc.leftMargin = 26;
+    doc.rightMargin = 55;
+    doc.header1 = "Report of the bridge works committee of the spring";
+    doc.footer1 = "Filed copy";
+    doc.headerAlign = docgen::kAlignCenter;
+    doc.footerAlign = docgen::kAlignRight;
+    docgen::WriteBody body;
+    body.LineEnd();
+    for (int p = 0; p < 3; ++p) {
+        body.Line("The file is kept at");
+        body.Line("C:\\RECORDS\\COUNTY\\WORKS\\BRIDGE\\MINUTES" + std::to_string(p) + ".DOC");
+        body.Line("with the costs of stone and");
+        body.Line("labour.");
+        body.LineEnd();
+    }
+    body.End();
+    return doc.Build(body.Build());
+}
+
 struct Check {
     const char *file;
     std::function<Bytes()> build;
@@ -130,6 +156,7 @@ int WritePageChecks(const std::filesystem::path &dir)
         {"spaced_table.doc", &SpacedTable},
         {"lone_lines.doc", &LoneLines},
         {"double_spacing.doc", &DoubleSpacing},
+        {"narrow_page.doc", &NarrowPage},
     };
     std::filesystem::create_directories(dir);
     for (const Check &c : checks) {
