@@ -11,7 +11,8 @@ import pytest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 EXAMPLES_DIR = os.path.join(ROOT, "examples")
-EXAMPLES = sorted(os.path.join(EXAMPLES_DIR, f) for f in os.listdir(EXAMPLES_DIR))
+EXAMPLES = sorted(os.path.join(EXAMPLES_DIR, f) for f in os.listdir(EXAMPLES_DIR)
+                  if f.endswith(".doc"))
 BUILD = os.path.abspath(os.path.join(ROOT, os.environ.get("PFSFILTER_BUILD", "build/default")))
 PFSCONV = os.path.join(BUILD, "cli", "pfsconv")
 MAKE_SAMPLES = os.path.join(BUILD, "tools", "pfs_make_samples")

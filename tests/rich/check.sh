@@ -20,7 +20,7 @@ failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 shopt -s nullglob
-examples=(examples/*)
+examples=(examples/*.doc)
 [ ${#examples[@]} -gt 0 ] || { echo "no example documents in examples/"; exit 1; }
 # The real documents of the shared corpus, when it lies beside the tree.
 corpus=${PFS_CORPUS_DIR:-../shared/corpus}
