@@ -88,7 +88,7 @@ std::string Points(int64_t twips)
 
 // The paragraph's style attribute: only what differs from the page's
 // defaults (left aligned, no indentation, single spacing).
-std::string ParagraphStyle(const Paragraph &p)
+std::string ParagraphStyle(const Paragraph &p, const std::vector<page::Line> &lines)
 {
     const ParagraphFormat &f = p.format;
     std::string style;
@@ -105,8 +105,15 @@ std::string ParagraphStyle(const Paragraph &p)
     if (firstOffset != 0) {
         style += "text-indent:" + Points(firstOffset) + ';';
     }
-    if (f.lineSpacingTwips != 240) {
-        style += "line-height:" + Points(f.lineSpacingTwips) + ';';
+    // A line of several line units (double spacing) is a line and blank
+    // units below it, as printed: the line box is the units, and the
+    // paragraph moves up by the half of the extra that a browser puts
+    // above each line.
+    const int32_t height = lines.empty() ? 1 : lines.front().height;
+    if (height != 1) {
+        style += "line-height:" + Points(int64_t{height} * page::kTwipsPerLine) + ';';
+        style +=
+            "position:relative;top:-" + Points(int64_t{height - 1} * page::kTwipsPerLine / 2) + ';';
     }
     return style;
 }
@@ -170,8 +177,10 @@ void AppendRun(std::string &s, const page::Run &run)
 }
 
 // A paragraph's lines, each ended by a <br> but the last; the space each
-// line broke at is kept at its end. The indentation and alignment are the
-// paragraph's CSS, so only the text goes out.
+// line broke at is kept at the end of a left-aligned line (on a centred or
+// right-aligned one it would take a column: white-space: pre does not let
+// it hang). The indentation and alignment are the paragraph's CSS, so only
+// the text goes out.
 void AppendLines(std::string &s, const std::vector<page::Line> &lines)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -179,7 +188,9 @@ void AppendLines(std::string &s, const std::vector<page::Line> &lines)
             AppendRun(s, run);
         }
         if (i + 1 < lines.size()) {
-            s += lines[i].brokenAtSpace ? " <br>" : "<br>";
+            const bool keepSpace =
+                lines[i].brokenAtSpace && lines[i].alignment == host::Alignment::Left;
+            s += keepSpace ? " <br>" : "<br>";
         }
     }
 }
@@ -289,7 +300,7 @@ void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
     }
     std::string &s = paragraph.inSubdoc ? Sink() : text_;
     s += "<p";
-    const std::string style = ParagraphStyle(paragraph);
+    const std::string style = ParagraphStyle(paragraph, lines);
     if (!style.empty()) {
         s += " style=\"" + style + "\"";
     }
