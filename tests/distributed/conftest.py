@@ -141,7 +141,8 @@ def make_corpus(root, files, seed=7):
     samples = root.parent / (root.name + "-samples")
     samples.mkdir(exist_ok=True)
     subprocess.run([MAKE_SAMPLES, str(samples)], check=True, stdout=subprocess.DEVNULL)
-    bases = sorted([os.path.join(EXAMPLES, f) for f in os.listdir(EXAMPLES)]
+    bases = sorted([os.path.join(EXAMPLES, f) for f in os.listdir(EXAMPLES)
+                    if f.endswith(".doc")]
                    + [str(samples / f) for f in os.listdir(samples)])
     contents = [(os.path.basename(b), open(b, "rb").read()) for b in bases]
     rng = random.Random(seed)
