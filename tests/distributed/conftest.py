@@ -21,6 +21,13 @@ PFSCONV = os.path.join(BUILD, "cli", "pfsconv")
 MAKE_SAMPLES = os.path.join(BUILD, "tools", "pfs_make_samples")
 FAKE_MODULE = os.path.join(BUILD, "tests", "host", "libpfs_fake_module.so")
 EXAMPLES = os.path.join(ROOT, "examples")
+
+
+def example_names():
+    """The example documents' names (examples/ holds a README too)."""
+    return sorted(f for f in os.listdir(EXAMPLES) if f.endswith(".doc"))
+
+
 # How long a process gets to end after SIGTERM before SIGKILL.
 STOP_SECONDS = 10
 
@@ -141,8 +148,7 @@ def make_corpus(root, files, seed=7):
     samples = root.parent / (root.name + "-samples")
     samples.mkdir(exist_ok=True)
     subprocess.run([MAKE_SAMPLES, str(samples)], check=True, stdout=subprocess.DEVNULL)
-    bases = sorted([os.path.join(EXAMPLES, f) for f in os.listdir(EXAMPLES)
-                    if f.endswith(".doc")]
+    bases = sorted([os.path.join(EXAMPLES, f) for f in example_names()]
                    + [str(samples / f) for f in os.listdir(samples)])
     contents = [(os.path.basename(b), open(b, "rb").read()) for b in bases]
     rng = random.Random(seed)
