@@ -40,6 +40,22 @@ void AppendUnit(std::string &out, int32_t unit)
     out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(unit))) + '?';
 }
 
+// The look the PDF gives the unnamed flags, as far as RTF has words for it:
+// 0x04 a dotted underline (the underline takes its place where both are
+// on), 0x10 a light grey shading (colour 2); RTF has no line above for
+// 0x08, which keeps its style alone.
+std::string FlagLook(AttributeSet set)
+{
+    std::string words;
+    if (Has(set, host::Attribute::Flag04) && !Has(set, host::Attribute::Underline)) {
+        words += "\\uld";
+    }
+    if (Has(set, host::Attribute::Flag10)) {
+        words += "\\chcbpat2";
+    }
+    return words;
+}
+
 std::string_view AlignmentWord(host::Alignment a)
 {
     switch (a) {
@@ -102,7 +118,7 @@ void RtfRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     // written for.
     std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
                     "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
-                    "{\\colortbl;\\red119\\green119\\blue119;}\n"
+                    "{\\colortbl;\\red119\\green119\\blue119;\\red217\\green217\\blue217;}\n"
                     "{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
                     "{\\*\\cs10\\additive\\f0\\fs24 Default Paragraph Font;}";
     for (int flags = 1; flags <= 7; ++flags) {
@@ -223,6 +239,7 @@ std::string RtfRenderer::GroupText(const Paragraph &paragraph,
             }
             if (const int flags = UnnamedFlags(run.attributes); flags != 0) {
                 words += "\\cs" + std::to_string(kFirstFlagStyle + flags);
+                words += FlagLook(run.attributes);
             }
             if (Has(run.attributes, host::Attribute::Bold)) {
                 words += "\\b";

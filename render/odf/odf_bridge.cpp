@@ -54,9 +54,9 @@ std::string DecimalChar(char32_t c)
     return s;
 }
 
-// The three attributes the formats do not name have no look to give them;
-// they travel as character styles named after their flags, which a reader
-// of the document can see and give a look of its own.
+// The three attributes the formats do not name travel as character styles
+// named after their flags, which a reader of the document can see and give
+// a look of its own; they carry the look the PDF gives them.
 std::string UnnamedStyleName(uint8_t attributes)
 {
     std::string name = "PFS";
@@ -92,6 +92,25 @@ RVNGPropertyList SpanProps(uint8_t attributes)
     }
     if ((attributes & kUnnamedFlags) != 0) {
         p.insert("style:display-name", UnnamedStyleName(attributes).c_str());
+    }
+    // The look the PDF gives them: 0x04 a dotted line below (the underline
+    // takes its place where both are on), 0x08 a line above, 0x10 a light
+    // grey shading.
+    if ((attributes & Bit(host::Attribute::Flag04)) != 0 &&
+        (attributes & Bit(host::Attribute::Underline)) == 0) {
+        p.insert("style:text-underline-type", "single");
+        p.insert("style:text-underline-style", "dotted");
+        p.insert("style:text-underline-width", "auto");
+        p.insert("style:text-underline-color", "font-color");
+    }
+    if ((attributes & Bit(host::Attribute::Flag08)) != 0) {
+        p.insert("style:text-overline-type", "single");
+        p.insert("style:text-overline-style", "solid");
+        p.insert("style:text-overline-width", "auto");
+        p.insert("style:text-overline-color", "font-color");
+    }
+    if ((attributes & Bit(host::Attribute::Flag10)) != 0) {
+        p.insert("fo:background-color", "#d9d9d9");
     }
     return p;
 }

@@ -48,7 +48,9 @@
             let underlined = false;
             const flags = new Set();
             for (let e = parent; e && e !== p.parentElement; e = e.parentElement) {
-                if (getComputedStyle(e).textDecorationLine.includes("underline")) underlined = true;
+                // Flag 0x04's dotted line below is not the underline.
+                if (!e.classList.contains("flag04") &&
+                    getComputedStyle(e).textDecorationLine.includes("underline")) underlined = true;
                 for (const f of ["flag04", "flag08", "flag10"]) if (e.classList.contains(f)) flags.add(f);
             }
             if (underlined) attributes.push("underline");
@@ -343,6 +345,19 @@
         });
         same("body", "element count", elements.length, k);
         same("body", "page breaks", main.querySelectorAll("hr.page-break").length, pageBreaks);
+        // The unnamed flags look as in the PDF: 0x04 a dotted line below,
+        // 0x08 a line above, 0x10 a grey shading.
+        const looks = {
+            flag04: s => s.textDecorationLine.includes("underline") && s.textDecorationStyle === "dotted",
+            flag08: s => s.boxShadow !== "none",
+            flag10: s => s.backgroundColor !== "rgba(0, 0, 0, 0)" && s.backgroundColor !== "transparent",
+        };
+        for (const [flag, shows] of Object.entries(looks)) {
+            for (const e of article.querySelectorAll("." + flag)) {
+                ++checks;
+                if (!shows(getComputedStyle(e))) fail("flag", flag + " '" + e.textContent + "' has no look of its own");
+            }
+        }
         // Embedded commands stand in a style of their own, grey.
         for (const c of article.querySelectorAll("span.command")) {
             ++checks;

@@ -119,7 +119,8 @@ Bytes DoubleSpacing()
 
 // A narrow page (30 columns): a centred header too long for one line, whose
 // two lines leave an odd and an even number of columns; a right-aligned
-// footer; words longer than the line, broken at the width.
+// footer; words longer than the line, broken at the width; the three
+// unnamed attributes (0x04, 0x08 and 0x10 of the attribute byte).
 Bytes NarrowPage()
 {
     docgen::WriteDocument doc;
@@ -135,8 +136,13 @@ Bytes NarrowPage()
     for (int p = 0; p < 3; ++p) {
         body.Line("The file is kept at");
         body.Line("C:\\RECORDS\\COUNTY\\WORKS\\BRIDGE\\MINUTES" + std::to_string(p) + ".DOC");
-        body.Line("with the costs of stone and");
-        body.Line("labour.");
+        body.Text("with the ")
+            .Styled("costs", 0x04)
+            .Text(" of ")
+            .Styled("stone", 0x08)
+            .Text(" and")
+            .LineEnd();
+        body.Styled("labour", 0x10).Text(".").LineEnd();
         body.LineEnd();
     }
     body.End();
