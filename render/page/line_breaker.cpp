@@ -262,6 +262,7 @@ Break(const std::string &text, bool ascii, int32_t firstIndent, int32_t restInde
             start = i;
             indent = restIndent;
             count = 0;
+            lineStart = true;
             continue;
         }
         ++i;
