@@ -165,7 +165,7 @@ def test_a_rerun_takes_its_dead_predecessors_outputs(tmp_path, skip_existing):
     journal.write_intent(folder, 30, b"gone-1-1", [os.fsencode(out / "1.txt")])
     done = task.run_task(_spec(folder, src, out, 3, skip_existing=skip_existing))
     outcomes = [r["outcome"] for r in done["records"]]
-    assert outcomes == ["converted", "converted", "skipped" if skip_existing else "failed"]
+    assert outcomes == ["converted", "converted", "converted" if skip_existing else "failed"]
     assert (out / "0.txt").read_text() == (out / "1.txt").read_text() != \
         "the predecessor's output\n"
     assert (out / "2.txt").read_text() == "the user's own file\n"

@@ -109,6 +109,10 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                     spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
                             "options": options, "force": force, "skip_existing": skip_existing,
                             "timeout": timeout,
+                            # Its last records settle the documents of
+                            # existing outputs with skip_existing.
+                            "report": None if report is None else
+                            os.fsdecode(os.path.abspath(report)),
                             "entries": [{"path": os.path.abspath(e.path),
                                          "output": os.path.abspath(e.output), "size": e.size}
                                         for e in task.entries]}
