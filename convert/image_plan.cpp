@@ -216,7 +216,9 @@ WalkNested(BatchItem item, ImageSource &source, const fs::path &reader, const Pl
     std::string error;
     const host::InputLimits limits;
     std::shared_ptr<TemporaryCopy> copy;
-    if (source.Read(*item.inner, limits.maxBytes, bytes, error, options.stop) &&
+    // One longer than a document may be is not read to find out.
+    if (item.inner->size <= limits.maxBytes &&
+        source.Read(*item.inner, limits.maxBytes, bytes, error, options.stop) &&
         bytes.size() == item.inner->size) {
         copy = CopyToTemporary(bytes);
     }
