@@ -1,6 +1,7 @@
 #include "convert/batch_run.h"
 
 #include "convert/convert_file.h"
+#include "convert/discarding_output.h"
 #include "convert/exit_status.h"
 #include "convert/input_files.h"
 #include "convert/job_folder.h"
@@ -246,8 +247,11 @@ class Runner {
             if (IsInput(item.output)) {
                 return Refused(Refusal::IsInput, item.output, item.format);
             }
-            if (options_.skipExisting || !options_.force) {
-                return Refused(Refusal::Exists, item.output, item.format, options_.skipExisting);
+            if (options_.skipExisting) {
+                return Settled(item);
+            }
+            if (!options_.force) {
+                return Refused(Refusal::Exists, item.output, item.format);
             }
         }
         if (!options_.temporaries.empty()) {
@@ -277,12 +281,37 @@ class Runner {
         if (result.refusal == Refusal::Exists && options_.skipExisting) {
             // Another run published it after this one planned: it exists,
             // which is what --skip-existing asks for.
-            result = Refused(Refusal::Exists, item.output, item.format, true);
+            result = Settled(item);
         }
         if (!result.format) {
             result.format = item.format;
         }
         return result;
+    }
+
+    // The result of a document whose output exists, left alone: what the
+    // document is, so that a rerun records a damaged document damaged as
+    // the first run did, and a record says what is on disk. The outcome an
+    // earlier run recorded, when the caller knows it; else the document is
+    // read again into nothing (an empty temporary tells the converter).
+    Result Settled(const BatchItem &item)
+    {
+        std::optional<Result> result;
+        if (options_.earlier) {
+            result = options_.earlier(item);
+        }
+        if (!result) {
+            DiscardingOutput discarded;
+            std::ostream none(&discarded);
+            result = convert_(item, none, fs::path(), stop_);
+        }
+        if (result->outcome == Outcome::Converted) {
+            result->reason = kOutputExistsMessage;
+        }
+        if (!result->format) {
+            result->format = item.format;
+        }
+        return *result;
     }
 
     void Count(const BatchItem &item, const Result &result)
