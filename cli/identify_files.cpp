@@ -1,7 +1,6 @@
 #include "cli/identify_files.h"
 
 #include "cli/exit_codes.h"
-#include "cli/identify_json.h"
 #include "cli/identify_walk.h"
 #include "cli/report.h"
 #include "cli/version_text.h"
@@ -13,6 +12,7 @@
 #include "host/stream.h"
 #include "records/droid_csv.h"
 #include "records/family_facts.h"
+#include "records/identify_json.h"
 #include "records/name_encoding.h"
 #include "records/siegfried_json.h"
 #include "records/utc_time.h"
@@ -304,13 +304,13 @@ void FormatLine(std::ostream &out,
                 const std::optional<host::Format> &format)
 {
     if (json) {
-        out << (format ? IdentifyJsonLine(input, format->id, format->name)
-                       : IdentifyJsonNotPfs(input))
+        out << (format ? records::IdentifyJsonLine(input, format->id, format->name)
+                       : records::IdentifyJsonNotPfs(input))
             << '\n';
-    } else if (format) {
-        out << shown << ": " << format->name << " (" << format->id << ")\n";
     } else {
-        out << shown << ": not a PFS document\n";
+        out << (format ? records::IdentifyPlainLine(shown, format->id, format->name)
+                       : records::IdentifyPlainNotPfs(shown))
+            << '\n';
     }
 }
 
@@ -323,7 +323,7 @@ void ImageLine(std::ostream &out,
                const convert::BatchItem &image)
 {
     if (json) {
-        out << IdentifyJsonImage(input, image.containerFormat, image.fileSystems) << '\n';
+        out << records::IdentifyJsonImage(input, image.containerFormat, image.fileSystems) << '\n';
     } else if (image.containerFormat) {
         out << shown << ": " << image.containerFormat->name << " (" << *image.containerFormat->puid
             << ")\n";
@@ -360,7 +360,7 @@ int InnerLines(std::ostream &out, bool json, const convert::ImageWalk &walk)
         if (const std::string error = InnerError(item); !error.empty()) {
             ReportShown(name, error);
             if (json) {
-                out << IdentifyJsonError(name, error) << '\n';
+                out << records::IdentifyJsonError(name, error) << '\n';
             }
             status = kExitFileFailed;
             continue;
@@ -411,7 +411,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
         }
         if (!error.empty()) {
             if (json) {
-                out << IdentifyJsonError(input, error) << '\n';
+                out << records::IdentifyJsonError(input, error) << '\n';
             }
             continue;
         }
@@ -431,7 +431,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
         if (!walk->image.planError.empty()) {
             ReportFile(input, walk->image.planError);
             if (json) {
-                out << IdentifyJsonError(input, walk->image.planError) << '\n';
+                out << records::IdentifyJsonError(input, walk->image.planError) << '\n';
             }
             status = kExitFileFailed;
             continue;

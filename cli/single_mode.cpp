@@ -3,12 +3,12 @@
 #include "cli/exit_codes.h"
 #include "cli/report.h"
 #include "cli/run_report.h"
-#include "cli/stdout_documents.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
 #include "convert/image_plan.h"
 #include "convert/input_files.h"
 #include "convert/interruption.h"
+#include "convert/stdout_documents.h"
 #include "digest/digest_output.h"
 
 #include <chrono>
@@ -157,7 +157,7 @@ class SingleRun {
     const host::Module &module_;
     const Options &options_;
     const bool toFile_;
-    StdoutDocuments documents_;
+    convert::StdoutDocuments documents_;
     std::ostream &out_;
     RunReport *report_;
 };

@@ -262,7 +262,7 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
         }
         total += uint64_t(n);
         if (!limits.headOnly && total > limits.maxBytes) {
-            return fail({Status::InputTooLarge, "more than " + SizeText(limits.maxBytes)});
+            return fail(InputTooLarge(limits));
         }
         if (file < 0 && bytes.size() + size_t(n) > kSpoolInMemory) {
             file = TemporaryFile();
@@ -292,6 +292,11 @@ Result Spool(int fd, const InputLimits &limits, std::unique_ptr<Stream> &stream)
 }
 
 } // namespace
+
+Result InputTooLarge(const InputLimits &limits)
+{
+    return {Status::InputTooLarge, "more than " + SizeText(limits.maxBytes)};
+}
 
 namespace {
 

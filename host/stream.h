@@ -109,6 +109,11 @@ struct InputLimits {
     std::optional<uint32_t> headOnly;
 };
 
+// What reading more than limits.maxBytes of a pipe or a device is: the
+// failure OpenInput gives, which a host reading such an input itself (the
+// Node command) gives alike.
+Result InputTooLarge(const InputLimits &limits);
+
 // The bytes kept in memory before the copy moves to a temporary file.
 inline constexpr uint64_t kSpoolInMemory = uint64_t{1} << 20;
 // A regular file up to this size is read whole when it is opened, with one

@@ -7,6 +7,8 @@
 //   2. every input of a fuzz corpus (each one's control bytes cut off), in
 //      this one process: the native outcome, message and output, and never
 //      a trap;
+//      several inputs on one standard output, hostile names, a FIFO, and
+//      pipes and devices bounded by --max-input, as the native command;
 //   3. a large document, read in pieces of at most 64 KiB, with the
 //      module's memory staying small: the native text.
 //
@@ -128,6 +130,48 @@ async function main() {
     const native = spawnSync(args.pfsconv, ['-t', 'html', '-'], {input: stdin});
     check(Buffer.compare(wasm.stdout, native.stdout) === 0 && wasm.status === native.status,
           'standard input: the output differs');
+  }
+
+  // Several inputs on standard output (JSON Lines, U+001C between the
+  // others), names that would reach the terminal as commands or forge a
+  // second line, a FIFO given as FILE, and pipes and devices past
+  // --max-input: the bytes, messages and exit status of the native command.
+  if (args.docs.length >= 2) {
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-stdout-'));
+    try {
+      const clear = path.join(scratch, '\x1b[2J.doc');
+      const forged = path.join(scratch, 'a.txt\n' + path.basename(args.docs[0]) + ': PFS: Write B (1)');
+      fs.copyFileSync(args.docs[1], clear);
+      fs.writeFileSync(forged, 'a line of text\n');
+      const fifo = path.join(scratch, 'fifo.doc');
+      check(spawnSync('mkfifo', [fifo]).status === 0, 'mkfifo');
+      const same = (what, wasm, native) => {
+        check(Buffer.compare(wasm.stdout, native.stdout) === 0, `${what}: the output differs`);
+        check(wasm.stderr.toString() === native.stderr.toString(),
+              `${what}: "${wasm.stderr}" / "${native.stderr}"`);
+        check(wasm.status === native.status, `${what}: exit ${wasm.status} / ${native.status}`);
+      };
+      const both = (options, spawnOptions = {}) => {
+        const what = options.join(' ');
+        same(what, spawnSync(process.execPath, [command, ...options], spawnOptions),
+             spawnSync(args.pfsconv, options, spawnOptions));
+      };
+      for (const type of ['text', 'json', 'html']) {
+        both(['-t', type, args.docs[0], forged, clear, args.docs[1]]);
+      }
+      both(['--identify', args.docs[0], clear, forged]);
+      const bytes = fs.readFileSync(args.docs[0]);
+      both(['--max-input', '1K', '-t', 'text', '-'], {input: bytes});
+      both(['--max-input', '1M', '-t', 'text', '/dev/zero']);
+      both(['--max-input', String(bytes.length), '-t', 'text', '-'], {input: bytes});
+      // The FIFO's writer runs beside each command.
+      const fifoRuns = [[process.execPath, command], [args.pfsconv]].map((cmd) => spawnSync(
+        'bash', ['-c', 'cat "$1" > "$2" & shift 2; "$@"', 'fifo', args.docs[0], fifo, ...cmd, '-t', 'html', fifo]));
+      same('a FIFO given as FILE', fifoRuns[0], fifoRuns[1]);
+      check(fifoRuns[1].stdout.length > 0, 'a FIFO given as FILE: the native command wrote nothing');
+    } finally {
+      fs.rmSync(scratch, {recursive: true, force: true});
+    }
   }
 
   // A reader that fails (a file gone) or throws: a failed read, and the

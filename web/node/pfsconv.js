@@ -1,14 +1,17 @@
 #!/usr/bin/env node
 // pfsconv on the WebAssembly module, for Node:
-//   node pfsconv.js [-t TYPE] [--no-header-footer] FILE...
+//   node pfsconv.js [-t TYPE] [--no-header-footer] [--max-input SIZE] FILE...
 //   node pfsconv.js --identify FILE...
-// The output goes to standard output as the native pfsconv writes it there;
-// a file that fails is reported as "PATH: reason" on standard error and
-// makes the exit status 1; a wrong command line gives 2. Each option the
-// module lists is taken as the native converter spells it: headerFooter
-// (on by default) as --no-header-footer, a switch that is off by default as
-// --NAME (--drop-commands, --layout), a value as --NAME VALUE
-// (--codepage 850).
+// The output goes to standard output as the native pfsconv writes it there
+// (several documents as JSON Lines, or with a line of U+001C between them);
+// a file that fails is reported as "PATH: reason" on standard error, the
+// name escaped as pfsconv escapes it, and makes the exit status 1; a wrong
+// command line gives 2. A FIFO, a device and standard input ("-") are read
+// whole first, up to --max-input bytes (256M by default, 0: no limit). Each
+// option the module lists is taken as the native converter spells it:
+// headerFooter (on by default) as --no-header-footer, a switch that is off
+// by default as --NAME (--drop-commands, --layout), a value as --NAME VALUE
+// (--codepage 850). The messages, lines and separators are the module's.
 'use strict';
 
 const fs = require('fs');
@@ -38,9 +41,19 @@ function optionValue(option, flag, text) {
   return value;
 }
 
+// A number of bytes with an optional K, M or G (powers of 1024), as
+// pfsconv's --max-input takes it.
+function sizeValue(flag, text) {
+  const m = /^(\d+)\s*(?:([kmgt])i?)?b?$/i.exec(text);
+  if (!m) usage('Could not convert: ' + flag + ' = ' + text);
+  const scale = {'': 1, k: 2 ** 10, m: 2 ** 20, g: 2 ** 30, t: 2 ** 40}[(m[2] || '').toLowerCase()];
+  return Number(m[1]) * scale;
+}
+
 function parse(argv, capabilities) {
   const request = {type: 'text'};
   const inputs = [];
+  let maxInput = capabilities.maxInput;
   let identify = false;
   const flags = new Map();
   for (const option of capabilities.options) {
@@ -61,6 +74,9 @@ function parse(argv, capabilities) {
       request.type = arg.slice(7);
     } else if (arg === '--identify') {
       identify = true;
+    } else if (arg === '--max-input') {
+      if (i + 1 >= argv.length) usage(arg + ' needs a value');
+      maxInput = sizeValue(arg, argv[++i]);
     } else if (flags.has(arg)) {
       const {option, value} = flags.get(arg);
       if (value === null) {
@@ -81,7 +97,7 @@ function parse(argv, capabilities) {
     usage('no output type ' + request.type + ' (' +
           capabilities.types.map((t) => t.name).join(', ') + ')');
   }
-  return {request, inputs, identify};
+  return {request, inputs, identify, maxInput};
 }
 
 // Writes all of bytes to a descriptor, waiting out a full pipe.
@@ -96,18 +112,55 @@ function writeAll(fd, bytes) {
   }
 }
 
-// A reader over a file descriptor, or over bytes already read (stdin).
-function openInput(input) {
-  if (input === '-') {
-    const bytes = fs.readFileSync(0);
-    return {size: bytes.length, readAt: (offset, size) => bytes.subarray(offset, offset + size),
-            close() {}};
+// The bytes of a FIFO, a device or standard input, read whole: at most
+// limit bytes (0: no limit), as the native converter copies such an input
+// before the filter sees it.
+function readStream(fd, limit) {
+  const pieces = [];
+  let total = 0;
+  const piece = Buffer.alloc(64 * 1024);
+  for (;;) {
+    let got;
+    try {
+      got = fs.readSync(fd, piece, 0, piece.length, null);
+    } catch (e) {
+      if (e.code === 'EAGAIN') continue;
+      throw e;
+    }
+    if (got === 0) break;
+    total += got;
+    if (limit !== 0 && total > limit) return null;
+    pieces.push(Buffer.from(piece.subarray(0, got)));
   }
-  const fd = fs.openSync(input, 'r');
+  return Buffer.concat(pieces, total);
+}
+
+function bytesReader(bytes) {
+  return {size: bytes.length, readAt: (offset, size) => bytes.subarray(offset, offset + size),
+          close() {}};
+}
+
+// A reader over a file: a regular one where it lies, any other read whole
+// first (readStream); null with the reason when it cannot be read.
+function openInput(input, limit, converter) {
+  const refused = (reason) => Object.assign(new Error(reason), {line: converter.message(input, reason)});
+  const fd = input === '-' ? 0 : fs.openSync(input, 'r');
   const stat = fs.fstatSync(fd);
   if (stat.isDirectory()) {
     fs.closeSync(fd);
-    throw Object.assign(new Error('is a folder'), {reason: 'is a folder (use -r)'});
+    throw refused('is a folder (use -r)');
+  }
+  if (!stat.isFile()) {
+    let bytes;
+    try {
+      bytes = readStream(fd, limit);
+    } finally {
+      if (fd !== 0) fs.closeSync(fd);
+    }
+    if (bytes === null) {
+      throw Object.assign(new Error('too large'), {line: converter.tooLarge(input, limit)});
+    }
+    return bytesReader(bytes);
   }
   let buffer = Buffer.alloc(64 * 1024);
   return {
@@ -117,7 +170,7 @@ function openInput(input) {
       const got = fs.readSync(fd, buffer, 0, size, offset);
       return buffer.subarray(0, got);
     },
-    close() { fs.closeSync(fd); },
+    close() { if (fd !== 0) fs.closeSync(fd); },
   };
 }
 
@@ -129,21 +182,22 @@ function systemMessage(error) {
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
-function report(input, reason) {
-  process.stderr.write(input + ': ' + reason + '\n');
+function report(line) {
+  process.stderr.write(line + '\n');
 }
 
 async function main() {
   const wasmBinary = fs.readFileSync(path.join(__dirname, 'pfs-core.wasm'));
   const converter = new Converter(await createPfsModule({wasmBinary}));
-  const {request, inputs, identify} = parse(process.argv.slice(2), converter.capabilities());
+  const {request, inputs, identify, maxInput} =
+    parse(process.argv.slice(2), converter.capabilities());
   let status = 0;
   for (const input of inputs) {
     let file;
     try {
-      file = openInput(input);
+      file = openInput(input, maxInput, converter);
     } catch (e) {
-      report(input, e.reason || 'cannot open: ' + systemMessage(e));
+      report(e.line || converter.message(input, 'cannot open: ' + systemMessage(e)));
       status = 1;
       continue;
     }
@@ -151,20 +205,21 @@ async function main() {
       if (identify) {
         const id = converter.identify(file.readAt, file.size, input);
         if (id.error) {
-          report(input, id.error);
+          report(converter.message(input, id.error));
           status = 1;
         } else {
-          writeAll(1, Buffer.from(input + ': ' +
-                                  (id.pfs ? id.format + ' (' + id.formatId + ')'
-                                          : 'not a PFS document') + '\n'));
+          writeAll(1, Buffer.from(id.line + '\n'));
         }
         continue;
       }
-      const asked = Object.assign({}, request,
-                                  {title: input === '-' ? '' : path.basename(input)});
+      const asked = Object.assign({}, request, {
+        title: input === '-' ? '' : path.basename(input),
+        name: input,
+        sharedStdout: inputs.length > 1,
+      });
       const result = converter.convert(file.readAt, file.size, asked, (bytes) => writeAll(1, bytes));
       if (result.outcome !== 'converted') {
-        report(input, result.reason);
+        if (result.message) report(result.message);
         status = 1;
       }
     } finally {

@@ -48,7 +48,22 @@
     return JSON.parse(this.module.ccall('pfs_capabilities', 'string', [], []));
   };
 
-  // The document's identification, as `pfsconv --identify --json` gives it.
+  // pfsconv's message line about the file name, "PATH: reason" (the name
+  // escaped as pfsconv escapes it).
+  Converter.prototype.message = function (name, reason) {
+    return JSON.parse(this.module.ccall('pfs_file_message', 'string', ['string', 'string'],
+                                        [name, reason])).line;
+  };
+
+  // pfsconv's message line about a pipe, a device or standard input longer
+  // than limit bytes.
+  Converter.prototype.tooLarge = function (name, limit) {
+    return JSON.parse(this.module.ccall('pfs_input_too_large', 'string', ['string', 'number'],
+                                        [name, limit])).line;
+  };
+
+  // The document's identification, as `pfsconv --identify --json` gives it,
+  // with pfsconv --identify's plain line as "line".
   Converter.prototype.identify = function (readAt, size, name) {
     this.reader = readAt;
     try {
@@ -59,7 +74,9 @@
     }
   };
 
-  // request: {type, title, and the options pfs_capabilities() lists}.
+  // request: {type, title, and the options pfs_capabilities() lists; for
+  // the Node command the input's name (the answer's "message") and
+  // sharedStdout (several documents on one standard output)}.
   // sink(Uint8Array) takes each piece of the output; progress(position) is
   // told how far the reads have got.
   Converter.prototype.convert = function (readAt, size, request, sink, progress) {

@@ -1,21 +1,27 @@
 // The module's interface to JavaScript: what the build offers, a
-// document's identification, and one conversion. Every answer is a JSON
-// text that stays valid until the next call. The document itself is read
-// through Module.pfsRead (js_stream.h), the output goes to Module.pfsWrite
-// (js_output.h), and Module.pfsProgress(position) hears how far a
-// conversion has read.
-#include "cli/identify_json.h"
+// document's identification, one conversion, and the messages of the Node
+// command. Every answer is a JSON text that stays valid until the next
+// call. The document itself is read through Module.pfsRead (js_stream.h),
+// the output goes to Module.pfsWrite (js_output.h), and
+// Module.pfsProgress(position) hears how far a conversion has read.
 #include "convert/conversion.h"
+#include "convert/job_options.h"
+#include "convert/printable.h"
+#include "convert/stdout_documents.h"
 #include "host/identify.h"
 #include "host/module.h"
 #include "js_output.h"
 #include "js_stream.h"
+#include "records/identify_json.h"
+#include "records/name_encoding.h"
 #include "render/output_types.h"
 #include "render_request.h"
 
 #include <emscripten.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sstream>
 
 EM_JS(void, pfs_js_progress, (double position), {
     if (Module.pfsProgress) {
@@ -49,6 +55,24 @@ const pfs::host::Module *LinkedModule(std::string &why)
 // How far the reads have got, told at most once per 256 KiB of input.
 constexpr uint64_t kProgressStep = 256 * 1024;
 
+// pfsconv's message line about a file, "PATH: reason": the path escaped,
+// the reason printable, so that one message is one line and a name cannot
+// reach the terminal as a command.
+std::string FileLine(std::string_view name, std::string_view reason)
+{
+    return pfs::records::EscapedName(name) + ": " + pfs::convert::Printable(reason);
+}
+
+// The documents of the Node command that share its standard output, told
+// apart as pfsconv tells them: made by the first conversion that asks for
+// it, for the module's life (one run of the command).
+struct SharedStdout {
+    explicit SharedStdout(bool jsonLines) : documents(out, jsonLines, true) {}
+    pfs::web::JsOutputBuffer buffer;
+    std::ostream out{&buffer};
+    pfs::convert::StdoutDocuments documents;
+};
+
 } // namespace
 
 extern "C" {
@@ -60,7 +84,11 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_capabilities()
         types.push_back(
             {{"name", type.name}, {"summary", type.summary}, {"extension", type.extension}});
     }
-    return Answer({{"types", types}, {"options", pfs::web::RenderOptionsOffered()}});
+    // The most bytes the Node command takes from a pipe, a device or
+    // standard input unless --max-input says otherwise.
+    return Answer({{"types", types},
+                   {"options", pfs::web::RenderOptionsOffered()},
+                   {"maxInput", pfs::convert::JobOptions{}.maxInput}});
 }
 
 // The document of size bytes, as `pfsconv --identify --json` names it.
@@ -72,15 +100,36 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_identify(double size, const char *name)
         return Answer(
             {{"path", name}, {"error", pfs::host::Describe(pfs::host::Status::ReadFailed)}});
     }
-    std::string line = format ? pfs::cli::IdentifyJsonLine(name, format->id, format->name)
-                              : pfs::cli::IdentifyJsonNotPfs(name);
-    answer = line;
-    return answer.c_str();
+    json reply = json::parse(format ? pfs::records::IdentifyJsonLine(name, format->id, format->name)
+                                    : pfs::records::IdentifyJsonNotPfs(name));
+    // pfsconv --identify's plain line.
+    const std::string shown = pfs::records::EscapedName(name);
+    reply["line"] = format ? pfs::records::IdentifyPlainLine(shown, format->id, format->name)
+                           : pfs::records::IdentifyPlainNotPfs(shown);
+    return Answer(reply);
+}
+
+// pfsconv's message about the file name: {"line": "PATH: reason"}.
+EMSCRIPTEN_KEEPALIVE const char *pfs_file_message(const char *name, const char *reason)
+{
+    return Answer({{"line", FileLine(name, reason)}});
+}
+
+// What a pipe, a device or standard input longer than limit bytes is, as
+// pfsconv says it of the file name: {"line": "PATH: reason"}.
+EMSCRIPTEN_KEEPALIVE const char *pfs_input_too_large(const char *name, double limit)
+{
+    return pfs_file_message(
+        name, pfs::host::InputTooLarge({.maxBytes = uint64_t(limit)}).Message().c_str());
 }
 
 // Converts the document of size bytes as the request (render_request.h)
 // says, with the conversion core. The answer: {"outcome" (OutcomeName()),
-// "reason", "damageOffset", "formatId", "format", "written"}.
+// "reason", "damageOffset", "formatId", "format", "written"}, and with the
+// request's "name" (the input as the Node command was given it) pfsconv's
+// "message" line, or null. With "sharedStdout": true the document is one of
+// several on standard output, written whole after the one before it as
+// pfsconv writes them (JSON Lines, or U+001C between documents).
 EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double size)
 {
     json request = json::parse(requestText, nullptr, false);
@@ -89,20 +138,29 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
     if (!pfs::web::ParseRenderRequest(request, parsed, why)) {
         return Answer({{"outcome", "failed"}, {"reason", why}});
     }
-    pfs::convert::Job job;
-    job.type = pfs::render::FindOutputType(parsed.type);
-    if (job.type == nullptr) {
+    const pfs::render::OutputType *type = pfs::render::FindOutputType(parsed.type);
+    if (type == nullptr) {
         return Answer({{"outcome", "failed"}, {"reason", "no output type " + parsed.type}});
     }
-    job.render = parsed.options;
+    pfs::convert::Job job = pfs::convert::JobOf(parsed.options, *type);
     const pfs::host::Module *module = LinkedModule(why);
     if (module == nullptr) {
         return Answer({{"outcome", "failed"}, {"reason", why}});
     }
 
+    const auto name = request.find("name");
+    const auto shared = request.find("sharedStdout");
+    static std::unique_ptr<SharedStdout> sharedStdout;
+    if (shared != request.end() && shared->is_boolean() && shared->get<bool>() && !sharedStdout) {
+        sharedStdout = std::make_unique<SharedStdout>(type->name == std::string_view("json"));
+    }
+    const bool buffered = shared != request.end() && sharedStdout;
+
     pfs::web::JsStream stream{uint64_t(size)};
     pfs::web::JsOutputBuffer buffer;
-    std::ostream out(&buffer);
+    std::ostringstream whole;
+    std::ostream direct(&buffer);
+    std::ostream &out = buffered ? static_cast<std::ostream &>(whole) : direct;
     uint64_t told = 0;
     job.stop = [&stream, &told] {
         if (stream.Tell() >= told + kProgressStep) {
@@ -112,15 +170,36 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
         return false;
     };
     pfs::convert::Result result = pfs::convert::Convert(*module, stream, out, job);
-    if (result.Written() && !out.flush()) {
-        result = {pfs::convert::Outcome::Failed, "cannot write the output"};
+    uint64_t written = buffer.Written();
+    if (buffered && result.Written()) {
+        const uint64_t before = sharedStdout->buffer.Written();
+        sharedStdout->documents.Write(whole.str());
+        if (!sharedStdout->out.flush()) {
+            result = pfs::convert::AboutOutput(pfs::convert::Outcome::Failed, {},
+                                               "cannot write the output", result.format);
+        }
+        written = sharedStdout->buffer.Written() - before;
+    } else if (result.Written() && !out.flush()) {
+        result = pfs::convert::AboutOutput(pfs::convert::Outcome::Failed, {},
+                                           "cannot write the output", result.format);
     }
     json reply = {{"outcome", pfs::convert::OutcomeName(result.outcome)},
                   {"reason", result.reason}};
     reply["damageOffset"] = result.damageOffset ? json(*result.damageOffset) : json(nullptr);
     reply["formatId"] = result.format ? json(result.format->id) : json(nullptr);
     reply["format"] = result.format ? json(result.format->name) : json(nullptr);
-    reply["written"] = buffer.Written();
+    reply["written"] = written;
+    reply["message"] = nullptr;
+    if (name != request.end() && name->is_string()) {
+        // The Node command writes to standard output, "-" to pfsconv.
+        if (result.subject == pfs::convert::Subject::Output && result.output.empty()) {
+            result.output = "-";
+        }
+        if (const std::optional<pfs::convert::FileMessage> message =
+                pfs::convert::SingleMessage(result, name->get<std::string>(), {})) {
+            reply["message"] = FileLine(message->name, message->reason);
+        }
+    }
     return Answer(reply);
 }
 

@@ -49,8 +49,7 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
         }
         into.type = type->get<std::string>();
     }
-    convert::JobOptions options;
-    options.render = into.options;
+    convert::JobOptions &options = into.options;
     if (auto title = request.find("title"); title != request.end()) {
         if (!title->is_string()) {
             why = "title is not a string";
@@ -72,7 +71,6 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
         why = convert::Describe(*problem, FieldSpelling());
         return false;
     }
-    into.options = options.render;
     return true;
 }
 

@@ -7,7 +7,7 @@
 #ifndef PFS_WEB_RENDER_REQUEST_H
 #define PFS_WEB_RENDER_REQUEST_H
 
-#include "render/renderer.h"
+#include "convert/job_options.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,7 +17,10 @@ namespace pfs::web {
 
 struct RenderRequest {
     std::string type = "html";
-    render::RenderOptions options;
+    // The options of the table's rows that the web build offers; the
+    // limits of a host's own reads are the Node command's (maxInput), and
+    // the memory is the browser's to bound (no maxMemory).
+    convert::JobOptions options{.maxMemory = 0};
 };
 
 // Unknown fields are left alone; a field of the wrong kind, a code page

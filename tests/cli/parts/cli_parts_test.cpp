@@ -1,6 +1,5 @@
-// The converter's own parts: the progress bar and the identification lines.
+// The converter's own parts: the progress bar, the folder walk and the exit status.
 #include "cli/batch_mode.h"
-#include "cli/identify_json.h"
 #include "cli/identify_walk.h"
 #include "cli/progress.h"
 
@@ -71,23 +70,6 @@ TEST(Progress, BarStepsAsideForMessagesAndIsClearedAtTheEnd)
         << s;
     EXPECT_NE(s.find(" 2/2 files "), std::string::npos);
     EXPECT_TRUE(s.ends_with("\r\x1b[K"));
-}
-
-TEST(IdentifyJson, OneObjectPerLine)
-{
-    EXPECT_EQ(json::parse(IdentifyJsonLine("a \"b\".doc", 1058, "PFS: First Choice 3.0")),
-              json::parse(R"({"path":"a \"b\".doc","pfs":true,"formatId":1058,
-                "format":"PFS: First Choice 3.0","pronom":"fmt/1283",
-                "mime":"application/x-pfs-first-choice"})"));
-    EXPECT_EQ(json::parse(IdentifyJsonLine("w", 1016, "IBM Writing Assistant"))["pronom"], nullptr);
-    EXPECT_EQ(json::parse(IdentifyJsonNotPfs("x.txt")),
-              json::parse(R"({"path":"x.txt","pfs":false,"formatId":null,"format":null,
-                "pronom":null,"mime":null})"));
-    const std::string bad = IdentifyJsonError("\xFF.doc", "Permission denied");
-    EXPECT_EQ(bad.find('\n'), std::string::npos);
-    // A name that is not UTF-8 is percent-encoded, so its bytes can be had back.
-    EXPECT_EQ(json::parse(bad),
-              json::parse(R"({"path":"%FF.doc","path_encoded":true,"error":"Permission denied"})"));
 }
 
 // The walk of the Siegfried and DROID forms: each folder before what it

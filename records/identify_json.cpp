@@ -1,11 +1,11 @@
-#include "cli/identify_json.h"
+#include "records/identify_json.h"
 
 #include "family/format_family.h"
 #include "records/name_encoding.h"
 
 #include <nlohmann/json.hpp>
 
-namespace pfs::cli {
+namespace pfs::records {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -14,7 +14,7 @@ using json = nlohmann::ordered_json;
 // "path_encoded":true when it is not plain text.
 json Start(std::string_view path)
 {
-    const records::EncodedName name = records::EncodeName(path);
+    const EncodedName name = EncodeName(path);
     json line = {{"path", name.text}};
     if (name.encoded) {
         line["path_encoded"] = true;
@@ -28,6 +28,17 @@ std::string Line(const json &value)
 }
 
 } // namespace
+
+std::string IdentifyPlainLine(std::string_view shown, int formatId, std::string_view formatName)
+{
+    return std::string(shown) + ": " + std::string(formatName) + " (" + std::to_string(formatId) +
+           ")";
+}
+
+std::string IdentifyPlainNotPfs(std::string_view shown)
+{
+    return std::string(shown) + ": not a PFS document";
+}
 
 std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_view formatName)
 {
@@ -74,4 +85,4 @@ std::string IdentifyJsonError(std::string_view path, std::string_view reason)
     return Line(line);
 }
 
-} // namespace pfs::cli
+} // namespace pfs::records

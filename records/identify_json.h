@@ -1,4 +1,7 @@
-// `pfsconv --identify --json`: one JSON object per line and file.
+// The identification of one file as `pfsconv --identify` gives it, for
+// pfsconv and the WebAssembly module alike: the plain line, "PATH: NAME
+// (ID)" or "PATH: not a PFS document" (the path as EscapedName writes it),
+// and with --json one JSON object per line and file.
 //   {"path":"a.doc","pfs":true,"formatId":1058,"format":"PFS: First Choice 3.0",
 //    "pronom":"fmt/1283","mime":"application/x-pfs-first-choice"}
 //   {"path":"b.txt","pfs":false,"formatId":null,"format":null,"pronom":null,"mime":null}
@@ -9,8 +12,8 @@
 // path that is not plain text is percent-encoded, with "path_encoded":true
 // after it. A file inside a disk image is named IMAGE#PATH, the container
 // notation, whose escapes are its own.
-#ifndef PFS_CLI_IDENTIFY_JSON_H
-#define PFS_CLI_IDENTIFY_JSON_H
+#ifndef PFS_RECORDS_IDENTIFY_JSON_H
+#define PFS_RECORDS_IDENTIFY_JSON_H
 
 #include "records/identification.h"
 
@@ -18,7 +21,12 @@
 #include <string>
 #include <string_view>
 
-namespace pfs::cli {
+namespace pfs::records {
+
+// shown: the path as the line shows it, EscapedName's (a file inside a
+// disk image: IMAGE#PATH, escaped by its own notation).
+std::string IdentifyPlainLine(std::string_view shown, int formatId, std::string_view formatName);
+std::string IdentifyPlainNotPfs(std::string_view shown);
 
 std::string IdentifyJsonLine(std::string_view path, int formatId, std::string_view formatName);
 std::string IdentifyJsonNotPfs(std::string_view path);
@@ -29,6 +37,6 @@ std::string IdentifyJsonImage(std::string_view path,
                               std::string_view fileSystems);
 std::string IdentifyJsonError(std::string_view path, std::string_view reason);
 
-} // namespace pfs::cli
+} // namespace pfs::records
 
 #endif

@@ -1,6 +1,6 @@
-#include "cli/stdout_documents.h"
+#include "convert/stdout_documents.h"
 
-namespace pfs::cli {
+namespace pfs::convert {
 
 std::string CompactJson(std::string_view document)
 {
@@ -28,4 +28,4 @@ void StdoutDocuments::Write(std::string_view document)
     endedLine_ = document.empty() || document.back() == '\n';
 }
 
-} // namespace pfs::cli
+} // namespace pfs::convert

@@ -2,15 +2,16 @@
 // JSON as JSON Lines (one compact document per line), every other text type
 // with a line holding only U+001C (the file separator, which no text output
 // otherwise contains) between documents. A single document is written as it
-// is rendered.
-#ifndef PFS_CLI_STDOUT_DOCUMENTS_H
-#define PFS_CLI_STDOUT_DOCUMENTS_H
+// is rendered. pfsconv's rule, and the WebAssembly module's for the Node
+// command.
+#ifndef PFS_CONVERT_STDOUT_DOCUMENTS_H
+#define PFS_CONVERT_STDOUT_DOCUMENTS_H
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
-namespace pfs::cli {
+namespace pfs::convert {
 
 inline constexpr char kFileSeparator = '\x1C';
 
@@ -39,6 +40,6 @@ class StdoutDocuments {
 // a raw line feed or carriage return only as white space, never in a string.
 std::string CompactJson(std::string_view document);
 
-} // namespace pfs::cli
+} // namespace pfs::convert
 
 #endif
