@@ -254,6 +254,16 @@ Break(const std::string &text, bool ascii, int32_t firstIndent, int32_t restInde
         } else if (used + 1 > width && lastSpace != kNone) {
             breakAt(lastSpace);
             continue;
+        } else if (used + 1 > width && indent < width) {
+            // A word longer than the line is broken at the width, as an
+            // office suite and a browser break it. (A line indented past
+            // the width has no room to break in: its word runs over.)
+            spans.push_back(Span{start, i, indent});
+            start = i;
+            indent = restIndent;
+            count = 0;
+            lineStart = true;
+            continue;
         }
         ++i;
         ++count;
@@ -421,7 +431,7 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
             options.dropCommands && line.runs.empty() && text.AnyCommand(span.begin, span.end);
         // A line's break space is not part of it; an output that keeps the
         // text whole (HTML) puts it back at the line's end.
-        line.brokenAtSpace = span.end < text.bytes.size();
+        line.brokenAtSpace = span.end < text.bytes.size() && text.bytes[span.end] == ' ';
         if (!onlyDropped) {
             lines.push_back(std::move(line));
         }
