@@ -5,9 +5,10 @@
 // length of the map's text (little-endian), the map's text, then the
 // document. The map must parse or be refused with an error naming a line;
 // the ranges found must be sorted, apart and inside the document, a planted
-// filler sector the map does not cover inside one of them; and a document
-// with gaps converts to well-formed text, damaged, with a note for every
-// gap and recovered_bytes as the size less the gaps.
+// filler sector that the map does not cover and no later fill overwrote
+// inside one of them; and a document with gaps converts to well-formed
+// text, damaged, with a note for every gap and recovered_bytes as the size
+// less the gaps.
 #include "convert/conversion.h"
 #include "harness/events.h"
 #include "harness/utf8.h"
@@ -18,6 +19,7 @@
 #include "pfsfilter.h"
 #include "render/output_types.h"
 
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fillerAt.push_back(at);
         }
     }
+    // A later fill planted in the same sector overwrites the filler.
+    std::erase_if(fillerAt, [&](uint64_t at) {
+        return host::SectorFill(std::span(doc).subspan(at, host::kSectorBytes)) !=
+               host::GapReason::Filler;
+    });
 
     auto map = std::make_shared<host::BadSectorMap>();
     std::istringstream in(mapText);

@@ -33,10 +33,12 @@ while getopts "s:c:n" opt; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=($(fuzz_targets))
 
+# The configuration writes the list of targets, so it comes first: a fresh
+# clone has no build/fuzz yet.
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$cores" --target fuzzers >/dev/null
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(fuzz_targets)
 
 bin=build/fuzz/fuzz
 long=build/fuzz/long

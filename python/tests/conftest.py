@@ -1,20 +1,23 @@
 """Fixtures of the package's tests: the tree, pfsconv of the build the
 package was installed from, the example documents and generated ones.
+What the distributed batch's tests share with these is in
+tests/support/pfs_pytest.py.
 
     PFSFILTER_BUILD   the CMake build folder with pfsconv (build/default)
     PFS_CORPUS_DIR    the real documents (../shared/corpus beside the tree)
 """
 import os
 import subprocess
+import sys
 
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-EXAMPLES_DIR = os.path.join(ROOT, "examples")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from pfs_pytest import (BUILD, EXAMPLES_DIR, MAKE_SAMPLES, PFSCONV, ROOT,  # noqa: E402,F401
+                        Unseekable, report_records, run_pfsconv, tree_files)
+
 EXAMPLES = sorted(os.path.join(EXAMPLES_DIR, f) for f in os.listdir(EXAMPLES_DIR))
-BUILD = os.path.abspath(os.path.join(ROOT, os.environ.get("PFSFILTER_BUILD", "build/default")))
-PFSCONV = os.path.join(BUILD, "cli", "pfsconv")
-MAKE_SAMPLES = os.path.join(BUILD, "tools", "pfs_make_samples")
 CORPUS_DIR = os.environ.get("PFS_CORPUS_DIR", os.path.join(ROOT, "..", "shared", "corpus"))
 
 
@@ -31,12 +34,7 @@ DOCUMENTS = EXAMPLES + corpus_documents()
 
 def pfsconv(*args, env=None):
     """pfsconv's standard output (bytes); its exit status must be 0 or 1."""
-    if not os.path.isfile(PFSCONV):
-        pytest.skip("no pfsconv in " + BUILD)
-    done = subprocess.run([PFSCONV] + list(args), stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=env)
-    assert done.returncode in (0, 1), done.stderr
-    return done.stdout
+    return run_pfsconv(*args, env=env).stdout
 
 
 def make_document(path, fmt="prowrite2", size_mib=1.0, seed=1):

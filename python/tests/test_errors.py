@@ -8,7 +8,7 @@ import sys
 import pytest
 
 import pfsfilter
-from conftest import BUILD
+from conftest import BUILD, Unseekable
 
 
 def test_hierarchy():
@@ -95,30 +95,14 @@ def test_a_damaged_document_is_no_exception(write_b):
     assert r.outcome == "damaged" and r.damage_offset == doc.damage_offset
 
 
-class _Pipe(io.RawIOBase):
-    """An unseekable source of the given bytes."""
-
-    def __init__(self, data):
-        self._data = memoryview(data)
-
-    def readable(self):
-        return True
-
-    def readinto(self, b):
-        n = min(len(b), len(self._data))
-        b[:n] = self._data[:n]
-        self._data = self._data[n:]
-        return n
-
-
 def test_input_and_memory_limits(write_b):
     data = open(write_b, "rb").read()
-    assert pfsfilter.read(_Pipe(data), max_input=len(data)).complete
+    assert pfsfilter.read(Unseekable(data), max_input=len(data)).complete
     with pytest.raises(pfsfilter.Error, match="max_input"):
-        pfsfilter.read(_Pipe(data), max_input=len(data) - 1)
+        pfsfilter.read(Unseekable(data), max_input=len(data) - 1)
     # 0 is no limit, as pfsconv --max-input 0; the largest is 2**64 - 1.
     for unlimited in (0, 2**64 - 1):
-        assert pfsfilter.read(_Pipe(data), max_input=unlimited).complete
+        assert pfsfilter.read(Unseekable(data), max_input=unlimited).complete
     for bad, cause in ((-5, "at least 0"), (2**64, "at most 18446744073709551615"),
                        ("1M", "a number"), (1.5, "a number"), (True, "a number")):
         with pytest.raises(ValueError, match="max_input must be " + cause):

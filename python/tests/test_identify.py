@@ -7,7 +7,7 @@ import pathlib
 import pytest
 
 import pfsfilter
-from conftest import DOCUMENTS, EXAMPLES_DIR, corpus_documents, pfsconv
+from conftest import DOCUMENTS, EXAMPLES_DIR, Unseekable, corpus_documents, pfsconv
 
 # file, id, name, version, PRONOM id, MIME type
 EXPECTED = [
@@ -52,24 +52,8 @@ def _kinds(path):
         "memoryview": memoryview(data),
         "file": open(path, "rb"),
         "bytesio": io.BytesIO(data),
-        "unseekable": io.BufferedReader(_Unseekable(data)),
+        "unseekable": io.BufferedReader(Unseekable(data)),
     }
-
-
-class _Unseekable(io.RawIOBase):
-    """A pipe-like raw stream: reads, never seeks."""
-
-    def __init__(self, data):
-        self._data = memoryview(data)
-
-    def readable(self):
-        return True
-
-    def readinto(self, b):
-        n = min(len(b), len(self._data))
-        b[:n] = self._data[:n]
-        self._data = self._data[n:]
-        return n
 
 
 @pytest.mark.parametrize("kind", ["str", "pathlib", "bytes", "bytearray", "memoryview", "file",

@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 import pfsfilter
-from conftest import EXAMPLES, PFSCONV, pfsconv
+from conftest import EXAMPLES, PFSCONV, pfsconv, tree_files
 
 
 @pytest.fixture
@@ -26,19 +26,10 @@ def tree(tmp_path):
     return src
 
 
-def _files(root):
-    found = {}
-    for dirpath, _, names in os.walk(root):
-        for n in names:
-            p = os.path.join(dirpath, n)
-            found[os.path.relpath(p, root)] = open(p, "rb").read()
-    return found
-
-
 def test_outputs_equal_pfsconv_r(tree, tmp_path):
     pfsconv("-t", "html", "-r", "-o", str(tmp_path / "theirs"), str(tree))
     records = pfsfilter.convert_tree(tree, tmp_path / "mine", "html", jobs=3)
-    assert _files(tmp_path / "mine") == _files(tmp_path / "theirs")
+    assert tree_files(tmp_path / "mine") == tree_files(tmp_path / "theirs")
     outcomes = sorted(r["outcome"] for r in records)
     assert outcomes == sorted(["converted"] * len(EXAMPLES) + ["damaged", "not-pfs"])
     for r in records:

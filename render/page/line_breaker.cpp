@@ -48,6 +48,16 @@ int32_t Columns(int32_t twips)
     return std::clamp(twips / kTwipsPerColumn, 0, kMaxIndent);
 }
 
+// The lines of the page a line takes for its spacing, rounded: at least
+// one, and at most a page, since a line taller than a page has a page of its
+// own anyway (a spacing of any size would otherwise make as many blank rows,
+// line breaks or paragraphs of space in every output).
+int32_t LinesTall(int32_t spacingTwips, int32_t bodyLines)
+{
+    const int64_t lines = (int64_t{spacingTwips} + kTwipsPerLine / 2) / kTwipsPerLine;
+    return int32_t(std::clamp<int64_t>(lines, 1, std::max(1, bodyLines)));
+}
+
 // [begin, end) of the cells, and the indentation the line starts at.
 struct Span {
     size_t begin = 0;
@@ -138,6 +148,7 @@ Line Place(const std::vector<Cell> &cells,
            const std::vector<TabColumn> &tabs,
            const Paragraph &p,
            int32_t width,
+           int32_t height,
            bool dropCommands)
 {
     std::vector<Placed> placed;
@@ -163,7 +174,7 @@ Line Place(const std::vector<Cell> &cells,
     }
     Line line;
     line.alignment = p.format.alignment;
-    line.height = std::max(1, (p.format.lineSpacingTwips + kTwipsPerLine / 2) / kTwipsPerLine);
+    line.height = height;
     const auto isSpace = [](const Placed &pc) { return pc.cell->ch == U' '; };
     if (std::all_of(placed.begin(), placed.end(), isSpace) &&
         std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
@@ -209,9 +220,11 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
     const int32_t firstIndent =
         paragraph.continuation ? restIndent : Columns(paragraph.format.firstLineTwips);
     const std::vector<TabColumn> tabs = TabColumnsOf(paragraph.tabStops, geometry);
+    const int32_t height = LinesTall(paragraph.format.lineSpacingTwips, geometry.bodyLines);
     std::vector<Line> lines;
     for (const Span &span : Break(cells, firstIndent, restIndent, geometry.textColumns)) {
-        Line line = Place(cells, span, tabs, paragraph, geometry.textColumns, options.dropCommands);
+        Line line =
+            Place(cells, span, tabs, paragraph, geometry.textColumns, height, options.dropCommands);
         const bool onlyDropped = options.dropCommands && line.runs.empty() &&
                                  std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
                                              cells.begin() + std::ptrdiff_t(span.end),

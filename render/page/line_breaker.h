@@ -14,7 +14,8 @@
 // line may pass the width), centred and right-aligned lines placed within the
 // text width, embedded commands (host/command_text.h) marked, or left out
 // with dropCommands (dropped text still counts its columns for the breaking,
-// and a line left empty by it is dropped).
+// and a line left empty by it is dropped). A line is as many lines of the
+// page tall as its spacing rounds to, one at least and a page at most.
 #ifndef PFS_RENDER_PAGE_LINE_BREAKER_H
 #define PFS_RENDER_PAGE_LINE_BREAKER_H
 

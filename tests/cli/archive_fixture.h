@@ -8,6 +8,7 @@
 
 #include "run_pfsconv.h"
 #include "script_document.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -31,19 +32,13 @@ inline std::string ReadFile(const std::filesystem::path &path)
 
 class ArchiveTest : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"pfsconv_archive_"};
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        dir = fs::temp_directory_path() /
-              ("pfsconv_archive_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        dir = fs::canonical(dir);
+        dir = std::filesystem::canonical(scratch_.Path());
         run.cwd = dir;
         run.env = {"TZ=UTC", "SOURCE_DATE_EPOCH=" + std::to_string(kFixedTime)};
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Writes a file under the test's folder, with the fixed time.
     void File(const std::string &name, std::string_view bytes)

@@ -4,6 +4,7 @@
 // outputs, interruption, and --identify --json.
 #include "run_pfsconv.h"
 #include "script_document.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,17 +19,13 @@ namespace fs = std::filesystem;
 
 class Batch : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"pfsconv_batch_"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("pfsconv_batch_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch_.Path();
         fake.module = FAKE_MODULE;
         fake.cwd = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void File(const std::string &name, const std::vector<uint8_t> &bytes)
     {

@@ -8,6 +8,7 @@
 #    include "odt_reader.h"
 #    include "run_pfsconv.h"
 #    include "script_document.h"
+#    include "tests/support/scratch_folder.h"
 
 #    include <algorithm>
 #    include <fstream>
@@ -23,17 +24,13 @@ using Texts = std::vector<std::string>;
 
 class PfsconvOdt : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"pfsconv_odt_test_"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("pfsconv_odt_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch_.Path();
         fake.module = FAKE_MODULE;
         fake.cwd = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void Script(const std::string &name, std::string_view script)
     {

@@ -3,6 +3,7 @@
 // every outcome can be made on purpose; a few run the built module.
 #include "run_pfsconv.h"
 #include "script_document.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,17 +18,13 @@ namespace fs = std::filesystem;
 
 class Pfsconv : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"pfsconv_test_"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("pfsconv_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch_.Path();
         fake.module = FAKE_MODULE;
         fake.cwd = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Writes a file in the test's folder and returns its name there.
     std::string File(const std::string &name, const std::vector<uint8_t> &bytes)

@@ -3,6 +3,7 @@
 // outcome is damaged, and --bad-sectors maps are read or refused.
 #include "docgen/large_document.h"
 #include "run_pfsconv.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,16 +35,12 @@ std::vector<uint8_t> Fill(const std::string &kind)
 
 class UnreadableSectors : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"unreadable_test_"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("unreadable_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = scratch_.Path();
         run.cwd = dir;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A document of the format with the sector at kLost overwritten.
     std::string Damaged(Format format, const std::string &fill)

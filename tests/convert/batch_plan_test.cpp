@@ -1,4 +1,5 @@
 #include "convert/batch_plan.h"
+#include "tests/support/scratch_folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,15 +14,8 @@ namespace fs = std::filesystem;
 // A scratch folder of files, removed at the end of the test.
 class ScratchTree : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() /
-                ("pfs_plan_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    pfs::test::ScratchFolder scratch_{"pfs_plan_"};
+    void SetUp() override { root_ = scratch_.Path(); }
     fs::path File(const std::string &relative)
     {
         const fs::path p = root_ / relative;

@@ -1,4 +1,5 @@
 #include "convert/batch_run.h"
+#include "tests/support/scratch_folder.h"
 
 #include <atomic>
 #include <fstream>
@@ -47,15 +48,8 @@ Result FakeConvert(const BatchItem &item,
 
 class BatchRun : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() /
-                ("pfs_run_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    pfs::test::ScratchFolder scratch_{"pfs_run_"};
+    void SetUp() override { root_ = scratch_.Path(); }
     fs::path File(const std::string &relative, const std::string &content)
     {
         const fs::path p = root_ / relative;

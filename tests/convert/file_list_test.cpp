@@ -1,4 +1,5 @@
 #include "convert/file_list.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -89,15 +90,8 @@ TEST(CommonFolder, IsTheLongestFolderHoldingEveryFile)
 
 class ListedFiles : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() /
-                ("pfs_list_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    pfs::test::ScratchFolder scratch_{"pfs_list_"};
+    void SetUp() override { root_ = scratch_.Path(); }
     fs::path File(const std::string &relative)
     {
         const fs::path p = root_ / relative;

@@ -1,6 +1,7 @@
 // The per-file record made by the core: what it takes from the result and
 // the facts, and what it reads from the files when the facts are missing.
 #include "convert/item_record.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,14 +15,13 @@ namespace fs = std::filesystem;
 
 class ItemRecord : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"item_record_"};
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("item_record_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = scratch_.Path();
         std::ofstream(dir_ / "in.doc") << "abc";
         std::ofstream(dir_ / "out.txt") << "hello";
     }
-    void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };
 

@@ -4,6 +4,7 @@
 // (followed, the file it points to replaced beside itself), a socket
 // (refused), and a write that fails.
 #include "convert/convert_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -21,15 +22,8 @@ namespace fs = std::filesystem;
 
 class PublishTarget : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("pfs_publish_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    pfs::test::ScratchFolder scratch_{"pfs_publish_"};
+    void SetUp() override { dir = scratch_.Path(); }
 
     static std::string Read(const fs::path &path)
     {

@@ -1,6 +1,7 @@
 // The one publisher, as pfsconv's single conversions use it (temporaries
 // beside the target) and as batch jobs do (a folder of their own).
 #include "convert/convert_file.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -12,15 +13,8 @@ namespace fs = std::filesystem;
 
 class PublisherTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        root_ = fs::temp_directory_path() /
-                ("pfs_publish_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    pfs::test::ScratchFolder scratch_{"pfs_publish_"};
+    void SetUp() override { root_ = scratch_.Path(); }
     static std::string Read(const fs::path &p)
     {
         std::ifstream in(p);

@@ -15,11 +15,11 @@ import time
 
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BUILD = os.path.abspath(os.path.join(ROOT, os.environ.get("PFSFILTER_BUILD", "build/default")))
-PFSCONV = os.path.join(BUILD, "cli", "pfsconv")
-MAKE_SAMPLES = os.path.join(BUILD, "tools", "pfs_make_samples")
-FAKE_MODULE = os.path.join(BUILD, "tests", "host", "libpfs_fake_module.so")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pfs_pytest  # noqa: E402
+from pfs_pytest import (BUILD, FAKE_MODULE, MAKE_SAMPLES, PFSCONV, ROOT,  # noqa: E402,F401
+                        report_records, run_pfsconv)
+
 EXAMPLES = os.path.join(ROOT, "examples")
 # How long a process gets to end after SIGTERM before SIGKILL.
 STOP_SECONDS = 10
@@ -164,23 +164,13 @@ def make_corpus(root, files, seed=7):
 
 def pfsconv_batch(*args):
     """pfsconv's summary line of a batch."""
-    done = subprocess.run([PFSCONV] + list(args), stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE)
-    assert done.returncode in (0, 1), done.stderr
-    return done.stderr.decode().strip().splitlines()[-1]
+    return run_pfsconv(*args).stderr.decode().strip().splitlines()[-1]
 
 
 def tree_files(root):
-    """Every file under root by its relative path, with its bytes."""
-    found = {}
-    for folder, dirs, names in os.walk(root):
-        for d in dirs:
-            found.setdefault(os.path.relpath(os.path.join(folder, d), root) + "/", None)
-        for n in names:
-            path = os.path.join(folder, n)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, root)] = f.read()
-    return found
+    """Every file and folder under root (an empty folder left behind
+    shows)."""
+    return pfs_pytest.tree_files(root, folders=True)
 
 
 class Reference:

@@ -4,25 +4,19 @@ client killed outright keeps what its tasks finished, and the next run into
 the OUTDIR removes the run folder it left; a report that is an input is
 refused before anything runs."""
 import glob
-import json
 import os
 import signal
 import subprocess
 import sys
 import time
 
-from conftest import FAKE_MODULE, fake_document, start_cluster
+from conftest import FAKE_MODULE, fake_document, report_records, start_cluster
 
 ENV = dict(os.environ, PFSFILTER_MODULE=FAKE_MODULE)
 
 
 def _command(*args):
     return [sys.executable, "-m", "pfsfilter.distributed", *args]
-
-
-def _records(report):
-    with open(report) as f:
-        return [json.loads(line) for line in f]
 
 
 def test_relative_paths_and_a_report_that_is_an_input(tmp_path, processes):
@@ -36,7 +30,7 @@ def test_relative_paths_and_a_report_that_is_an_input(tmp_path, processes):
                           cwd=here, env=ENV, stderr=subprocess.PIPE, timeout=300)
     assert done.returncode == 0, done.stderr
     assert sorted(os.listdir(here / "out")) == ["0.txt", "1.txt", "2.txt", "3.txt"]
-    assert [r["outcome"] for r in _records(here / "r.jsonl")] == ["converted"] * 4
+    assert [r["outcome"] for r in report_records(here / "r.jsonl")] == ["converted"] * 4
     assert not glob.glob(str(tmp_path / "**" / ".pfsfilter-run-*"), recursive=True)
 
     listed = fake_document(here / "src" / "LIST.CSV", b"a list.$")
@@ -64,7 +58,7 @@ def test_a_killed_client_keeps_its_records_and_its_folder_is_removed(tmp_path, p
         time.sleep(0.02)
     first.send_signal(signal.SIGKILL)
     first.wait(60)
-    kept = _records(report)
+    kept = report_records(report)
     assert len(kept) >= 4 and {r["outcome"] for r in kept} == {"converted"}
     assert all(os.path.exists(r["output"]) for r in kept)
     left = glob.glob(str(out / ".pfsfilter-run-*"))
@@ -76,4 +70,4 @@ def test_a_killed_client_keeps_its_records_and_its_folder_is_removed(tmp_path, p
                             env=ENV, stderr=subprocess.PIPE, timeout=300)
     assert second.returncode == 0, second.stderr
     assert not any(os.path.exists(f) for f in left)
-    assert len(_records(tmp_path / "second.jsonl")) == 24
+    assert len(report_records(tmp_path / "second.jsonl")) == 24

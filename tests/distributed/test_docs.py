@@ -3,7 +3,6 @@ LocalCluster, then a scheduler and workers on 127.0.0.1), the Slurm array
 with its variables set by hand, GNU parallel, and the merges of the shards'
 reports; each form gives pfsconv -r's outputs and each input once."""
 import csv
-import json
 import os
 import re
 import shutil
@@ -11,7 +10,7 @@ import socket
 import subprocess
 import time
 
-from conftest import BUILD, EXAMPLES, PFSCONV, ROOT, stop_pid, tree_files
+from conftest import BUILD, EXAMPLES, PFSCONV, ROOT, report_records, stop_pid, tree_files
 
 DOC = os.path.join(ROOT, "docs", "distributed.md")
 BLOCK = re.compile(r"(?:<!-- (?P<mark>[^>]*) -->\n)?```sh\n(?P<body>.*?)```", re.S)
@@ -59,11 +58,6 @@ def _wait_for_port(port, seconds):
     raise AssertionError("nothing listens on port %d" % port)
 
 
-def _report_lines(path):
-    with open(path) as f:
-        return [json.loads(line) for line in f]
-
-
 def test_the_commands_of_docs_distributed(tmp_path, processes):
     import sys
     inputs = _corpus(tmp_path)
@@ -104,8 +98,8 @@ def test_the_commands_of_docs_distributed(tmp_path, processes):
     for out in ("out-local", "out-cluster", "out-slurm", "out-parallel"):
         assert tree_files(tmp_path / out) == reference, out
     for report in ("local.jsonl", "cluster.jsonl"):
-        assert sorted(r["path"] for r in _report_lines(tmp_path / report)) == inputs
-    assert sorted(r["path"] for r in _report_lines(tmp_path / "slurm.jsonl")) == inputs
+        assert sorted(r["path"] for r in report_records(tmp_path / report)) == inputs
+    assert sorted(r["path"] for r in report_records(tmp_path / "slurm.jsonl")) == inputs
     with open(tmp_path / "parallel.csv", newline="") as f:
         rows = list(csv.reader(f))
     assert rows[0][:2] == ["run", "path"]

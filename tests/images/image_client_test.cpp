@@ -2,6 +2,7 @@
 // crash or a hang inside The Sleuth Kit would: each ends in one error for
 // the image, soon, and the host goes on.
 #include "images/image_client.h"
+#include "tests/support/scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +17,12 @@ namespace fs = std::filesystem;
 
 class ImageClientTest : public ::testing::Test {
   protected:
+    pfs::test::ScratchFolder scratch_{"pfs-image-client-"};
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("pfs-image-client-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+        dir_ = scratch_.Path();
         std::ofstream(dir_ / "image.img") << "not looked at by the stand-in readers";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A stand-in reader: a shell script.
     fs::path Reader(const std::string &name, const std::string &body)

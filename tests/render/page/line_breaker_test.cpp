@@ -3,6 +3,7 @@
 #include "line_text.h"
 #include "page/line_breaker.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace pfs::render::page {
@@ -108,6 +109,28 @@ TEST(LineBreaker, RunsKeepAttributesAndLinesTheirSpacing)
               (std::vector<page::Run>{{0, "a ", 0, false},
                                       {2, "bold", AttributeBit(host::Attribute::Bold), false},
                                       {6, " c", 0, false}}));
+}
+
+TEST(LineBreaker, ALineIsAsTallAsItsSpacingUpToAPage)
+{
+    // Lines of the page for a spacing in twips, on a page of 54 lines: a
+    // spacing of any size (the events carry any 32-bit value) gives no more
+    // than a page, which such a line has to itself anyway.
+    const struct {
+        int32_t twips;
+        int32_t lines;
+    } cases[] = {
+        {240, 1},  {480, 2},       {359, 1},       {360, 2},       {0, 1},
+        {-480, 1}, {INT32_MIN, 1}, {54 * 240, 54}, {55 * 240, 54}, {INT32_MAX, 54},
+    };
+    for (const auto &c : cases) {
+        Paragraph p = Para("aaaa bbbb");
+        p.format.lineSpacingTwips = c.twips;
+        const std::vector<Line> lines = BreakParagraph(p, Width(4));
+        ASSERT_EQ(lines.size(), 2u) << c.twips;
+        EXPECT_EQ(lines[0].height, c.lines) << c.twips;
+        EXPECT_EQ(lines[1].height, c.lines) << c.twips;
+    }
 }
 
 TEST(LineBreaker, CommandsAreMarkedOrDroppedButStillTakeTheirColumns)

@@ -1,5 +1,6 @@
 #include "records/report_file.h"
 #include "records/report_format.h"
+#include "tests/support/scratch_folder.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -173,13 +174,8 @@ TEST(ReportFormat, KindFollowsTheExtensionWhateverItsCase)
 
 class ReportFileTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("records_report_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    pfs::test::ScratchFolder scratch_{"records_report_"};
+    void SetUp() override { dir_ = scratch_.Path(); }
     std::string Read(const std::filesystem::path &p)
     {
         std::ifstream in(p, std::ios::binary);
