@@ -2,6 +2,7 @@
 
 #include "docgen/large_document.h"
 #include "host/cp437.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstdlib>
@@ -40,7 +41,7 @@ const Utf8 &Cp437Utf8(uint8_t ch)
         std::array<Utf8, 256> t{};
         for (int c = 0; c < 256; ++c) {
             std::string s;
-            host::AppendUtf8(s, host::Cp437ToUnicode(uint16_t(c)));
+            text::AppendUtf8(s, host::Cp437ToUnicode(uint16_t(c)));
             std::memcpy(t[size_t(c)].bytes, s.data(), s.size());
             t[size_t(c)].length = uint8_t(s.size());
         }

@@ -4,6 +4,8 @@
 #include "cli/exit_codes.h"
 #include "cli/report.h"
 #include "cli/version_text.h"
+#include "convert/image_plan.h"
+#include "convert/interruption.h"
 #include "convert/outcome.h"
 #include "digest/sha256.h"
 #include "host/document.h"
@@ -14,17 +16,62 @@
 #include "records/family_facts.h"
 #include "records/unreadable_of.h"
 
+#include <filesystem>
+
 namespace pfs::cli {
 
-int CharacterizeFile(const host::Module &module, const std::string &path, std::ostream &out)
+namespace {
+
+// The file's stream and digest: a path's, or, for IMAGE#PATH, the bytes of
+// the file inside the image as its reader gives them. false, having said
+// why on stderr, when it cannot be read.
+bool OpenForCharacterization(const std::string &path,
+                             bool images,
+                             std::unique_ptr<host::Stream> &stream,
+                             std::optional<digest::FileDigest> &digest)
 {
-    std::unique_ptr<host::Stream> stream;
-    const host::Result opened = host::OpenInput(path, stream);
+    convert::PlanOptions plan;
+    plan.recursive = true;
+    plan.stop = [] { return convert::Interrupted(); };
     std::string error;
-    const std::optional<digest::FileDigest> digest =
-        opened ? digest::DigestFile(path, error) : std::nullopt;
+    std::optional<convert::BatchItem> inner =
+        images ? convert::FindInImage(path, plan, error) : std::nullopt;
+    if (!error.empty()) {
+        ReportShown(path, error);
+        return false;
+    }
+    if (inner) {
+        std::vector<uint8_t> bytes;
+        const host::InputLimits limits;
+        if (!inner->image->Read(*inner->inner, limits.maxBytes, bytes, error, plan.stop)) {
+            ReportShown(path, error);
+            return false;
+        }
+        digest = digest::FileDigest{
+            bytes.size(), digest::Sha256Hex(std::string_view(
+                              reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
+        stream = std::make_unique<host::MemoryStream>(std::move(bytes));
+        return true;
+    }
+    const host::Result opened = host::OpenInput(path, stream);
+    digest = opened ? digest::DigestFile(path, error) : std::nullopt;
     if (!opened || !digest) {
         ReportFile(path, !opened ? opened.Message() : error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CharacterizeFile(const host::Module &module,
+                     const std::string &path,
+                     std::ostream &out,
+                     bool images)
+{
+    std::unique_ptr<host::Stream> stream;
+    std::optional<digest::FileDigest> digest;
+    if (!OpenForCharacterization(path, images, stream, digest)) {
         return kExitFileFailed;
     }
     DocumentFacts facts;
@@ -46,7 +93,17 @@ int CharacterizeFile(const host::Module &module, const std::string &path, std::o
     }
     collector.Flush();
     if (!result) {
-        ReportFile(path, result.Message());
+        if (result.status == host::Status::NotPfsDocument && images &&
+            convert::OpenImage(path, {})) {
+            // A disk image holds files, as a folder does: each is named
+            // IMAGE#PATH.
+            ReportFile(path, "is a disk image: name a file in it as IMAGE#PATH (pfsconv "
+                             "--identify -r lists them)");
+        } else if (path.find('#') != std::string::npos && !std::filesystem::exists(path)) {
+            ReportShown(path, result.Message());
+        } else {
+            ReportFile(path, result.Message());
+        }
         return kExitFileFailed;
     }
     records::Characterization c;

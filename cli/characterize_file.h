@@ -2,7 +2,9 @@
 // prints one XML document of its facts (docs/characterization.xsd): format,
 // size, SHA-256, page margins, tab stops, running lines, counts, attributes
 // used, and whether it is complete or where its data ends. Embedded commands
-// are not among the events the module gives, so the XML lists none.
+// are not among the events the module gives, so the XML lists none. A file
+// inside a disk image is named IMAGE#PATH, as --identify -r names it, and
+// read through the image reader.
 #ifndef PFS_CLI_CHARACTERIZE_FILE_H
 #define PFS_CLI_CHARACTERIZE_FILE_H
 
@@ -16,7 +18,11 @@ namespace pfs::cli {
 // Returns the exit status: 0 with the XML printed (a damaged document
 // included, which the XML says is not complete), 1 with the reason on stderr
 // when the file cannot be read or is not a PFS document.
-int CharacterizeFile(const host::Module &module, const std::string &path, std::ostream &out);
+// images: IMAGE#PATH names a file inside a disk image (--no-images: not).
+int CharacterizeFile(const host::Module &module,
+                     const std::string &path,
+                     std::ostream &out,
+                     bool images = true);
 
 } // namespace pfs::cli
 

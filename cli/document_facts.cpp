@@ -3,7 +3,7 @@
 #include "host/command_text.h"
 #include "host/page_layout.h"
 #include "render/page/page_geometry.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ void DocumentFacts::Text(std::string_view utf8)
         running_.back().text += utf8;
         lineStarted_ = true;
     } else {
-        render::ForEachCodePoint(utf8, [&](char32_t c) { stretch_ += c; });
+        text::ForEachCodePoint(utf8, [&](char32_t c) { stretch_ += c; });
     }
     counter_.Text(utf8);
 }
@@ -142,7 +142,7 @@ void DocumentFacts::Into(records::Characterization &c)
     for (const host::TabStop &stop : stops_.value_or(std::vector<host::TabStop>{})) {
         std::string alignChar;
         if (stop.decimal) {
-            render::AppendUtf8(alignChar, stop.alignChar != 0 ? stop.alignChar : U'.');
+            text::AppendUtf8(alignChar, stop.alignChar != 0 ? stop.alignChar : U'.');
         }
         c.tabStops.push_back({stop.positionTwips, stop.decimal, alignChar});
     }

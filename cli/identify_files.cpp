@@ -7,8 +7,10 @@
 #include "cli/version_text.h"
 #include "convert/batch_plan.h"
 #include "convert/identify_input.h"
+#include "convert/image_plan.h"
 #include "convert/interruption.h"
 #include "digest/sha256.h"
+#include "host/stream.h"
 #include "records/droid_csv.h"
 #include "records/family_facts.h"
 #include "records/name_encoding.h"
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +108,56 @@ records::Identification Describe(const Entry &entry, const convert::Identificati
     return r;
 }
 
+// The image a walked entry lies in: the entry of its container.
+const WalkEntry &ContainerOf(const std::vector<WalkEntry> &walked, size_t at)
+{
+    while (!walked[at].image && walked[at].parent) {
+        at = *walked[at].parent;
+    }
+    return walked[at];
+}
+
+// What the archive forms say of a file or folder inside a disk image: its
+// size as the image lists it, its format as the plan identified it, and,
+// with hash, the digest of its bytes as the reader gives them.
+records::Identification
+DescribeInner(const WalkEntry &w, const records::Identification &image, bool hash)
+{
+    const convert::BatchItem &item = *w.inner;
+    records::Identification r;
+    r.path = image.path;
+    r.absolutePath = image.absolutePath;
+    r.innerPath = item.innerPath;
+    r.folder = w.folder;
+    r.error = item.planError;
+    if (!r.error.empty() || w.folder || !item.inner) {
+        r.status = r.error.empty() ? records::ReadStatus::Done : records::ReadStatus::Error;
+        return r;
+    }
+    r.size = item.inner->size;
+    if (item.format) {
+        r.format = records::FamilyFacts(item.format->id);
+    }
+    // A document the plan could not read says why; the clusters of an
+    // overwritten deleted file hold another file's bytes, not its own.
+    const bool unread = item.document && !item.format;
+    if ((hash || unread) && !item.inner->overwritten) {
+        const host::InputLimits limits;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!item.image->Read(*item.inner, hash ? limits.maxBytes : host::kIdentifyBytes, bytes,
+                              error, [] { return convert::Interrupted(); })) {
+            r.error = error;
+            r.status = records::ReadStatus::Error;
+            r.size.reset();
+        } else if (hash && bytes.size() == item.inner->size) {
+            r.sha256 = digest::Sha256Hex(
+                std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        }
+    }
+    return r;
+}
+
 // --sf and --csv: every folder given is walked, as sf and DROID walk it;
 // DROID's form has a row for each folder too.
 int IdentifyArchiveForms(const std::vector<std::string> &inputs,
@@ -117,35 +170,64 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
         out << records::DroidCsvHeader();
     }
     int status = kExitOk;
-    const std::vector<WalkEntry> walked = WalkForIdentification(inputs);
+    const std::vector<WalkEntry> walked = WalkForIdentification(inputs, nullptr, request.images);
     if (convert::Interrupted()) {
         return kExitInterrupted;
     }
+    // The description of each image's own entry, which its files' name.
+    std::map<size_t, records::Identification> images;
+    std::shared_ptr<convert::ImageSource> reading;
     for (size_t i = 0; i < walked.size(); ++i) {
         if (convert::Interrupted()) {
             return kExitInterrupted;
         }
         const WalkEntry &w = walked[i];
-        Entry entry{w.path, w.special, {}, w.folder, w.folderError};
-        if (w.folderError != 0) {
-            entry.error = std::string("cannot read the folder: ") + std::strerror(w.folderError);
+        records::Identification d;
+        if (w.inner && w.inner->image != reading) {
+            // One image's reader at a time, started again for --hash.
+            if (reading) {
+                reading->Close();
+            }
+            reading = w.inner->image;
         }
-        convert::Identification id;
-        if (!w.folder && !w.special) {
-            id = convert::IdentifyInput(w.path);
+        if (w.inner) {
+            d = DescribeInner(w, images[size_t(&ContainerOf(walked, i) - walked.data())],
+                              request.hash);
+            if (!d.error.empty()) {
+                ReportShown(w.path, d.error);
+            }
+        } else {
+            Entry entry{w.path, w.special, {}, w.folder, w.folderError};
+            if (w.folderError != 0) {
+                entry.error =
+                    std::string("cannot read the folder: ") + std::strerror(w.folderError);
+            } else if (w.image) {
+                entry.error = w.image->planError;
+            }
+            convert::Identification id;
+            if (!w.folder && !w.special && !w.image) {
+                id = convert::IdentifyInput(w.path);
+            }
+            d = Describe(entry, id, request.hash);
+            if (w.image && d.error.empty()) {
+                d.container = true;
+                d.format = w.image->containerFormat;
+                images[i] = d;
+            }
+            if (!d.error.empty()) {
+                ReportFile(w.path, d.error);
+            }
         }
-        const std::string &error = !entry.error.empty() ? entry.error : id.error;
-        if (!error.empty()) {
-            ReportFile(w.path, error);
+        if (!d.error.empty()) {
             status = kExitFileFailed;
         }
         if (droid) {
             const std::optional<unsigned> parent =
                 w.parent ? std::optional<unsigned>(unsigned(*w.parent + 1)) : std::nullopt;
-            out << records::DroidCsvRow(unsigned(i + 1), parent, Describe(entry, id, request.hash));
-        } else if (!w.folder || !error.empty()) {
+            out << records::DroidCsvRow(unsigned(i + 1), parent, d);
+        } else if (!d.folder || !d.error.empty()) {
             // Siegfried names files; a folder only when it could not be read.
-            described.push_back(Describe(entry, id, request.hash));
+            described.push_back(std::move(d));
         }
     }
     if (!droid) {
@@ -157,7 +239,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
     return status;
 }
 
-int IdentifyPuid(const std::string &input, std::ostream &out)
+int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
 {
     const convert::Identification id = convert::IdentifyInput(input);
     if (id.Failed()) {
@@ -166,13 +248,103 @@ int IdentifyPuid(const std::string &input, std::ostream &out)
     }
     std::optional<records::FormatFacts> facts =
         id.format ? records::FamilyFacts(id.format->id) : std::nullopt;
+    std::string missing = "not a PFS document";
+    if (const std::optional<convert::BatchItem> image =
+            facts || !images ? std::nullopt : ImageOf(input)) {
+        if (!image->planError.empty()) {
+            ReportFile(input, image->planError);
+            return kExitFileFailed;
+        }
+        facts = image->containerFormat;
+        missing = "a disk image (" + image->fileSystems + ") that PRONOM has no identifier for";
+    }
     if (!facts) {
-        ReportFile(input, "not a PFS document");
+        ReportFile(input, missing);
         return kExitFileFailed;
     }
     out << records::ArchiveIdentifier(*facts) << '\n';
     out.flush();
     return kExitOk;
+}
+
+// The line of a file: its format, or "not a PFS document".
+void FormatLine(std::ostream &out,
+                bool json,
+                const std::string &input,
+                const std::string &shown,
+                const std::optional<host::Format> &format)
+{
+    if (json) {
+        out << (format ? IdentifyJsonLine(input, format->id, format->name)
+                       : IdentifyJsonNotPfs(input))
+            << '\n';
+    } else if (format) {
+        out << shown << ": " << format->name << " (" << format->id << ")\n";
+    } else {
+        out << shown << ": not a PFS document\n";
+    }
+}
+
+// The line of a disk image: "F.IMG: FAT Disk Image (fmt/1087)", or "CD.ISO:
+// disk image (iso9660)" where PRONOM names none.
+void ImageLine(std::ostream &out,
+               bool json,
+               const std::string &input,
+               const std::string &shown,
+               const convert::BatchItem &image)
+{
+    if (json) {
+        out << IdentifyJsonImage(input, image.containerFormat, image.fileSystems) << '\n';
+    } else if (image.containerFormat) {
+        out << shown << ": " << image.containerFormat->name << " (" << *image.containerFormat->puid
+            << ")\n";
+    } else {
+        out << shown << ": disk image (" << image.fileSystems << ")\n";
+    }
+}
+
+// Why a file inside an image that the plan took for a document but could
+// not identify cannot be read; empty when it can.
+std::string InnerError(const convert::BatchItem &item)
+{
+    if (!item.planError.empty() || !item.inner) {
+        return item.planError;
+    }
+    if (!item.document || item.format || item.inner->overwritten) {
+        return {};
+    }
+    std::vector<uint8_t> head;
+    std::string error;
+    return item.image->Read(*item.inner, host::kIdentifyBytes, head, error) ? std::string() : error;
+}
+
+// The lines of the files in an image, each named IMAGE#PATH; 1 when one
+// could not be read.
+int InnerLines(std::ostream &out, bool json, const convert::ImageWalk &walk)
+{
+    int status = kExitOk;
+    for (const convert::BatchItem &item : walk.inside) {
+        if (convert::Interrupted()) {
+            break;
+        }
+        const std::string name = item.input.string();
+        if (const std::string error = InnerError(item); !error.empty()) {
+            ReportShown(name, error);
+            if (json) {
+                out << IdentifyJsonError(name, error) << '\n';
+            }
+            status = kExitFileFailed;
+            continue;
+        }
+        FormatLine(out, json, name, name, item.format);
+    }
+    for (const convert::BatchItem &item : walk.inside) {
+        if (item.image) {
+            item.image->Close(); // the items of one image share its reader
+            break;
+        }
+    }
+    return status;
 }
 
 } // namespace
@@ -182,7 +354,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
                   const IdentifyRequest &request)
 {
     if (request.form == IdentifyForm::Puid) {
-        return IdentifyPuid(inputs.front(), out);
+        return IdentifyPuid(inputs.front(), out, request.images);
     }
     if (request.form == IdentifyForm::Siegfried || request.form == IdentifyForm::DroidCsv) {
         return IdentifyArchiveForms(inputs, out, request);
@@ -210,18 +382,30 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
             }
             continue;
         }
-        const std::optional<host::Format> &format = id.format;
-        if (json) {
-            out << (format ? IdentifyJsonLine(input, format->id, format->name)
-                           : IdentifyJsonNotPfs(input))
-                << '\n';
+        // A disk image is named as one; with -r its files follow it.
+        std::optional<convert::ImageWalk> walk;
+        if (!id.format && !entry.special && request.images) {
+            if (request.recursive) {
+                walk = ImageWalkOf(input);
+            } else if (std::optional<convert::BatchItem> image = ImageOf(input)) {
+                walk = convert::ImageWalk{std::move(*image), {}, {}};
+            }
+        }
+        if (!walk) {
+            FormatLine(out, json, input, shown, id.format);
             continue;
         }
-        out << shown << ": ";
-        if (format) {
-            out << format->name << " (" << format->id << ")\n";
-        } else {
-            out << "not a PFS document\n";
+        if (!walk->image.planError.empty()) {
+            ReportFile(input, walk->image.planError);
+            if (json) {
+                out << IdentifyJsonError(input, walk->image.planError) << '\n';
+            }
+            status = kExitFileFailed;
+            continue;
+        }
+        ImageLine(out, json, input, shown, walk->image);
+        if (InnerLines(out, json, *walk) != kExitOk) {
+            status = kExitFileFailed;
         }
     }
     out.flush();

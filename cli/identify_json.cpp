@@ -52,6 +52,21 @@ std::string IdentifyJsonNotPfs(std::string_view path)
     return Line(line);
 }
 
+std::string IdentifyJsonImage(std::string_view path,
+                              const std::optional<records::FormatFacts> &facts,
+                              std::string_view fileSystems)
+{
+    json line = Start(path);
+    line["pfs"] = false;
+    line["formatId"] = nullptr;
+    line["format"] = facts ? json(facts->name) : json(nullptr);
+    line["pronom"] = facts && facts->puid ? json(*facts->puid) : json(nullptr);
+    line["mime"] = nullptr;
+    line["container"] = true;
+    line["file_systems"] = fileSystems;
+    return Line(line);
+}
+
 std::string IdentifyJsonError(std::string_view path, std::string_view reason)
 {
     json line = Start(path);

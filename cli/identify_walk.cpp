@@ -1,9 +1,11 @@
 #include "cli/identify_walk.h"
 
+#include "convert/identify_input.h"
 #include "convert/interruption.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace pfs::cli {
 
@@ -32,10 +34,80 @@ Level Open(std::vector<WalkEntry> &entries, size_t at, const convert::FolderRead
     return level;
 }
 
+// Adds the image's entries when entries[at] is a disk image.
+void WalkIfImage(std::vector<WalkEntry> &entries, size_t at)
+{
+    if (std::optional<convert::ImageWalk> walk = ImageWalkOf(entries[at].path)) {
+        AddImageEntries(entries, at, std::move(*walk));
+    }
+}
+
 } // namespace
 
+namespace {
+
+bool MayBeImage(const std::string &path)
+{
+    return path != "-" && convert::LooksLikeImage(path) && !convert::IdentifyInput(path).format;
+}
+
+convert::PlanOptions ImagePlan()
+{
+    convert::PlanOptions plan;
+    plan.recursive = true;
+    plan.stop = [] { return convert::Interrupted(); };
+    return plan;
+}
+
+} // namespace
+
+std::optional<convert::ImageWalk> ImageWalkOf(const std::string &path)
+{
+    return MayBeImage(path) ? convert::WalkImage(path, ImagePlan()) : std::nullopt;
+}
+
+std::optional<convert::BatchItem> ImageOf(const std::string &path)
+{
+    return MayBeImage(path) ? convert::OpenImage(path, ImagePlan()) : std::nullopt;
+}
+
+void AddImageEntries(std::vector<WalkEntry> &entries, size_t image, convert::ImageWalk walk)
+{
+    entries[image].image = std::move(walk.image);
+    if (!entries[image].image->planError.empty()) {
+        return;
+    }
+    const std::filesystem::path container = entries[image].image->input;
+    // Folders are listed by path, so that each one's parent comes before it.
+    std::map<std::string, size_t> folders;
+    const auto parentOf = [&](const std::string &innerPath) -> size_t {
+        const size_t slash = innerPath.rfind('/');
+        if (slash == std::string::npos) {
+            return image;
+        }
+        const auto found = folders.find(innerPath.substr(0, slash));
+        return found != folders.end() ? found->second : image;
+    };
+    for (const std::string &folder : walk.folders) {
+        convert::BatchItem item;
+        item.input = convert::InnerName(container, folder);
+        item.escapedName = true;
+        item.regular = false;
+        item.innerPath = folder;
+        const size_t parent = parentOf(folder);
+        entries.push_back({item.input.string(), true, false, parent, 0, std::nullopt, item});
+        folders[folder] = entries.size() - 1;
+    }
+    for (convert::BatchItem &item : walk.inside) {
+        const size_t parent = parentOf(item.innerPath);
+        entries.push_back(
+            {item.input.string(), false, false, parent, 0, std::nullopt, std::move(item)});
+    }
+}
+
 std::vector<WalkEntry> WalkForIdentification(const std::vector<std::string> &inputs,
-                                             const convert::FolderReader &reader)
+                                             const convert::FolderReader &reader,
+                                             bool images)
 {
     const convert::FolderReader read =
         reader ? reader : convert::FolderReader(&convert::ReadFolder);
@@ -45,6 +117,9 @@ std::vector<WalkEntry> WalkForIdentification(const std::vector<std::string> &inp
         const bool folder = input != "-" && std::filesystem::is_directory(input, ec);
         entries.push_back({input, folder, false, std::nullopt, 0});
         if (!folder) {
+            if (images) {
+                WalkIfImage(entries, entries.size() - 1);
+            }
             continue;
         }
         std::vector<Level> open = {Open(entries, entries.size() - 1, read)};
@@ -60,6 +135,8 @@ std::vector<WalkEntry> WalkForIdentification(const std::vector<std::string> &inp
                 {Join(entries[parent].path, e.name), e.folder, !e.folder && !e.regular, parent, 0});
             if (e.folder) {
                 open.push_back(Open(entries, entries.size() - 1, read));
+            } else if (images && e.regular) {
+                WalkIfImage(entries, entries.size() - 1);
             }
         }
     }

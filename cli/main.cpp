@@ -32,7 +32,7 @@ pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
                         : options.droidCsv  ? IdentifyForm::DroidCsv
                         : options.puid      ? IdentifyForm::Puid
                                             : IdentifyForm::Plain;
-    return {form, options.recursive, options.hash};
+    return {form, options.recursive, options.hash, options.job.images};
 }
 
 int Run(int argc, char **argv)
@@ -66,7 +66,7 @@ int Run(int argc, char **argv)
         return cli::kExitFileFailed;
     }
     if (options.characterize) {
-        return cli::CharacterizeFile(module, options.inputs.front(), std::cout);
+        return cli::CharacterizeFile(module, options.inputs.front(), std::cout, options.job.images);
     }
     if (cli::IsBatch(options)) {
         return cli::RunBatchMode(module, options);

@@ -12,6 +12,11 @@ void ReportFile(std::string_view path, std::string_view reason)
     std::cerr << records::EscapedName(path) << ": " << convert::Printable(reason) << '\n';
 }
 
+void ReportShown(std::string_view shown, std::string_view reason)
+{
+    std::cerr << shown << ": " << convert::Printable(reason) << '\n';
+}
+
 void ReportProgram(std::string_view reason)
 {
     std::cerr << "pfsconv: " << convert::Printable(reason) << '\n';

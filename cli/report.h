@@ -10,6 +10,9 @@
 namespace pfs::cli {
 
 void ReportFile(std::string_view path, std::string_view reason);
+// The same for a name escaped already (IMAGE#PATH, a file inside a disk
+// image), shown as it is.
+void ReportShown(std::string_view shown, std::string_view reason);
 // A message about the run as a whole, "pfsconv: reason".
 void ReportProgram(std::string_view reason);
 

@@ -10,6 +10,7 @@
 #include "convert/image_source.h"
 #include "host/identify.h"
 #include "images/frames.h"
+#include "records/identification.h"
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,9 @@ struct BatchItem {
     // and its files follow it as items of their own.
     bool container = false;
     std::string fileSystems = {}; // TSK's names of what it holds ("fat12", ...)
+    // The image's format where PRONOM names one (fmt/1087 for a raw image
+    // holding FAT).
+    std::optional<records::FormatFacts> containerFormat = std::nullopt;
     // A file inside a disk image: where it is read from. input is then its
     // name, IMAGE#PATH, not a path to open.
     std::shared_ptr<ImageSource> image = nullptr;

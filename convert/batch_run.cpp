@@ -229,7 +229,9 @@ class Runner {
     Result ConvertOne(const BatchItem &item, Publisher &publisher)
     {
         if (item.container) {
-            return {Outcome::Container};
+            Result container{Outcome::Container};
+            container.containerFormat = item.containerFormat;
+            return container;
         }
         if (!item.document) {
             return {Outcome::NotPfs, std::string(host::Describe(host::Status::NotPfsDocument))};

@@ -110,7 +110,7 @@ Result Convert(const host::Module &module,
         converted = {Outcome::Damaged, kDamagedMessage, doc.DamageOffset(), format};
     }
     converted.gaps = gaps;
-    converted.recoveredBytes = host::RecoveredBytes(input.Size(), gaps);
+    converted.recoveredBytes = host::RecoveredBytes(input.Length().value_or(0), gaps);
     return converted;
 }
 

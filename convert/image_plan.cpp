@@ -2,11 +2,13 @@
 
 #include "host/identify.h"
 #include "host/stream.h"
+#include "records/disk_image_facts.h"
 #include "records/name_encoding.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <set>
@@ -39,17 +41,58 @@ bool EndsWithBootSignature(const fs::path &path)
     return read && tail[0] == 0x55 && tail[1] == 0xAA;
 }
 
-std::string WithoutHash(std::string_view text)
+// Whether the image's bytes are the disk's own (raw or split raw), not an
+// acquisition or virtual-disk format that wraps them: E01/Ex01/L01 begin
+// with their signature, VMDK with its own or a text descriptor, VHD with
+// "conectix" at its start (dynamic) or in its last sector (fixed).
+bool IsRawImage(const fs::path &path)
 {
-    std::string out;
-    for (const char c : text) {
-        if (c == '#') {
-            out += "%23";
-        } else {
-            out += c;
+    static constexpr std::array<std::string_view, 6> kWrapped = {
+        std::string_view("EVF\x09\x0d\x0a\xff\x00", 8),
+        std::string_view("EVF2\x0d\x0a\x81\x00", 8),
+        std::string_view("LVF\x09\x0d\x0a\xff\x00", 8),
+        "KDMV",
+        "# Disk DescriptorFile",
+        "conectix"};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    char head[32] = {};
+    char footer[8] = {};
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    const bool hasFooter = end >= 512 && ::pread(fd, footer, sizeof footer, end - 512) == 8;
+    ::close(fd);
+    for (const std::string_view magic : kWrapped) {
+        if (got >= ssize_t(magic.size()) && std::memcmp(head, magic.data(), magic.size()) == 0) {
+            return false;
         }
     }
-    return out;
+    return !(hasFooter && std::memcmp(footer, "conectix", 8) == 0);
+}
+
+// TSK's names of the FAT file systems.
+bool HoldsFat(std::string_view fileSystems)
+{
+    for (const std::string_view fat : {"fat12", "fat16", "fat32"}) {
+        if (fileSystems.find(fat) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// TSK's names of the image's file systems, each once: "fat12", "fat16,ntfs".
+std::string FileSystemsOf(const images::Listing &listing)
+{
+    std::string types;
+    for (const images::VolumeInfo &v : listing.volumes) {
+        if (types.find(v.type) == std::string::npos) {
+            types += (types.empty() ? "" : ",") + v.type;
+        }
+    }
+    return types;
 }
 
 // A path inside an image as a relative path under OUTDIR: a component that
@@ -104,19 +147,17 @@ std::vector<BatchItem> Walk(BatchItem image,
                             std::unique_ptr<images::ImageClient> client,
                             const images::Listing &listing,
                             const fs::path &reader,
-                            const PlanOptions &options)
+                            const PlanOptions &options,
+                            std::vector<std::string> *folders = nullptr)
 {
     auto source =
         std::make_shared<ImageSource>(image.input, reader, options.imageLimits, std::move(client));
     const bool several = listing.volumes.size() > 1;
     std::map<uint32_t, const images::VolumeInfo *> volumes;
-    std::string types;
     for (const images::VolumeInfo &v : listing.volumes) {
         volumes[v.index] = &v;
-        if (types.find(v.type) == std::string::npos) {
-            types += (types.empty() ? "" : ",") + v.type;
-        }
     }
+    const std::string types = FileSystemsOf(listing);
     const fs::path folder = image.output.parent_path() / image.input.filename();
     std::vector<BatchItem> inside;
     for (const images::ListingWarning &w : listing.warnings) {
@@ -126,15 +167,17 @@ std::vector<BatchItem> Walk(BatchItem image,
         item.planError = w.text;
         inside.push_back(std::move(item));
     }
+    std::set<std::string> folderPaths;
     for (const images::FileInfo &file : listing.files) {
-        if (!file.regular) {
-            continue;
-        }
         const auto volume = volumes.find(file.volume);
         if (volume == volumes.end()) {
             continue;
         }
         const std::string prefix = several ? "p" + std::to_string(file.volume) + "/" : "";
+        if (!file.regular) {
+            folderPaths.insert(prefix + file.path);
+            continue;
+        }
         BatchItem item;
         item.innerPath = prefix + file.path;
         item.input = InnerName(image.input, item.innerPath);
@@ -188,6 +231,23 @@ std::vector<BatchItem> Walk(BatchItem image,
     image.container = true;
     image.document = false;
     image.fileSystems = types;
+    image.containerFormat = ImageFormat(image.input, types);
+    if (folders != nullptr) {
+        // Each partition's folder, and each folder a file lies in, even
+        // one whose own entry was not listed.
+        if (several) {
+            for (const images::VolumeInfo &v : listing.volumes) {
+                folderPaths.insert("p" + std::to_string(v.index));
+            }
+        }
+        for (const BatchItem &item : inside) {
+            for (size_t slash = item.innerPath.find('/'); slash != std::string::npos;
+                 slash = item.innerPath.find('/', slash + 1)) {
+                folderPaths.insert(item.innerPath.substr(0, slash));
+            }
+        }
+        folders->assign(folderPaths.begin(), folderPaths.end());
+    }
     std::vector<BatchItem> out;
     out.push_back(std::move(image));
     std::move(inside.begin(), inside.end(), std::back_inserter(out));
@@ -214,10 +274,103 @@ bool IsDiskImage(const fs::path &path)
                                   images::OpenOutcome::Image;
 }
 
+std::optional<records::FormatFacts> ImageFormat(const fs::path &image, std::string_view fileSystems)
+{
+    if (HoldsFat(fileSystems) && IsRawImage(image)) {
+        return records::FatImageFacts();
+    }
+    return std::nullopt;
+}
+
+std::optional<BatchItem> OpenImage(const fs::path &path, const PlanOptions &options)
+{
+    const fs::path reader =
+        options.imageReader.empty() ? images::FindReader() : options.imageReader;
+    if (reader.empty() || !LooksLikeImage(path)) {
+        return std::nullopt;
+    }
+    std::unique_ptr<images::ImageClient> client;
+    images::Listing listing;
+    std::string error;
+    BatchItem image{path, {}, true, true, {}, false};
+    switch (images::ImageClient::Open(reader, path, options.imageLimits, client, listing, error,
+                                      options.stop)) {
+    case images::OpenOutcome::NotImage:
+        return std::nullopt;
+    case images::OpenOutcome::Failed:
+        image.planError = error;
+        return image;
+    case images::OpenOutcome::Image:
+        break;
+    }
+    image.container = true;
+    image.fileSystems = FileSystemsOf(listing);
+    image.containerFormat = ImageFormat(path, image.fileSystems);
+    return image;
+}
+
+std::optional<ImageWalk> WalkImage(const fs::path &path, const PlanOptions &options)
+{
+    const fs::path reader =
+        options.imageReader.empty() ? images::FindReader() : options.imageReader;
+    if (reader.empty() || !LooksLikeImage(path)) {
+        return std::nullopt;
+    }
+    std::unique_ptr<images::ImageClient> client;
+    images::Listing listing;
+    std::string error;
+    BatchItem image{path, {}, true, true, {}, false};
+    switch (images::ImageClient::Open(reader, path, options.imageLimits, client, listing, error,
+                                      options.stop)) {
+    case images::OpenOutcome::NotImage:
+        return std::nullopt;
+    case images::OpenOutcome::Failed:
+        image.planError = error;
+        return ImageWalk{std::move(image), {}, {}};
+    case images::OpenOutcome::Image:
+        break;
+    }
+    ImageWalk walk;
+    std::vector<BatchItem> items =
+        Walk(std::move(image), std::move(client), listing, reader, options, &walk.folders);
+    walk.image = std::move(items.front());
+    std::move(items.begin() + 1, items.end(), std::back_inserter(walk.inside));
+    return walk;
+}
+
+std::optional<BatchItem>
+FindInImage(std::string_view name, const PlanOptions &options, std::string &error)
+{
+    const size_t hash = name.find('#');
+    std::error_code ec;
+    if (hash == std::string_view::npos || fs::exists(fs::path(std::string(name)), ec)) {
+        return std::nullopt;
+    }
+    const fs::path image = records::DecodeName(name.substr(0, hash));
+    const std::string inner = records::DecodeName(name.substr(hash + 1));
+    if (!fs::is_regular_file(image, ec)) {
+        return std::nullopt;
+    }
+    std::optional<ImageWalk> walk = WalkImage(image, options);
+    if (!walk) {
+        return std::nullopt;
+    }
+    if (!walk->image.planError.empty()) {
+        error = walk->image.planError;
+        return std::nullopt;
+    }
+    for (BatchItem &item : walk->inside) {
+        if (item.inner && item.innerPath == inner) {
+            return std::move(item);
+        }
+    }
+    error = "no such file in the image";
+    return std::nullopt;
+}
+
 std::string InnerName(const fs::path &image, std::string_view innerPath)
 {
-    return WithoutHash(records::EscapedName(image.string())) + "#" +
-           WithoutHash(records::EscapedName(innerPath));
+    return records::ContainerName(image.string(), innerPath);
 }
 
 void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)

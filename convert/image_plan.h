@@ -9,6 +9,7 @@
 #include "convert/batch_plan.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,40 @@ bool IsDiskImage(const std::filesystem::path &path);
 // each part as records::EscapedName writes it and every '#' in it as %23,
 // so that the one raw '#' is the separator.
 std::string InnerName(const std::filesystem::path &image, std::string_view innerPath);
+
+// The format an image is named by: fmt/1087 "FAT Disk Image" for a raw
+// image (not E01, VMDK or VHD) in which TSK found FAT (fileSystems, TSK's
+// names), else none.
+std::optional<records::FormatFacts> ImageFormat(const std::filesystem::path &image,
+                                                std::string_view fileSystems);
+
+// The image's own item, its files not identified: a container with its
+// file systems and format, or with a planError when it could not be read;
+// none when path is no disk image (or no reader is installed).
+std::optional<BatchItem> OpenImage(const std::filesystem::path &path, const PlanOptions &options);
+
+// A disk image as identification walks it, as a batch would plan it.
+struct ImageWalk {
+    BatchItem image; // the container; planError: the image could not be read
+    // Its files, identified, and the parts that could not be listed
+    // (planError), by name; a file's bytes are read through its image.
+    std::vector<BatchItem> inside;
+    // The folders inside it as paths inside the image ("LETTERS",
+    // "p2/OLD"), sorted: those listed and those a file lies in.
+    std::vector<std::string> folders;
+};
+
+// The walk of path when it looks like a disk image and the reader finds a
+// file system in it or fails on it; none otherwise (and when no reader is
+// installed).
+std::optional<ImageWalk> WalkImage(const std::filesystem::path &path, const PlanOptions &options);
+
+// The file that name, IMAGE#PATH as InnerName writes it, names inside a
+// disk image: its item, identified, its bytes read through the image. None
+// when name is an existing path or names no disk image; none with error
+// when the image cannot be read or holds no such file.
+std::optional<BatchItem>
+FindInImage(std::string_view name, const PlanOptions &options, std::string &error);
 
 // Turns each planned item that is not a document and that the reader finds
 // a file system in into a container followed by its files, each identified

@@ -28,7 +28,10 @@ ItemConverter RecordingConverter(ItemConverter convert,
             // before the conversion, which ends the reader after its last file.
             std::vector<uint8_t> bytes;
             std::string error;
-            if (item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error)) {
+            // A file longer than the bytes read gets no digest rather than
+            // one of its start.
+            if (item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error) &&
+                bytes.size() == item.inner->size) {
                 mine.input = digest::FileDigest{
                     bytes.size(), digest::Sha256Hex(std::string_view(
                                       reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
@@ -105,6 +108,10 @@ RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subj
         if (std::optional<records::FormatFacts> f = records::FamilyFacts(result.format->id)) {
             r.puid = f->puid;
         }
+    }
+    if (result.containerFormat) {
+        r.format = result.containerFormat->name;
+        r.puid = result.containerFormat->puid;
     }
     r.outcome = std::string(OutcomeName(result.outcome));
     r.damageOffset = result.damageOffset;

@@ -39,7 +39,7 @@ uint64_t EstimatedNeed(const render::OutputType &type, host::Stream &input)
         return 0;
     }
     const uint64_t tabs = type.memoryPerTab != 0 ? CountTabs(input) : 0;
-    return kBaseNeed + input.Size() * type.memoryPerByte + tabs * type.memoryPerTab;
+    return kBaseNeed + input.Length().value_or(0) * type.memoryPerByte + tabs * type.memoryPerTab;
 }
 
 uint64_t BaseNeed()

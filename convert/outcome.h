@@ -7,6 +7,7 @@
 
 #include "host/gaps/gap.h"
 #include "host/identify.h"
+#include "records/identification.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,6 +51,8 @@ struct Result {
     // read.
     host::Gaps gaps;
     std::optional<uint64_t> recoveredBytes;
+    // Container: the image's format where PRONOM names one.
+    std::optional<records::FormatFacts> containerFormat;
 
     // Whether an output was made (converted, or converted up to the damage).
     bool Written() const { return outcome == Outcome::Converted || outcome == Outcome::Damaged; }

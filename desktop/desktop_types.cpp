@@ -1,5 +1,7 @@
 #include "desktop_types.h"
 
+#include "text/xml_escape.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -35,30 +37,6 @@ bool SameSignature(const family::Signature &a, const family::Signature &b)
 {
     return a.offset == b.offset && a.length == b.length &&
            std::string_view(a.bytes, a.length) == std::string_view(b.bytes, b.length);
-}
-
-std::string XmlEscaped(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // A string as magic(5) writes it: a space and a backslash escaped,
@@ -161,7 +139,8 @@ std::string MimePackageXml(const std::vector<MimeType> &types)
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const MimeType &t : types) {
         out += "  <mime-type type=\"" + t.name + "\">\n";
-        out += "    <comment>" + XmlEscaped(t.comment) + "</comment>\n";
+        out += "    <comment>" + text::XmlEscaped(t.comment, text::XmlMarkup::kQuotedText) +
+               "</comment>\n";
         out += "    <generic-icon name=\"x-office-document\"/>\n";
         out += "    <magic priority=\"" + std::to_string(kMimeMagicPriority) + "\">\n";
         for (const SignatureGroup &g : SignatureGroups()) {
@@ -180,7 +159,9 @@ std::string MimePackageXml(const std::vector<MimeType> &types)
             }
             const std::string match = "<match type=\"string\" offset=\"" +
                                       std::to_string(g.signature.offset) + "\" value=\"" +
-                                      XmlEscaped({g.signature.bytes, g.signature.length}) + "\"";
+                                      text::XmlEscaped({g.signature.bytes, g.signature.length},
+                                                       text::XmlMarkup::kQuotedText) +
+                                      "\"";
             if (anyByte) {
                 out += "      " + match + "/>\n";
                 continue;

@@ -1,5 +1,7 @@
 #include "host/code_page.h"
 
+#include "text/utf8.h"
+
 #include <algorithm>
 
 namespace pfs::host {
@@ -116,22 +118,15 @@ constexpr std::array<char16_t, 128> kUpper866 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
 };
 
-constexpr Cp437Utf8 EncodeUtf8(char32_t cp)
+// A code page's character as the table keeps it: its UTF-8 bytes, zero-padded.
+constexpr Cp437Utf8 TableEntry(char32_t cp)
 {
+    const text::Utf8Bytes e = text::EncodeUtf8(cp);
     Cp437Utf8 u{};
-    if (cp < 0x80) {
-        u.bytes[0] = char(cp);
-        u.length = 1;
-    } else if (cp < 0x800) {
-        u.bytes[0] = char(0xC0 | (cp >> 6));
-        u.bytes[1] = char(0x80 | (cp & 0x3F));
-        u.length = 2;
-    } else {
-        u.bytes[0] = char(0xE0 | (cp >> 12));
-        u.bytes[1] = char(0x80 | ((cp >> 6) & 0x3F));
-        u.bytes[2] = char(0x80 | (cp & 0x3F));
-        u.length = 3;
+    for (uint8_t i = 0; i < e.length; ++i) {
+        u.bytes[i] = e.bytes[i];
     }
+    u.length = e.length;
     return u;
 }
 
@@ -142,7 +137,7 @@ template <size_t N> constexpr CodePage MakePage(int number, const std::array<cha
     page.number = number;
     for (size_t c = 0; c < 256; ++c) {
         page.unicode[c] = c < 128 ? kCp437[c] : upper[c - 128];
-        page.utf8[c] = EncodeUtf8(page.unicode[c]);
+        page.utf8[c] = TableEntry(page.unicode[c]);
     }
     return page;
 }
@@ -210,25 +205,6 @@ std::string CodePageList()
 char32_t Cp437ToUnicode(uint16_t ch)
 {
     return kPages[0].ToUnicode(ch);
-}
-
-void AppendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 } // namespace pfs::host

@@ -1,11 +1,10 @@
 // Code page 437, the default of the code-page tables (code_page.h), and the
-// UTF-8 encoder they share.
+// UTF-8 form in which the tables keep their characters.
 #ifndef PFS_HOST_CP437_H
 #define PFS_HOST_CP437_H
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace pfs::host {
 
@@ -14,9 +13,6 @@ namespace pfs::host {
 // U+2302, 128 to 255 the code page's letters, signs and box drawing. Any
 // other value (the filter passes none) is U+FFFD.
 char32_t Cp437ToUnicode(uint16_t ch);
-
-// Appends the UTF-8 encoding of a Unicode scalar value.
-void AppendUtf8(std::string &out, char32_t cp);
 
 // A character of a code page, already as UTF-8: the per-character path of the
 // event collector takes it with one load and one 4-byte copy.

@@ -1,5 +1,7 @@
 #include "host/event_collector.h"
 
+#include "text/utf8.h"
+
 #include <optional>
 
 namespace pfs::host {
@@ -83,7 +85,7 @@ void EventCollector::OtherChar(uint16_t ch)
         return;
     }
     std::string utf8;
-    AppendUtf8(utf8, cp);
+    text::AppendUtf8(utf8, cp);
     std::memcpy(run_.data() + runLength_, utf8.data(), utf8.size());
     runLength_ += utf8.size();
     if (runLength_ >= kMaxRun) {

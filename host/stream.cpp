@@ -173,10 +173,13 @@ bool FileStream::Seek(uint64_t position)
     return true;
 }
 
-uint64_t FileStream::Size() const
+std::optional<uint64_t> FileStream::Length() const
 {
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? uint64_t(st.st_size) : 0;
+    if (::fstat(fd_, &st) != 0) {
+        return std::nullopt;
+    }
+    return uint64_t(st.st_size);
 }
 
 namespace {

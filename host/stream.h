@@ -31,8 +31,6 @@ class Stream {
     virtual bool Read(void *buffer, uint32_t size, uint32_t &count) = 0;
     virtual bool Seek(uint64_t position) = 0;
     virtual uint64_t Tell() const = 0;
-    // The document's length in bytes; 0 when the stream cannot tell.
-    virtual uint64_t Size() const { return 0; }
     // The number of bytes of the document, where the stream knows it.
     virtual std::optional<uint64_t> Length() const { return std::nullopt; }
 
@@ -69,7 +67,6 @@ class MemoryStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const override { return bytes_.size(); }
     std::optional<uint64_t> Length() const override { return bytes_.size(); }
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
 
@@ -91,8 +88,8 @@ class FileStream : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const override;
-    std::optional<uint64_t> Length() const override { return Size(); }
+    // The file's size now; none when fstat fails.
+    std::optional<uint64_t> Length() const override;
 
   private:
     int fd_;

@@ -1,43 +1,16 @@
 #include "records/characterization.h"
 #include "records/name_encoding.h"
+#include "text/xml_escape.h"
 
 namespace pfs::records {
 
 namespace {
 
-// Text for an attribute value or element content. XML 1.0 allows no control
-// characters but tab, line feed and carriage return; the event layer never
-// gives others, and a name has been percent-encoded, so one here is dropped.
-std::string Escape(std::string_view text)
+// Text for an attribute value or element content, escaped as a value that
+// reads back exactly (a line feed or tab of a running line included).
+std::string Escape(std::string_view value)
 {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\n':
-            out += "&#10;";
-            break;
-        case '\t':
-            out += "&#9;";
-            break;
-        default:
-            if (uint8_t(c) >= 0x20) {
-                out += c;
-            }
-        }
-    }
-    return out;
+    return text::XmlEscaped(value, text::XmlMarkup::kAttribute);
 }
 
 std::string Attr(std::string_view name, std::string_view value)

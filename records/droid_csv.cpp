@@ -65,15 +65,25 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
-    const std::string name = BaseName(path);
+    // A name inside a disk image is IMAGE#PATH: the image's path and URI,
+    // then the path inside it, whose own '#' are %23.
+    std::string inner = file.innerPath.value_or("");
+    while (!inner.empty() && inner.back() == '/') {
+        inner.pop_back();
+    }
+    const std::string name = BaseName(file.innerPath ? inner : path);
+    const std::string shownPath =
+        file.innerPath ? ContainerName(path, inner) : EscapedCsvName(path);
+    const std::string innerUri = file.innerPath ? "#" + FileUri(inner).substr(5) : "";
     const std::string parentId = parent ? std::to_string(*parent) : "";
     const std::string modified = file.modified ? DroidTime(*file.modified) : "";
     const char *status = DroidStatus(file.status);
     if (file.folder) {
         // DROID gives a folder no size, extension, hash or format count.
-        const std::string uri = FileUri(path == "/" ? path : path + "/");
-        return Row({std::to_string(id), parentId, uri, EscapedCsvName(path), EscapedCsvName(name),
-                    "", status, "", "Folder", "", modified, "false", "", "", "", "", "", ""});
+        const std::string uri = file.innerPath ? FileUri(path) + innerUri + "/"
+                                               : FileUri(path == "/" ? path : path + "/");
+        return Row({std::to_string(id), parentId, uri, shownPath, EscapedCsvName(name), "", status,
+                    "", "Folder", "", modified, "false", "", "", "", "", "", ""});
     }
     const std::optional<FormatFacts> &f = file.format;
     const std::string ext = FileExtension(name);
@@ -81,12 +91,12 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     const bool pronom = f && !f->pronomName.empty();
     const std::string formatName = !f ? "" : pronom ? f->pronomName : f->name;
     const std::string formatVersion = !f ? "" : pronom ? f->pronomVersion : f->version;
-    return Row({std::to_string(id), parentId, FileUri(path), EscapedCsvName(path),
+    return Row({std::to_string(id), parentId, FileUri(path) + innerUri, shownPath,
                 EscapedCsvName(name), f ? "Signature" : "", status,
-                file.size ? std::to_string(*file.size) : "", "File", EscapedCsvName(ext), modified,
-                f && ExtensionMismatch(*f, ext) ? "true" : "false", file.sha256.value_or(""),
-                f ? "1" : "0", f ? ArchiveIdentifier(*f) : "", f ? f->mime : "", formatName,
-                formatVersion});
+                file.size ? std::to_string(*file.size) : "", file.container ? "Container" : "File",
+                EscapedCsvName(ext), modified, f && ExtensionMismatch(*f, ext) ? "true" : "false",
+                file.sha256.value_or(""), f ? "1" : "0", f ? ArchiveIdentifier(*f) : "",
+                f ? f->mime : "", formatName, formatVersion});
 }
 
 } // namespace pfs::records

@@ -1,5 +1,7 @@
 #include "records/identification.h"
 
+#include "records/name_encoding.h"
+
 namespace pfs::records {
 
 std::string FileExtension(std::string_view path)
@@ -33,6 +35,11 @@ const char *DroidStatus(ReadStatus status)
         break;
     }
     return "Error";
+}
+
+std::string ShownPath(const Identification &file)
+{
+    return file.innerPath ? ContainerName(file.path, *file.innerPath) : EscapedName(file.path);
 }
 
 std::string ArchiveIdentifier(const FormatFacts &format)

@@ -41,7 +41,17 @@ struct Identification {
     std::optional<FormatFacts> format; // none: not a PFS document
     bool folder = false;               // a folder, not a file
     ReadStatus status = ReadStatus::Done;
+    // A disk image, walked like a folder (DROID's TYPE "Container").
+    bool container = false;
+    // A file or folder inside a disk image: path and absolutePath are the
+    // image's, and this is the path inside it (bytes); the outputs name it
+    // IMAGE#PATH (ContainerName).
+    std::optional<std::string> innerPath;
 };
+
+// The name a form that has no flag for encoding writes: EscapedName of
+// the path, or ContainerName of the image and the path inside it.
+std::string ShownPath(const Identification &file);
 
 // The extension of a path's last name, lower case and without the dot; ""
 // for a name without one and for a dot file (".profile").

@@ -166,6 +166,28 @@ std::string DecodeName(std::string_view text)
     return bytes;
 }
 
+namespace {
+
+std::string WithoutHash(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '#') {
+            out += "%23";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ContainerName(std::string_view image, std::string_view innerPath)
+{
+    return WithoutHash(EscapedName(image)) + "#" + WithoutHash(EscapedName(innerPath));
+}
+
 std::string FileUri(std::string_view absolutePath)
 {
     std::string uri = "file:";

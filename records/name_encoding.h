@@ -37,6 +37,12 @@ EncodedName EncodeCsvName(std::string_view bytes);
 EncodedName CsvSafeName(EncodedName name);
 std::string EscapedCsvName(std::string_view bytes);
 
+// The name of a file inside a disk image, in the container notation
+// Siegfried uses for files inside archives: IMAGE#PATH, each part as
+// EscapedName writes it and every '#' in it as %23, so that the one raw '#'
+// is the separator.
+std::string ContainerName(std::string_view image, std::string_view innerPath);
+
 // The bytes of an encoded name: each %XX becomes the byte XX. A '%' that
 // starts no escape stays as it is.
 std::string DecodeName(std::string_view text);

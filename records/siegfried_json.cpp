@@ -30,13 +30,14 @@ json Match(std::string_view ns,
            std::string_view version,
            const FormatFacts &f,
            std::string_view extensions,
-           const std::string &ext)
+           const std::string &ext,
+           std::string_view formatClass)
 {
     const bool listed = ListsExtension(extensions, ext);
     const std::string basis = listed ? "extension match " + ext + "; " + f.basis : f.basis;
     const std::string warning = !listed && !ext.empty() ? "extension mismatch" : "";
     return {{"ns", ns},           {"id", id},          {"format", name},
-            {"version", version}, {"mime", f.mime},    {"class", kFormatClass},
+            {"version", version}, {"mime", f.mime},    {"class", formatClass},
             {"basis", basis},     {"warning", warning}};
 }
 
@@ -46,14 +47,20 @@ json Matches(const Identification &file)
         return json::array({Unknown("pronom", "no match"), Unknown("pfsfilter", "no match")});
     }
     const FormatFacts &f = *file.format;
-    const std::string ext = FileExtension(file.path);
+    const std::string ext = FileExtension(file.innerPath ? *file.innerPath : file.path);
+    if (f.id == 0) {
+        // A disk image: PRONOM names it; the module's formats do not.
+        return json::array({Match("pronom", *f.puid, f.pronomName, f.pronomVersion, f,
+                                  f.pronomExtensions, ext, ""),
+                            Unknown("pfsfilter", "no match; a disk image, walked")});
+    }
     // PRONOM has no entry for the format: an UNKNOWN match, empty as sf
     // writes one, that says why.
-    json pronom =
-        f.puid ? Match("pronom", *f.puid, f.pronomName, f.pronomVersion, f, f.pronomExtensions, ext)
-               : Unknown("pronom", "no match; no PRONOM entry for " + f.name);
+    json pronom = f.puid ? Match("pronom", *f.puid, f.pronomName, f.pronomVersion, f,
+                                 f.pronomExtensions, ext, kFormatClass)
+                         : Unknown("pronom", "no match; no PRONOM entry for " + f.name);
     return json::array({pronom, Match("pfsfilter", std::to_string(f.id), f.name, f.version, f,
-                                      f.extensions, ext)});
+                                      f.extensions, ext, kFormatClass)});
 }
 
 void Mix(uint32_t &hash, uint8_t byte)
@@ -101,7 +108,7 @@ std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identificatio
                {"details", signature + "; format ids of the module; " + run.tool}}})}};
     json list = json::array();
     for (const Identification &file : files) {
-        json entry = {{"filename", EscapedName(file.path)},
+        json entry = {{"filename", ShownPath(file)},
                       {"filesize", file.size.value_or(0)},
                       {"modified", file.modified ? Rfc3339(*file.modified) : ""},
                       {"errors", file.error}};

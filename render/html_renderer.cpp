@@ -2,6 +2,7 @@
 
 #include "html_text.h"
 #include "page/line_breaker.h"
+#include "text/xml_escape.h"
 
 #include <string_view>
 
@@ -161,7 +162,7 @@ void AppendRun(std::string &s, const page::Run &run)
         // up with the text whatever the face's exact advance.
         s += "<span class=\"tab\" style=\"width:" + std::to_string(run.tabWidth) + "ch\">\t</span>";
     } else {
-        AppendHtmlEscaped(s, run.text);
+        text::AppendXmlEscaped(s, run.text, text::XmlMarkup::kQuotedText);
     }
     AppendCloseTags(s, run.attributes);
     if (run.command) {
@@ -203,7 +204,7 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     std::string s = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                     "<meta name=\"generator\" content=\"pfsconv\">\n<title>";
-    AppendHtmlEscaped(s, title);
+    text::AppendXmlEscaped(s, title, text::XmlMarkup::kQuotedText);
     s += "</title>\n<style>\n";
     s += kStyle;
     s += PageStyle(geometry_);
@@ -213,7 +214,7 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     }
     if (!info.formatName.empty()) {
         s += " data-format=\"";
-        AppendHtmlEscaped(s, info.formatName);
+        text::AppendXmlEscaped(s, info.formatName, text::XmlMarkup::kQuotedText);
         s += "\"";
     }
     s += " data-text-columns=\"" + std::to_string(geometry_.textColumns) + "\"";
@@ -321,7 +322,7 @@ void HtmlRenderer::OnGap(const host::Gap &gap)
     // This program's note, styled as the damage note, where the bytes were.
     EnterBody();
     std::string s = "<p class=\"damage-note unreadable\">";
-    AppendHtmlEscaped(s, host::GapNote(gap));
+    text::AppendXmlEscaped(s, host::GapNote(gap), text::XmlMarkup::kQuotedText);
     s += "</p>\n";
     out_ << s;
 }
@@ -331,7 +332,7 @@ void HtmlRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
     EnterBody();
     if (dataError) {
         std::string s = "<p class=\"damage-note\">";
-        AppendHtmlEscaped(s, page::DamageNote(dataSize_));
+        text::AppendXmlEscaped(s, page::DamageNote(dataSize_), text::XmlMarkup::kQuotedText);
         s += "</p>\n";
         out_ << s;
     }

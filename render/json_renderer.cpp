@@ -3,7 +3,7 @@
 #include "page/command_filter.h"
 #include "page/page_geometry.h"
 #include "render/generator.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <string>
 
@@ -40,8 +40,8 @@ void AppendJsonString(std::string &out, std::string_view text)
     for (size_t pos = 0; pos < text.size();) {
         const size_t at = pos;
         if (static_cast<unsigned char>(text[pos]) >= 0x80) {
-            const char32_t c = NextCodePoint(text, pos);
-            if (c == kReplacementChar && text.substr(at, pos - at) != "\xEF\xBF\xBD") {
+            const char32_t c = text::NextCodePoint(text, pos);
+            if (c == text::kReplacementChar && text.substr(at, pos - at) != "\xEF\xBF\xBD") {
                 out += Dump(json(std::string(text)));
                 return;
             }
@@ -150,7 +150,7 @@ json TabStopsJson(const std::vector<host::TabStop> &stops)
                       {"align", stop.decimal ? "decimal" : "left"}};
         if (stop.decimal) {
             std::string c;
-            AppendUtf8(c, stop.alignChar != 0 ? stop.alignChar : U'.');
+            text::AppendUtf8(c, stop.alignChar != 0 ? stop.alignChar : U'.');
             entry["char"] = c;
         }
         list.push_back(std::move(entry));

@@ -1,7 +1,7 @@
 #include "rtf_renderer.h"
 
 #include "page/office_centring.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <string>
@@ -68,7 +68,7 @@ void AppendRtfEscaped(std::string &out, std::string_view utf8)
             continue;
         }
         out.append(utf8.data() + plain, pos - plain);
-        const char32_t c = NextCodePoint(utf8, pos);
+        const char32_t c = text::NextCodePoint(utf8, pos);
         plain = pos;
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
@@ -76,7 +76,7 @@ void AppendRtfEscaped(std::string &out, std::string_view utf8)
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            AppendUnit(out, kReplacementChar); // never a control word by accident
+            AppendUnit(out, text::kReplacementChar); // never a control word by accident
         } else if (c < 0x10000) {
             AppendUnit(out, static_cast<int32_t>(c));
         } else {

@@ -1,6 +1,6 @@
 #include "tab_layout.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +16,7 @@ int64_t ColumnsBeforeAlignChar(const std::vector<Piece> &pieces, size_t index, c
     int64_t columns = 0;
     for (size_t i = index + 1; i < pieces.size() && !pieces[i].isTab; ++i) {
         bool found = false;
-        ForEachCodePoint(pieces[i].text, [&](char32_t c) {
+        text::ForEachCodePoint(pieces[i].text, [&](char32_t c) {
             if (found) {
                 return;
             }
@@ -55,7 +55,7 @@ std::vector<int32_t> LayOutTabs(const std::vector<Piece> &pieces,
     for (size_t i = 0; i < pieces.size(); ++i) {
         const Piece &piece = pieces[i];
         if (!piece.isTab) {
-            position += static_cast<int64_t>(CodePointCount(piece.text)) * kTwipsPerColumn;
+            position += static_cast<int64_t>(text::CodePointCount(piece.text)) * kTwipsPerColumn;
             continue;
         }
         const auto stop = std::upper_bound(

@@ -2,7 +2,7 @@
 
 #include "host/command_text.h"
 #include "render/page/layout_text_renderer.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 namespace pfs::render {
 
@@ -57,17 +57,17 @@ bool TextRenderer::FlushHeld()
         return false;
     }
     std::u32string text;
-    ForEachCodePoint(held_, [&](char32_t c) { text += c; });
+    text::ForEachCodePoint(held_, [&](char32_t c) { text += c; });
     std::string kept;
     size_t at = 0;
     for (const host::CommandSpan &c : host::FindCommands(text, afterPageBreak_)) {
         for (; at < c.begin; ++at) {
-            AppendUtf8(kept, text[at]);
+            text::AppendUtf8(kept, text[at]);
         }
         at = c.end;
     }
     for (; at < text.size(); ++at) {
-        AppendUtf8(kept, text[at]);
+        text::AppendUtf8(kept, text[at]);
     }
     held_.clear();
     afterPageBreak_ = false;

@@ -11,6 +11,8 @@ FILTER_SOURCES := $(filter-out filter/module_init.cpp,$(wildcard filter/*.cpp fi
 # but the OpenDocument ones (render/odf/, whose libraries have no build here).
 HOST_SOURCES := $(filter-out host/module_load.cpp,$(wildcard host/*.cpp host/gaps/*.cpp))
 RENDER_SOURCES := $(wildcard render/*.cpp render/page/*.cpp)
+# The text leaf (UTF-8, escaping) that the host and the renderers use.
+TEXT_SOURCES := $(wildcard text/*.cpp)
 # The conversion core's one-document part, and the identification's JSON form
 # (with the encoding of its file names).
 CONVERT_SOURCES := convert/conversion.cpp convert/job_options.cpp convert/memory_need.cpp \
@@ -18,7 +20,7 @@ CONVERT_SOURCES := convert/conversion.cpp convert/job_options.cpp convert/memory
                    cli/identify_json.cpp records/name_encoding.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 
-SOURCES := $(FILTER_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)
+SOURCES := $(FILTER_SOURCES) $(TEXT_SOURCES) $(HOST_SOURCES) $(RENDER_SOURCES) $(CONVERT_SOURCES) $(WEB_SOURCES)
 OBJECTS := $(SOURCES:%.cpp=$(OBJ)/%.o)
 
 # The build stamp the filter reports (info codes 8 and 9), as the native

@@ -189,7 +189,7 @@ template <typename Call> Result Guarded(Call &&call)
 Result GapReader::Read(Stream &input, CallbackSink &sink, const Format &format, const Gaps &gaps)
 {
     damageOffset_.reset();
-    const uint64_t size = input.Size();
+    const uint64_t size = input.Length().value_or(0);
     const uint64_t head = BodyStart(input, format);
 
     // The gaps that end in the header are listed before the body; each
@@ -246,7 +246,7 @@ Result GapReader::Read(Stream &input, CallbackSink &sink, const Format &format, 
         }
         if (last) {
             if (result.status == Status::DataEnded) {
-                damageOffset_ = piece.DocumentOffset(doc.DamageOffset().value_or(piece.Size()));
+                damageOffset_ = piece.DocumentOffset(doc.DamageOffset().value_or(*piece.Length()));
             }
             break;
         }
@@ -254,9 +254,10 @@ Result GapReader::Read(Stream &input, CallbackSink &sink, const Format &format, 
         // ended at the data's end (the gap) goes on with the next part.
         if (result.status == Status::Ok) {
             const uint64_t at = doc.Save().position;
+            const uint64_t pieceSize = *piece.Length();
             const std::vector<uint8_t> lastByte =
-                piece.Size() > 0 ? piece.Peek(piece.Size() - 1, 1) : std::vector<uint8_t>{};
-            ended = at < piece.Size() || (!lastByte.empty() && lastByte[0] == kEndByte);
+                pieceSize > 0 ? piece.Peek(pieceSize - 1, 1) : std::vector<uint8_t>{};
+            ended = at < pieceSize || (!lastByte.empty() && lastByte[0] == kEndByte);
         }
         result = {};
     }

@@ -15,7 +15,7 @@ bool SplicedStream::Read(void *buffer, uint32_t size, uint32_t &count)
 {
     count = 0;
     auto *out = static_cast<uint8_t *>(buffer);
-    while (count < size && position_ < Size()) {
+    while (count < size && position_ < End()) {
         if (position_ >= head_ && position_ < head_ + leadBytes_) {
             out[count++] = lead_;
             ++position_;
@@ -23,7 +23,7 @@ bool SplicedStream::Read(void *buffer, uint32_t size, uint32_t &count)
         }
         const uint64_t source = DocumentOffset(position_);
         // Up to the end of the piece the position is in.
-        const uint64_t pieceEnd = position_ < head_ ? head_ : Size();
+        const uint64_t pieceEnd = position_ < head_ ? head_ : End();
         // (the lead byte lies between the two pieces and is handed out above)
         const uint32_t want = uint32_t(std::min<uint64_t>(size - count, pieceEnd - position_));
         uint32_t got = 0;

@@ -29,8 +29,7 @@ class SplicedStream final : public Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const override { return head_ + leadBytes_ + (to_ - from_); }
-    std::optional<uint64_t> Length() const override { return Size(); }
+    std::optional<uint64_t> Length() const override { return End(); }
 
     // The document's offset of a position of this stream (the lead byte's
     // is that of the run's first byte).
@@ -43,6 +42,8 @@ class SplicedStream final : public Stream {
     }
 
   private:
+    uint64_t End() const { return head_ + leadBytes_ + (to_ - from_); }
+
     Stream &base_;
     uint64_t head_;
     uint64_t from_;

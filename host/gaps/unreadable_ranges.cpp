@@ -64,7 +64,7 @@ std::optional<GapReason> SectorFill(std::span<const uint8_t> sector)
 
 uint64_t BodyStart(Stream &stream, const Format &format)
 {
-    const uint64_t size = stream.Size();
+    const uint64_t size = stream.Length().value_or(0);
     if (IsFirstChoice(format)) {
         return std::min(kFirstChoiceBodyStart, size);
     }
@@ -99,7 +99,7 @@ uint64_t BodyStart(Stream &stream, const Format &format)
 
 Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map)
 {
-    const uint64_t size = stream.Size();
+    const uint64_t size = stream.Length().value_or(0);
     const uint64_t bodyStart = BodyStart(stream, format);
     Gaps found;
     Gaps guessed; // zeros and 0xF6, kept only inside the body

@@ -164,13 +164,9 @@ std::function<bool()> SignalCheck()
 
 // What to reserve for an output in memory: about the input's size, which
 // a text output comes near (a bounded guess: a stream may lie about it).
-size_t ExpectedSize(host::Stream &stream)
+size_t ExpectedSize(const host::Stream &stream)
 {
-    const auto *file = dynamic_cast<const host::FileStream *>(&stream);
-    const auto *memory = dynamic_cast<const host::MemoryStream *>(&stream);
-    const uint64_t size = file != nullptr     ? file->Size()
-                          : memory != nullptr ? memory->Bytes().size()
-                                              : 0;
+    const uint64_t size = stream.Length().value_or(0);
     return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
 }
 

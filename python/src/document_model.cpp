@@ -2,7 +2,7 @@
 
 #include "host/command_text.h"
 #include "render/text_renderer.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ std::vector<RunData> ModelCollector::Runs(const render::Paragraph &paragraph,
     std::vector<size_t> starts; // where each piece begins in text
     for (const render::Piece &piece : paragraph.pieces) {
         starts.push_back(text.size());
-        render::ForEachCodePoint(textOf(piece), [&](char32_t c) { text += c; });
+        text::ForEachCodePoint(textOf(piece), [&](char32_t c) { text += c; });
     }
     starts.push_back(text.size());
     const std::vector<host::CommandSpan> spans = host::FindCommands(text, afterPageBreak);
@@ -68,7 +68,7 @@ std::vector<RunData> ModelCollector::Runs(const render::Paragraph &paragraph,
             }
             segment.clear();
             for (; at < until; ++at) {
-                render::AppendUtf8(segment, text[at]);
+                text::AppendUtf8(segment, text[at]);
             }
             add(segment, paragraph.pieces[p].attributes, inCommand);
         }

@@ -5,6 +5,7 @@
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
+#include "text/utf8.h"
 
 namespace py = pybind11;
 
@@ -173,7 +174,7 @@ py::object EventReader::Make(const PendingEvent &e)
             py::object alignChar = py::none();
             if (s.decimal) {
                 std::string utf8;
-                host::AppendUtf8(utf8, s.alignChar);
+                text::AppendUtf8(utf8, s.alignChar);
                 alignChar = py::str(utf8);
             }
             stops[i] = stopClass(s.positionTwips, s.decimal, alignChar);

@@ -2,7 +2,8 @@
 
 #include "page/line_breaker.h"
 #include "page/office_centring.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
+#include "text/xml_escape.h"
 #include "xml_stream.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::string DecimalChar(char32_t c)
         return ".";
     }
     std::string s;
-    AppendUtf8(s, c);
+    text::AppendUtf8(s, c);
     return s;
 }
 
@@ -195,7 +196,8 @@ void OdfBridge::Text(std::string_view utf8)
     if (!Accepting() || utf8.empty()) {
         return;
     }
-    Append(MendedText(utf8));
+    // libodfgen takes UTF-8 on trust: what XML cannot hold is mended first.
+    Append(text::XmlEscaped(utf8, text::XmlMarkup::kNone));
 }
 
 void OdfBridge::Tab()

@@ -2,6 +2,7 @@
 
 #include "odt_package.h"
 #include "render/page/page_model.h"
+#include "text/xml_escape.h"
 
 namespace pfs::render {
 
@@ -105,28 +106,9 @@ void OdfRenderer::ParagraphEnd()
 
 namespace {
 
-std::string XmlText(std::string_view text)
+std::string XmlText(std::string_view value)
 {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return text::XmlEscaped(value, text::XmlMarkup::kQuotedText);
 }
 
 std::string UserField(const char *name, const std::string &value, const char *type = nullptr)

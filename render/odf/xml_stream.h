@@ -34,17 +34,8 @@ class XmlStream : public OdfDocumentHandler {
     int paragraphDepth_ = 0; // open text:p and text:h elements
 };
 
-// The text with U+FFFD in place of every byte that does not begin a valid
-// UTF-8 sequence of a character XML allows. The bridge mends text this way
-// before libodfgen, which takes UTF-8 on trust, sees it.
-std::string MendedText(std::string_view text);
-
-// Character data made safe for XML: &, < and > become references. Text that
-// is not valid UTF-8 or holds a character XML forbids gets U+FFFD in its
-// place, so that whatever reaches a stream, the stream parses.
-void AppendEscapedText(std::string &out, std::string_view text);
-
-// An attribute value made safe for a double-quoted attribute. libodfgen
+// An attribute value made safe for a double-quoted attribute (character
+// data goes through the text leaf's escaper, text/xml_escape.h). libodfgen
 // hands some values over already escaped (font families) and others raw
 // (style names), so a '&' that starts a character reference is kept.
 void AppendEscapedAttribute(std::string &out, std::string_view value);

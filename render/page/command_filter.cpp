@@ -1,7 +1,7 @@
 #include "page/command_filter.h"
 
 #include "host/command_text.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace pfs::render::page {
 
@@ -17,7 +17,7 @@ bool DropCommandText(Paragraph &paragraph, bool afterPageBreak)
             owner.push_back(i);
             continue;
         }
-        ForEachCodePoint(piece.text, [&](char32_t c) {
+        text::ForEachCodePoint(piece.text, [&](char32_t c) {
             text += c;
             owner.push_back(i);
         });
@@ -47,7 +47,7 @@ bool DropCommandText(Paragraph &paragraph, bool afterPageBreak)
         if (kept.empty() || kept.back().isTab || kept.back().attributes != from.attributes) {
             kept.push_back(Piece{false, from.attributes, {}});
         }
-        AppendUtf8(kept.back().text, text[k]);
+        text::AppendUtf8(kept.back().text, text[k]);
     }
     paragraph.pieces = std::move(kept);
     return visible;

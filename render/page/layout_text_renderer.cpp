@@ -1,7 +1,7 @@
 #include "page/layout_text_renderer.h"
 
 #include "page/paged_renderer.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ void LayoutTextWriter::WriteLine(const Line &line)
                 column = r.column;
             }
             buffer_ += r.text;
-            column += int32_t(CodePointCount(r.text));
+            column += int32_t(text::CodePointCount(r.text));
         }
     }
     while (!buffer_.empty() && buffer_.back() == ' ') {

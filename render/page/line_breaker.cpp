@@ -2,7 +2,7 @@
 
 #include "host/command_text.h"
 #include "page/tab_columns.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ std::vector<Cell> CellsOf(const Paragraph &p, bool afterPageBreak)
             text += U'\t';
             continue;
         }
-        ForEachCodePoint(piece.text, [&](char32_t c) {
+        text::ForEachCodePoint(piece.text, [&](char32_t c) {
             cells.push_back(Cell{c, piece.attributes, false});
             text += c;
         });
@@ -139,7 +139,7 @@ void AddCell(std::vector<Run> &runs, int32_t &runEnd, const Placed &p)
         runs.push_back(Run{p.column, {}, cell.attributes, cell.command, false, 0});
         runEnd = p.column;
     }
-    AppendUtf8(runs.back().text, cell.ch);
+    text::AppendUtf8(runs.back().text, cell.ch);
     ++runEnd;
 }
 

@@ -1,6 +1,6 @@
 #include "page/page_model.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace pfs::render::page {
 
@@ -11,7 +11,7 @@ int32_t Line::EndColumn() const
     }
     const Run &last = runs.back();
     return last.column +
-           (last.tab ? last.tabWidth : static_cast<int32_t>(CodePointCount(last.text)));
+           (last.tab ? last.tabWidth : static_cast<int32_t>(text::CodePointCount(last.text)));
 }
 
 std::string DamageNote(std::optional<uint64_t> endOffset)

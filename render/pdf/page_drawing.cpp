@@ -1,6 +1,6 @@
 #include "page_drawing.h"
 
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -244,7 +244,7 @@ int32_t PageDrawing::Gather(const PdfPage &page, int32_t paperLines)
     for (const PdfLine &line : page.lines) {
         if (line.row < 0 || line.row >= paperLines) {
             for (const PdfRun &run : line.runs) {
-                s.clipped += int64_t(CodePointCount(run.text));
+                s.clipped += int64_t(text::CodePointCount(run.text));
             }
             continue;
         }
@@ -275,7 +275,8 @@ void PageDrawing::State::AddRun(const PdfRun &run, int32_t row)
     while (pos < run.text.size()) {
         const size_t start = pos;
         const auto byte = static_cast<unsigned char>(run.text[pos]);
-        const char32_t c = byte < 0x80 ? char32_t(run.text[pos++]) : NextCodePoint(run.text, pos);
+        const char32_t c =
+            byte < 0x80 ? char32_t(run.text[pos++]) : text::NextCodePoint(run.text, pos);
         if (column >= 0 && column < kMaxPaperCells) {
             if (first < 0) {
                 first = column;
@@ -284,8 +285,8 @@ void PageDrawing::State::AddRun(const PdfRun &run, int32_t row)
             if (c != U' ') {
                 std::string_view utf8(run.text.data() + start, pos - start);
                 std::string replacement;
-                const char32_t shown = CairoTakes(c) ? c : kReplacementChar;
-                if (shown == kReplacementChar && utf8 != "\xEF\xBF\xBD") {
+                const char32_t shown = CairoTakes(c) ? c : text::kReplacementChar;
+                if (shown == text::kReplacementChar && utf8 != "\xEF\xBF\xBD") {
                     replacement = "\xEF\xBF\xBD";
                     utf8 = replacement;
                 }

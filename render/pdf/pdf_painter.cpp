@@ -1,7 +1,7 @@
 #include "pdf_painter.h"
 
 #include "pdf_date.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cairo-pdf.h>
@@ -89,9 +89,9 @@ void PdfPainter::SetInfo(const PdfInfo &info)
     // Cairo refuses a string that is not UTF-8, and with it the document.
     auto set = [&](cairo_pdf_metadata_t key, const std::string &value) {
         std::string utf8;
-        ForEachCodePoint(value, [&](char32_t c) {
+        text::ForEachCodePoint(value, [&](char32_t c) {
             if (c != 0) {
-                AppendUtf8(utf8, CairoTakes(c) ? c : kReplacementChar);
+                text::AppendUtf8(utf8, CairoTakes(c) ? c : text::kReplacementChar);
             }
         });
         if (!utf8.empty()) {

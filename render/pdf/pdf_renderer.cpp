@@ -3,7 +3,7 @@
 #include "family/format_family.h"
 #include "painted_renderer.h"
 #include "pdf_date.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace pfs::render::pdf {
 namespace {
@@ -62,7 +62,7 @@ std::string LineText(const page::Line &line)
             text.append(size_t(run.column - column), ' ');
         }
         text += run.text;
-        column = std::max(column, run.column) + int32_t(CodePointCount(run.text));
+        column = std::max(column, run.column) + int32_t(text::CodePointCount(run.text));
     }
     return text;
 }

@@ -3,6 +3,7 @@
 // text events through the event collector.
 #include "host/code_page.h"
 #include "host/event_collector.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -73,7 +74,7 @@ TEST(CodePage, Utf8TableMatchesTheUnicodeTable)
         const CodePage &page = *FindCodePage(number);
         for (uint16_t b = 0; b < 256; ++b) {
             std::string expected;
-            AppendUtf8(expected, page.ToUnicode(b));
+            text::AppendUtf8(expected, page.ToUnicode(b));
             EXPECT_EQ(std::string(page.utf8[b].bytes, page.utf8[b].length), expected)
                 << number << " byte " << b;
         }

@@ -7,6 +7,7 @@
 #include "host/command_text.h"
 #include "host/document.h"
 #include "host/event_collector.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -37,7 +38,7 @@ std::string Encode(std::u32string_view text)
 {
     std::string out;
     for (char32_t c : text) {
-        AppendUtf8(out, c);
+        text::AppendUtf8(out, c);
     }
     return out;
 }

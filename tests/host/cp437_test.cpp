@@ -1,5 +1,5 @@
 // The one character mapping: every byte the filter can pass has a printable
-// Unicode character (a tab aside), and UTF-8 is written right.
+// Unicode character (a tab aside).
 #include "host/cp437.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +46,6 @@ TEST(Cp437, NoByteMapsToAControlCharacterButTheTab)
     }
     EXPECT_EQ(Cp437ToUnicode(256), U'\uFFFD');
     EXPECT_EQ(Cp437ToUnicode(0xFFFF), U'\uFFFD');
-}
-
-TEST(Cp437, Utf8Encoding)
-{
-    std::string s;
-    AppendUtf8(s, U'A');
-    AppendUtf8(s, U'\u00E9');
-    AppendUtf8(s, U'\u263A');
-    AppendUtf8(s, U'\U0001F600');
-    EXPECT_EQ(s, "A\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80");
 }
 
 } // namespace

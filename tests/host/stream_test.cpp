@@ -69,7 +69,7 @@ TEST(Streams, FileStreamThroughTheRecord)
     std::ofstream(path, std::ios::binary) << "0123456789";
     std::unique_ptr<FileStream> s;
     ASSERT_TRUE(FileStream::Open(path, s));
-    EXPECT_EQ(s->Size(), 10u);
+    EXPECT_EQ(s->Length(), 10u);
     ExerciseRecord(*s);
 }
 

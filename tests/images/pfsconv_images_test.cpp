@@ -104,6 +104,8 @@ TEST_F(ImagesTest, EachImageIsWalkedLikeAFolder)
         std::map<std::string, std::string> outputs;
         // names in the report -> allocated
         std::map<std::string, bool> names;
+        // the image's own record: fmt/1087 for a raw image holding FAT
+        std::string puid;
     };
     const std::map<std::string, std::string> floppy = {
         {"floppy.img/LETTERS/MEMO.txt", "write_a.doc"},
@@ -115,19 +117,23 @@ TEST_F(ImagesTest, EachImageIsWalkedLikeAFolder)
          floppy,
          {{"floppy.img#LETTERS/MEMO.DOC", true},
           {"floppy.img#_ONE.DOC", false},
-          {"floppy.img#NO%23TE.DOC", true}}},
+          {"floppy.img#NO%23TE.DOC", true}},
+         "fmt/1087"},
         {"floppy.E01",
          {{"floppy.E01/LETTERS/MEMO.txt", "write_a.doc"},
           {"floppy.E01/REPORT.txt", "prowrite_2.doc"},
           {"floppy.E01/_ONE.txt", "first_choice_3.doc"},
           {"floppy.E01/NO#TE.txt", "first_choice_2.doc"}},
-         {{"floppy.E01#REPORT.DOC", true}}},
+         {{"floppy.E01#REPORT.DOC", true}},
+         ""},
         {"disk.img",
          {{"disk.img/p1/A.txt", "prowrite_1.doc"}, {"disk.img/p2/B.txt", "writing_assistant.doc"}},
-         {{"disk.img#p1/A.DOC", true}, {"disk.img#p2/B.DOC", true}}},
+         {{"disk.img#p1/A.DOC", true}, {"disk.img#p2/B.DOC", true}},
+         "fmt/1087"},
         {"cd.iso",
          {{"cd.iso/LETTERS/NOTE.txt", "write_b.doc"}},
-         {{"cd.iso#LETTERS/NOTE.DOC", true}}},
+         {{"cd.iso#LETTERS/NOTE.DOC", true}},
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.image);
@@ -147,6 +153,14 @@ TEST_F(ImagesTest, EachImageIsWalkedLikeAFolder)
         }
         ASSERT_TRUE(byPath.count(c.image));
         EXPECT_EQ(byPath[c.image]["outcome"], "container");
+        if (c.puid.empty()) {
+            EXPECT_TRUE(byPath[c.image]["puid"].is_null());
+            EXPECT_TRUE(byPath[c.image]["format"].is_null());
+        } else {
+            EXPECT_EQ(byPath[c.image]["puid"], c.puid);
+            EXPECT_EQ(byPath[c.image]["format"], "FAT Disk Image");
+        }
+        EXPECT_TRUE(byPath[c.image]["format_id"].is_null());
         for (const auto &[name, allocated] : c.names) {
             ASSERT_TRUE(byPath.count(name)) << name;
             EXPECT_EQ(byPath[name]["outcome"], "converted") << name;
@@ -245,6 +259,198 @@ TEST_F(ImagesTest, ByteRunsAreWhereTheSleuthKitFindsTheFile)
         EXPECT_EQ(bytes.substr(0, icat.size()), icat);
         EXPECT_EQ(record["size"], icat.size());
     }
+}
+
+// --identify names an image by its own format, and with -r (or in the
+// archive forms) walks it; --puid gives fmt/1087 only for a raw image
+// holding FAT, so that a wrapper falls back to another tool for the rest.
+TEST_F(ImagesTest, IdentificationNamesTheImageAndWalksItWithRecursion)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--identify", "floppy.img"}, "floppy.img: FAT Disk Image (fmt/1087)\n", 0},
+        {{"--identify", "cd.iso"}, "cd.iso: disk image (iso9660)\n", 0},
+        {{"--identify", "--no-images", "floppy.img"}, "floppy.img: not a PFS document\n", 0},
+        {{"--identify", "--puid", "floppy.img"}, "fmt/1087\n", 0},
+        {{"--identify", "--puid", "disk.img"}, "fmt/1087\n", 0},
+        {{"--identify", "--puid", "floppy.E01"}, "", 1},
+        {{"--identify", "--puid", "cd.iso"}, "", 1},
+        {{"--identify", "-r", "floppy.img", "disk.img"},
+         "floppy.img: FAT Disk Image (fmt/1087)\n"
+         "floppy.img#LETTERS/MEMO.DOC: PFS: WRITE A (1012)\n"
+         "floppy.img#NO%23TE.DOC: PFS: First Choice 2.0 (1017)\n"
+         "floppy.img#REPORT.DOC: Professional Write 2 (1015)\n"
+         "floppy.img#_ONE.DOC: PFS: First Choice 3.0 (1058)\n"
+         "disk.img: FAT Disk Image (fmt/1087)\n"
+         "disk.img#p1/A.DOC: Professional Write 1 (1014)\n"
+         "disk.img#p2/B.DOC: IBM Writing Assistant (1016)\n",
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    // An image cut short fails with its name, and the run says so.
+    const std::string whole = ReadAll(images_ / "floppy.img");
+    std::ofstream(work_ / "cut.img", std::ios::binary) << whole.substr(0, 22 * 1024);
+    const RunResult cut = Run({"--identify", "-r", (work_ / "cut.img").string()});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("cut.img#NO%23TE.DOC: "), std::string::npos) << cut.err;
+}
+
+// The cells of one DROID CSV line, every one quoted.
+std::vector<std::string> Cells(const std::string &line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            cell += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.push_back(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.push_back(cell);
+    return cells;
+}
+
+std::string Sha256Of(const fs::path &file)
+{
+    return Output("sha256sum '" + file.string() + "'").substr(0, 64);
+}
+
+// DROID's form: the image is a Container row, its folders Folder rows, and
+// each file's row names IMAGE#PATH under the image's absolute path, points
+// at its folder's row and carries the digest of the sample it holds.
+TEST_F(ImagesTest, TheCsvFormHasARowForEachFolderAndFileInsideTheImage)
+{
+    const RunResult r = Run({"--identify", "--csv", "--hash", "floppy.img", "disk.img"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    const std::vector<std::string> header = Cells(line);
+    std::map<std::string, std::map<std::string, std::string>> byPath;
+    std::map<std::string, std::string> pathOfId;
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> cells = Cells(line);
+        ASSERT_EQ(cells.size(), header.size()) << line;
+        std::map<std::string, std::string> row;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            row[header[i]] = cells[i];
+        }
+        pathOfId[row["ID"]] = row["FILE_PATH"];
+        byPath[row["FILE_PATH"]] = row;
+    }
+    const std::string base = fs::absolute(images_).lexically_normal().string();
+    struct Want {
+        std::string path; // under base
+        std::string type;
+        std::string parent; // its parent row's path under base, "" for none
+        std::string puid;
+        std::string sample; // the sample whose digest it carries, "" for none
+    };
+    const Want want[] = {
+        {"/floppy.img", "Container", "", "fmt/1087", ""},
+        {"/floppy.img#LETTERS", "Folder", "/floppy.img", "", ""},
+        {"/floppy.img#LETTERS/MEMO.DOC", "File", "/floppy.img#LETTERS", "fmt/1414", "write_a.doc"},
+        {"/floppy.img#NO%23TE.DOC", "File", "/floppy.img", "fmt/1282", "first_choice_2.doc"},
+        {"/floppy.img#_ONE.DOC", "File", "/floppy.img", "fmt/1283", "first_choice_3.doc"},
+        {"/disk.img", "Container", "", "fmt/1087", ""},
+        {"/disk.img#p2", "Folder", "/disk.img", "", ""},
+        {"/disk.img#p2/B.DOC", "File", "/disk.img#p2", "pfsfilter/1016", "writing_assistant.doc"},
+    };
+    for (const Want &w : want) {
+        SCOPED_TRACE(w.path);
+        ASSERT_TRUE(byPath.count(base + w.path));
+        std::map<std::string, std::string> &row = byPath[base + w.path];
+        EXPECT_EQ(row["TYPE"], w.type);
+        EXPECT_EQ(w.parent.empty() ? "" : base + w.parent, pathOfId[row["PARENT_ID"]]);
+        EXPECT_EQ(row["PUID"], w.puid);
+        if (!w.sample.empty()) {
+            EXPECT_EQ(row["SHA256_HASH"], Sha256Of(fs::path(PFS_EXAMPLES_DIR) / w.sample));
+            EXPECT_EQ(row["SIZE"],
+                      std::to_string(fs::file_size(fs::path(PFS_EXAMPLES_DIR) / w.sample)));
+        }
+    }
+    EXPECT_EQ(byPath[base + "/floppy.img#NO%23TE.DOC"]["URI"],
+              "file:" + base + "/floppy.img#NO%23TE.DOC");
+    EXPECT_EQ(byPath[base + "/floppy.img#NO%23TE.DOC"]["NAME"], "NO#TE.DOC");
+}
+
+// Siegfried's form walks the image too: the image matched as fmt/1087 and
+// each file named IMAGE#PATH, the notation sf uses inside archives.
+TEST_F(ImagesTest, TheSiegfriedFormNamesFilesInsideTheImage)
+{
+    const RunResult r = Run({"--identify", "--sf", "floppy.img", "cd.iso"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, std::string> pronom;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    for (const nlohmann::json &file : doc["files"]) {
+        pronom[file["filename"]] = file["matches"][0]["id"];
+    }
+    const std::map<std::string, std::string> want = {
+        {"floppy.img", "fmt/1087"},
+        {"floppy.img#LETTERS/MEMO.DOC", "fmt/1414"},
+        {"floppy.img#NO%23TE.DOC", "fmt/1282"},
+        {"floppy.img#REPORT.DOC", "x-fmt/353"},
+        {"floppy.img#_ONE.DOC", "fmt/1283"},
+        {"cd.iso", "UNKNOWN"},
+        {"cd.iso#LETTERS/NOTE.DOC", "fmt/1414"},
+    };
+    EXPECT_EQ(pronom, want);
+}
+
+// --characterize IMAGE#PATH describes the file inside the image as it
+// describes the same document on disk; the image itself is refused with a
+// hint at the notation.
+TEST_F(ImagesTest, CharacterizeReadsAFileInsideTheImage)
+{
+    const auto withoutFile = [](std::string xml) {
+        const size_t at = xml.find("<file>");
+        const size_t end = xml.find("</file>");
+        return at == std::string::npos || end == std::string::npos ? xml : xml.erase(at, end - at);
+    };
+    struct Case {
+        std::string name;
+        std::string sample;
+    };
+    const Case cases[] = {{"floppy.img#_ONE.DOC", "first_choice_3.doc"},
+                          {"floppy.img#NO%23TE.DOC", "first_choice_2.doc"},
+                          {"disk.img#p2/B.DOC", "writing_assistant.doc"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult inside = Run({"--characterize", c.name});
+        ASSERT_EQ(inside.status, 0) << inside.err;
+        EXPECT_NE(inside.out.find("<file>" + c.name + "</file>"), std::string::npos);
+        const RunResult plain =
+            Run({"--characterize", std::string(PFS_EXAMPLES_DIR) + "/" + c.sample});
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(withoutFile(inside.out), withoutFile(plain.out));
+    }
+    const RunResult image = Run({"--characterize", "floppy.img"});
+    EXPECT_EQ(image.status, 1);
+    EXPECT_NE(image.err.find("floppy.img: is a disk image: name a file in it as IMAGE#PATH"),
+              std::string::npos)
+        << image.err;
+    const RunResult missing = Run({"--characterize", "floppy.img#GONE.DOC"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("floppy.img#GONE.DOC: no such file in the image"), std::string::npos)
+        << missing.err;
 }
 
 TEST_F(ImagesTest, AnImageWithoutRecursionIsRefusedWithAHint)

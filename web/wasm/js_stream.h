@@ -17,7 +17,6 @@ class JsStream : public host::Stream {
     bool Read(void *buffer, uint32_t size, uint32_t &count) override;
     bool Seek(uint64_t position) override;
     uint64_t Tell() const override { return position_; }
-    uint64_t Size() const override { return size_; }
     std::optional<uint64_t> Length() const override { return size_; }
 
   private:

@@ -13,29 +13,6 @@ struct Case {
     const char *written;
 };
 
-TEST(XmlStreamEscaping, CharacterData)
-{
-    const Case cases[] = {
-        {"plain", "plain"},
-        {"a<b & c>d", "a&lt;b &amp; c&gt;d"},
-        {"&amp; stays text", "&amp;amp; stays text"},
-        {"\"quotes\" 'too'", "\"quotes\" 'too'"},
-        {"\u263a \u00e9", "\u263a \u00e9"},
-        // What XML cannot hold becomes U+FFFD, one per byte.
-        {"bad\xff", "bad\uFFFD"},
-        {"cut \xe2\x98", "cut \uFFFD\uFFFD"},
-        {"overlong \xc0\xaf", "overlong \uFFFD\uFFFD"},
-        {"surrogate \xed\xa0\x80", "surrogate \uFFFD\uFFFD\uFFFD"},
-        {"control \x01\x7f", "control \uFFFD\uFFFD"},
-        {"nonchar \xef\xbf\xbe", "nonchar \uFFFD\uFFFD\uFFFD"},
-    };
-    for (const Case &c : cases) {
-        std::string out;
-        AppendEscapedText(out, c.given);
-        EXPECT_EQ(out, c.written) << c.given;
-    }
-}
-
 TEST(XmlStreamEscaping, AttributeValues)
 {
     const Case cases[] = {
@@ -48,6 +25,7 @@ TEST(XmlStreamEscaping, AttributeValues)
         {"&#38;&#x26;&lt;", "&#38;&#x26;&lt;"},
         {"&no end", "&amp;no end"},
         {"tab\there", "tab&#9;here"},
+        {"&amp;&x & &lt;", "&amp;&amp;x &amp; &lt;"},
     };
     for (const Case &c : cases) {
         std::string out;

@@ -4,7 +4,7 @@
 #define PFS_TESTS_RENDER_PAGE_LINE_TEXT_H
 
 #include "page/page_model.h"
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ inline std::string LineText(const Line &line)
             column = r.column;
         }
         s += r.text;
-        column += int32_t(CodePointCount(r.text));
+        column += int32_t(text::CodePointCount(r.text));
     }
     return s;
 }

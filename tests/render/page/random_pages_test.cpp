@@ -83,7 +83,7 @@ TEST(RandomPages, ThePageRuleAndTheRunsHoldForAnyEvents)
                         EXPECT_GE(r.column, end) << "round " << round;
                         EXPECT_TRUE(r.tab || !r.text.empty()) << "round " << round;
                         end = r.tab ? r.column + r.tabWidth
-                                    : r.column + int32_t(CodePointCount(r.text));
+                                    : r.column + int32_t(text::CodePointCount(r.text));
                     }
                 }
             }

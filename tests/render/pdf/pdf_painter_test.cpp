@@ -1,6 +1,6 @@
 #include "pdf_painter.h"
 #include "pdf_tools.h"
-#include "render/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -98,7 +98,7 @@ TEST(PdfPainter, TheFaceHasEveryCharacterOfTheCodePages)
     // 64 characters a line; U+00A0 (no-break space) is drawn blank and read
     // back as a space, so it is left out of the comparison.
     std::u32string chars;
-    ForEachCodePoint(all, [&](char32_t c) {
+    text::ForEachCodePoint(all, [&](char32_t c) {
         if (c != 0xA0) {
             chars += c;
         }
@@ -106,7 +106,7 @@ TEST(PdfPainter, TheFaceHasEveryCharacterOfTheCodePages)
     for (size_t i = 0; i < chars.size(); i += 64) {
         std::string utf8;
         for (char32_t c : chars.substr(i, 64)) {
-            AppendUtf8(utf8, c);
+            text::AppendUtf8(utf8, c);
         }
         const int32_t row = int32_t(lines.size());
         page.lines.push_back(PdfLine{row, {PdfRun{0, utf8, uint8_t(row % 2 ? kPdfBold : 0)}}});

@@ -1,9 +1,9 @@
-#include "utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace pfs::render {
+namespace pfs::text {
 namespace {
 
 std::vector<char32_t> Decode(std::string_view s)
@@ -41,5 +41,15 @@ TEST(Utf8, EncodesWhatItDecodes)
     EXPECT_EQ(CodePointCount(s), 4u);
 }
 
+TEST(Utf8, EncodesEachLengthAndNoSurrogate)
+{
+    std::string s;
+    for (char32_t c :
+         {U'A', U'\u00E9', U'\u263A', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
+        AppendUtf8(s, c);
+    }
+    EXPECT_EQ(s, "A\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
 } // namespace
-} // namespace pfs::render
+} // namespace pfs::text

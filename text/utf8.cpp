@@ -1,6 +1,6 @@
-#include "utf8.h"
+#include "text/utf8.h"
 
-namespace pfs::render {
+namespace pfs::text {
 
 char32_t NextCodePoint(std::string_view text, size_t &pos)
 {
@@ -51,26 +51,4 @@ size_t CodePointCount(std::string_view text)
     return count;
 }
 
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = kReplacementChar;
-    }
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-} // namespace pfs::render
+} // namespace pfs::text
