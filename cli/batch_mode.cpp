@@ -122,6 +122,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
     convert::Job job = JobOf(options);
+    job.badSectors = options.badSectors; // of the one input, a document or an image
     std::vector<std::filesystem::path> inputs;
     for (const std::string &input : options.inputs) {
         inputs.emplace_back(input);

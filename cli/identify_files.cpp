@@ -117,19 +117,48 @@ const WalkEntry &ContainerOf(const std::vector<WalkEntry> &walked, size_t at)
     return walked[at];
 }
 
+// The entry of the image inside an image that a walked entry lies in, or
+// null for one that lies in an image on disk.
+const WalkEntry *NestedImageOf(const std::vector<WalkEntry> &walked, size_t at)
+{
+    const WalkEntry &w = walked[at];
+    if (!w.inner || !w.inner->image || w.inner->image->NestedName().empty()) {
+        return nullptr;
+    }
+    for (size_t i = at; walked[i].parent;) {
+        i = *walked[i].parent;
+        if (walked[i].inner && walked[i].inner->container) {
+            return &walked[i];
+        }
+    }
+    return nullptr;
+}
+
 // What the archive forms say of a file or folder inside a disk image: its
 // size as the image lists it, its format as the plan identified it, and,
 // with hash, the digest of its bytes as the reader gives them.
-records::Identification
-DescribeInner(const WalkEntry &w, const records::Identification &image, bool hash)
+// nestedIn: the entry of the image inside the image that it lies in, or
+// null.
+records::Identification DescribeInner(const WalkEntry &w,
+                                      const records::Identification &image,
+                                      bool hash,
+                                      const WalkEntry *nestedIn)
 {
     const convert::BatchItem &item = *w.inner;
     records::Identification r;
     r.path = image.path;
     r.absolutePath = image.absolutePath;
-    r.innerPath = item.innerPath;
+    r.innerPath = nestedIn != nullptr ? nestedIn->inner->innerPath : item.innerPath;
+    if (nestedIn != nullptr) {
+        r.nestedPath = item.innerPath;
+    }
     r.folder = w.folder;
     r.error = item.planError;
+    if (item.container) {
+        // An image inside the image, walked.
+        r.container = true;
+        r.format = item.containerFormat;
+    }
     if (!r.error.empty() || w.folder || !item.inner) {
         r.status = r.error.empty() ? records::ReadStatus::Done : records::ReadStatus::Error;
         return r;
@@ -192,7 +221,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
         }
         if (w.inner) {
             d = DescribeInner(w, images[size_t(&ContainerOf(walked, i) - walked.data())],
-                              request.hash);
+                              request.hash, NestedImageOf(walked, i));
             if (!d.error.empty()) {
                 ReportShown(w.path, d.error);
             }
@@ -336,7 +365,11 @@ int InnerLines(std::ostream &out, bool json, const convert::ImageWalk &walk)
             status = kExitFileFailed;
             continue;
         }
-        FormatLine(out, json, name, name, item.format);
+        if (item.container) {
+            ImageLine(out, json, name, name, item); // an image inside the image
+        } else {
+            FormatLine(out, json, name, name, item.format);
+        }
     }
     for (const convert::BatchItem &item : walk.inside) {
         if (item.image) {

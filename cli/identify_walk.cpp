@@ -2,6 +2,7 @@
 
 #include "convert/identify_input.h"
 #include "convert/interruption.h"
+#include "records/name_encoding.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -98,8 +99,35 @@ void AddImageEntries(std::vector<WalkEntry> &entries, size_t image, convert::Ima
         entries.push_back({item.input.string(), true, false, parent, 0, std::nullopt, item});
         folders[folder] = entries.size() - 1;
     }
+    // The files of an image inside the image lie in its entry.
+    std::map<std::string, size_t> nested;
     for (convert::BatchItem &item : walk.inside) {
-        const size_t parent = parentOf(item.innerPath);
+        const bool inNested = item.image && !item.image->NestedName().empty();
+        const auto in = inNested ? nested.find(item.image->NestedName()) : nested.end();
+        size_t parent = in != nested.end() ? in->second : parentOf(item.innerPath);
+        if (in != nested.end()) {
+            // Its folders, each once, under the image it lies in.
+            for (size_t slash = item.innerPath.find('/'); slash != std::string::npos;
+                 slash = item.innerPath.find('/', slash + 1)) {
+                const std::string folder = item.innerPath.substr(0, slash);
+                const std::string key = in->first + "#" + folder;
+                if (const auto known = folders.find(key); known != folders.end()) {
+                    parent = known->second;
+                    continue;
+                }
+                convert::BatchItem row;
+                row.input = in->first + records::ContainerName("", folder);
+                row.escapedName = true;
+                row.regular = false;
+                row.innerPath = folder;
+                row.image = item.image;
+                entries.push_back({row.input.string(), true, false, parent, 0, std::nullopt, row});
+                parent = folders[key] = entries.size() - 1;
+            }
+        }
+        if (item.container) {
+            nested[item.input.string()] = entries.size();
+        }
         entries.push_back(
             {item.input.string(), false, false, parent, 0, std::nullopt, std::move(item)});
     }

@@ -124,8 +124,8 @@ void AddJobOptions(CLI::App &app, convert::JobOptions &o)
 void AddBadSectorsOption(CLI::App &app, Options &o)
 {
     app.add_option("--bad-sectors", o.badSectorsFile,
-                   "The ddrescue mapfile of the one input: its ranges not read are gaps, "
-                   "shown as such and never read as text")
+                   "The ddrescue mapfile of the one input (a document, or with -r a disk "
+                   "image): its ranges not read are gaps, shown as such and never read as text")
         ->option_text("MAPFILE");
 }
 
@@ -137,7 +137,8 @@ std::optional<std::string> ReadBadSectors(Options &o)
         return std::nullopt;
     }
     const std::string what = "--bad-sectors " + *o.badSectorsFile;
-    if (o.inputs.size() != 1 || o.recursive || o.filesFrom) {
+    // With -r the one input may be a disk image: the map is of the image.
+    if (o.inputs.size() != 1 || o.filesFrom) {
         return what + ": the map is of one input; give exactly one FILE";
     }
     std::error_code ec;

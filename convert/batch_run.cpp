@@ -97,6 +97,10 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
             stream = std::make_unique<host::MemoryStream>(std::move(bytes));
             Job mine = job;
             mine.render.title = fs::path(item.inner->path).filename().string();
+            mine.imageRuns.emplace();
+            for (const images::ByteRun &run : item.inner->runs) {
+                mine.imageRuns->push_back({run.fileOffset, run.imageOffset, run.length});
+            }
             mine.stop = stop;
             return Convert(module, *stream, out, mine, item.format);
         }

@@ -46,7 +46,8 @@ Result Convert(const host::Module &module,
     if (renderer == nullptr) {
         return {Outcome::Failed, render::Unavailable(*job.type), {}, format};
     }
-    const host::Gaps gaps = host::FindGaps(input, *format, job.badSectors.get());
+    const host::Gaps gaps = host::FindGaps(input, *format, job.badSectors.get(),
+                                           job.imageRuns ? &*job.imageRuns : nullptr);
     host::Document doc(module);
     host::GapReader gapReader(module);
     // The first failed write ends the reading too: a full disk makes every

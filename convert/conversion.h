@@ -6,6 +6,7 @@
 
 #include "convert/outcome.h"
 #include "host/gaps/bad_sector_map.h"
+#include "host/gaps/image_runs.h"
 #include "host/module.h"
 #include "host/stream.h"
 #include "render/output_types.h"
@@ -31,9 +32,15 @@ struct Job {
     // before converting (--max-memory); 0: no limit.
     uint64_t maxMemory = 0;
     // The ddrescue mapfile of the input (--bad-sectors), read against its
-    // size; null when none was given. The filler and the zeros and 0xF6
-    // sectors of the body are found without it.
+    // size (of the image, for a file inside one); null when none was given.
+    // The filler and the zeros and 0xF6 sectors of the body are found
+    // without it.
     std::shared_ptr<const host::BadSectorMap> badSectors;
+    // Where the document lies in the disk image it is read from, for a
+    // file inside one: the image's sectors and its map (badSectors, of the
+    // image then) reach the document through these runs. Nothing for a
+    // plain file.
+    std::optional<host::ImageRuns> imageRuns;
 };
 
 // Converts the document that input reads into out, which receives the

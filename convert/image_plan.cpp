@@ -119,13 +119,15 @@ fs::path SafeRelative(std::string_view innerPath)
 
 // The file's first bytes through the host's detector; a file that cannot
 // be read counts as a document, so that its conversion says why.
-Identity IdentifyInside(ImageSource &source, const images::FileInfo &file)
+// boot: its first sector ends with the boot signature.
+Identity IdentifyInside(ImageSource &source, const images::FileInfo &file, bool &boot)
 {
     std::vector<uint8_t> head;
     std::string error;
     if (!source.Read(file, host::kIdentifyBytes, head, error)) {
         return {};
     }
+    boot = head.size() >= 512 && head[510] == 0x55 && head[511] == 0xAA;
     host::MemoryStream stream(std::move(head));
     std::optional<host::Format> format = host::Identify(stream);
     return {format.has_value(), format};
@@ -141,28 +143,139 @@ fs::path WithInode(const fs::path &output, uint64_t inode)
     return renamed;
 }
 
-// The image's items: the container, a failed item for each part of it
-// that could not be listed, and its regular files, identified.
+// Where a walk reads an image from and how it names it: an image on disk,
+// or a copy of one inside another image, read one level deep.
+struct WalkTarget {
+    fs::path read;              // the path the reader opens
+    std::string name;           // IMAGE, escaped as names inside it begin
+    fs::path folder;            // where the outputs of its files go
+    std::shared_ptr<void> keep; // the copy of an image inside an image
+    bool nested = false;
+};
+
+WalkTarget TargetOnDisk(const BatchItem &image)
+{
+    std::string name = records::ContainerName(image.input.string(), "");
+    name.pop_back(); // the separator
+    return {image.input, name, image.output.parent_path() / image.input.filename(), nullptr, false};
+}
+
+// An unlinked temporary file holding bytes, kept open: the reader opens it
+// through this process's descriptor, and nothing is left behind however
+// the run ends.
+struct TemporaryCopy {
+    int fd = -1;
+    ~TemporaryCopy()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    fs::path Path() const
+    {
+        return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    }
+};
+
+std::shared_ptr<TemporaryCopy> CopyToTemporary(const std::vector<uint8_t> &bytes)
+{
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    auto copy = std::make_shared<TemporaryCopy>();
+    copy->fd =
+        ::open((ec ? fs::path("/tmp") : folder).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (copy->fd < 0) {
+        return nullptr;
+    }
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::write(copy->fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0) {
+            return nullptr;
+        }
+        at += size_t(n);
+    }
+    return copy;
+}
+
 std::vector<BatchItem> Walk(BatchItem image,
                             std::unique_ptr<images::ImageClient> client,
                             const images::Listing &listing,
                             const fs::path &reader,
                             const PlanOptions &options,
-                            std::vector<std::string> *folders = nullptr)
+                            std::vector<std::string> *folders,
+                            const WalkTarget &target);
+
+// A file inside an image that may itself be an image: walked, one level
+// deep, from a copy of its bytes; as it was when it holds none, and failed
+// when the reader fails on it.
+std::vector<BatchItem>
+WalkNested(BatchItem item, ImageSource &source, const fs::path &reader, const PlanOptions &options)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const host::InputLimits limits;
+    std::shared_ptr<TemporaryCopy> copy;
+    // One longer than a document may be is not read to find out.
+    if (item.inner->size <= limits.maxBytes &&
+        source.Read(*item.inner, limits.maxBytes, bytes, error, options.stop) &&
+        bytes.size() == item.inner->size) {
+        copy = CopyToTemporary(bytes);
+    }
+    std::vector<BatchItem> out;
+    if (!copy) {
+        out.push_back(std::move(item));
+        return out;
+    }
+    std::unique_ptr<images::ImageClient> client;
+    images::Listing listing;
+    switch (images::ImageClient::Open(reader, copy->Path(), options.imageLimits, client, listing,
+                                      error, options.stop)) {
+    case images::OpenOutcome::NotImage:
+        out.push_back(std::move(item));
+        return out;
+    case images::OpenOutcome::Failed:
+        item.document = true; // reported as a failure, not as a file of no interest
+        item.planError = error;
+        out.push_back(std::move(item));
+        return out;
+    case images::OpenOutcome::Image:
+        break;
+    }
+    const WalkTarget target{copy->Path(), item.input.string(),
+                            item.output.parent_path() / SafeRelative(item.innerPath).filename(),
+                            copy, true};
+    return Walk(std::move(item), std::move(client), listing, reader, options, nullptr, target);
+}
+
+// The image's items: the container, a failed item for each part of it
+// that could not be listed, and its regular files, identified; an image
+// among them is walked too, one level deep.
+std::vector<BatchItem> Walk(BatchItem image,
+                            std::unique_ptr<images::ImageClient> client,
+                            const images::Listing &listing,
+                            const fs::path &reader,
+                            const PlanOptions &options,
+                            std::vector<std::string> *folders,
+                            const WalkTarget &target)
 {
     auto source =
-        std::make_shared<ImageSource>(image.input, reader, options.imageLimits, std::move(client));
+        std::make_shared<ImageSource>(target.read, reader, options.imageLimits, std::move(client),
+                                      target.nested ? target.name : "", target.keep);
+    const auto nameOf = [&](std::string_view innerPath) {
+        return target.name + records::ContainerName("", innerPath);
+    };
     const bool several = listing.volumes.size() > 1;
     std::map<uint32_t, const images::VolumeInfo *> volumes;
     for (const images::VolumeInfo &v : listing.volumes) {
         volumes[v.index] = &v;
     }
     const std::string types = FileSystemsOf(listing);
-    const fs::path folder = image.output.parent_path() / image.input.filename();
+    const fs::path &folder = target.folder;
     std::vector<BatchItem> inside;
     for (const images::ListingWarning &w : listing.warnings) {
         BatchItem item;
-        item.input = InnerName(image.input, w.where);
+        item.input = nameOf(w.where);
         item.escapedName = true;
         item.planError = w.text;
         inside.push_back(std::move(item));
@@ -180,7 +293,7 @@ std::vector<BatchItem> Walk(BatchItem image,
         }
         BatchItem item;
         item.innerPath = prefix + file.path;
-        item.input = InnerName(image.input, item.innerPath);
+        item.input = nameOf(item.innerPath);
         item.escapedName = true;
         const fs::path relative = SafeRelative(item.innerPath);
         item.output = folder / relative.parent_path() /
@@ -193,6 +306,7 @@ std::vector<BatchItem> Walk(BatchItem image,
     std::sort(inside.begin(), inside.end(),
               [](const BatchItem &a, const BatchItem &b) { return a.input < b.input; });
     size_t documents = 0;
+    std::vector<bool> boot(inside.size(), false);
     for (BatchItem &item : inside) {
         if (options.stop && options.stop()) {
             break;
@@ -205,7 +319,9 @@ std::vector<BatchItem> Walk(BatchItem image,
             item.document = false;
             continue;
         }
-        const Identity identity = IdentifyInside(*source, *item.inner);
+        bool bootSector = false;
+        const Identity identity = IdentifyInside(*source, *item.inner, bootSector);
+        boot[size_t(&item - inside.data())] = bootSector;
         item.document = identity.document;
         item.format = identity.format;
         documents += item.document ? 1 : 0;
@@ -226,12 +342,28 @@ std::vector<BatchItem> Walk(BatchItem image,
             taken.insert(item.output);
         }
     }
+    if (!target.nested) {
+        std::vector<BatchItem> walked;
+        for (size_t i = 0; i < inside.size(); ++i) {
+            BatchItem &item = inside[i];
+            const bool mayBeImage = item.inner && !item.document && !item.inner->overwritten &&
+                                    (HasImageExtension(item.innerPath) || boot[i]);
+            if (!mayBeImage || (options.stop && options.stop())) {
+                walked.push_back(std::move(item));
+                continue;
+            }
+            for (BatchItem &w : WalkNested(std::move(item), *source, reader, options)) {
+                walked.push_back(std::move(w));
+            }
+        }
+        inside = std::move(walked);
+    }
     source->Close();
     source->ExpectReads(documents);
     image.container = true;
     image.document = false;
     image.fileSystems = types;
-    image.containerFormat = ImageFormat(image.input, types);
+    image.containerFormat = ImageFormat(target.read, types);
     if (folders != nullptr) {
         // Each partition's folder, and each folder a file lies in, even
         // one whose own entry was not listed.
@@ -241,6 +373,9 @@ std::vector<BatchItem> Walk(BatchItem image,
             }
         }
         for (const BatchItem &item : inside) {
+            if (item.image != source) {
+                continue; // inside an image inside this one
+            }
             for (size_t slash = item.innerPath.find('/'); slash != std::string::npos;
                  slash = item.innerPath.find('/', slash + 1)) {
                 folderPaths.insert(item.innerPath.substr(0, slash));
@@ -331,8 +466,9 @@ std::optional<ImageWalk> WalkImage(const fs::path &path, const PlanOptions &opti
         break;
     }
     ImageWalk walk;
+    const WalkTarget target = TargetOnDisk(image);
     std::vector<BatchItem> items =
-        Walk(std::move(image), std::move(client), listing, reader, options, &walk.folders);
+        Walk(std::move(image), std::move(client), listing, reader, options, &walk.folders, target);
     walk.image = std::move(items.front());
     std::move(items.begin() + 1, items.end(), std::back_inserter(walk.inside));
     return walk;
@@ -347,7 +483,6 @@ FindInImage(std::string_view name, const PlanOptions &options, std::string &erro
         return std::nullopt;
     }
     const fs::path image = records::DecodeName(name.substr(0, hash));
-    const std::string inner = records::DecodeName(name.substr(hash + 1));
     if (!fs::is_regular_file(image, ec)) {
         return std::nullopt;
     }
@@ -360,7 +495,9 @@ FindInImage(std::string_view name, const PlanOptions &options, std::string &erro
         return std::nullopt;
     }
     for (BatchItem &item : walk->inside) {
-        if (item.inner && item.innerPath == inner) {
+        // The names are InnerName's (each part escaped alike), one level
+        // deep or two.
+        if (item.inner && !item.container && item.input.string() == name) {
             return std::move(item);
         }
     }
@@ -416,9 +553,12 @@ void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
                 out.push_back(std::move(item));
                 break;
             }
-            for (BatchItem &walked :
-                 Walk(std::move(item), std::move(client), listing, reader, options)) {
-                out.push_back(std::move(walked));
+            {
+                const WalkTarget target = TargetOnDisk(item);
+                for (BatchItem &walked : Walk(std::move(item), std::move(client), listing, reader,
+                                              options, nullptr, target)) {
+                    out.push_back(std::move(walked));
+                }
             }
             break;
         }

@@ -1,6 +1,7 @@
 #include "convert/image_record.h"
 
 #include "convert/image_source.h"
+#include "records/name_encoding.h"
 
 namespace pfs::convert {
 
@@ -10,8 +11,16 @@ std::optional<records::ImagePlace> ImagePlaceOf(const BatchItem &item)
         return std::nullopt;
     }
     records::ImagePlace place;
-    place.container = item.image->Image().string();
-    place.innerPath = item.innerPath;
+    if (item.image->NestedName().empty()) {
+        place.container = item.image->Image().string();
+        place.innerPath = item.innerPath;
+    } else {
+        // An image inside an image: named OUTER#PATH, escaped already; the
+        // path inside it is written as a report encodes a name.
+        place.container = item.image->NestedName();
+        place.innerPath = records::EncodeName(item.innerPath).text;
+        place.namesWritten = true;
+    }
     place.partitionOffset = item.partitionOffset;
     place.inode = item.inner->inode;
     place.allocated = item.inner->allocated;

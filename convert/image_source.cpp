@@ -5,9 +5,11 @@ namespace pfs::convert {
 ImageSource::ImageSource(std::filesystem::path image,
                          std::filesystem::path reader,
                          images::ClientLimits limits,
-                         std::unique_ptr<images::ImageClient> client)
-    : image_(std::move(image)), reader_(std::move(reader)), limits_(limits),
-      client_(std::move(client))
+                         std::unique_ptr<images::ImageClient> client,
+                         std::string name,
+                         std::shared_ptr<void> keep)
+    : image_(std::move(image)), name_(std::move(name)), keep_(std::move(keep)),
+      reader_(std::move(reader)), limits_(limits), client_(std::move(client))
 {
 }
 

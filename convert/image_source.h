@@ -21,12 +21,20 @@ namespace pfs::convert {
 
 class ImageSource {
   public:
+    // name: how records name an image inside another image
+    // (OUTER#PATH, escaped already), whose bytes the reader reads from a
+    // copy at image; keep holds that copy for as long as the source lives.
     ImageSource(std::filesystem::path image,
                 std::filesystem::path reader,
                 images::ClientLimits limits,
-                std::unique_ptr<images::ImageClient> client);
+                std::unique_ptr<images::ImageClient> client,
+                std::string name = {},
+                std::shared_ptr<void> keep = nullptr);
 
     const std::filesystem::path &Image() const { return image_; }
+    // The image inside another image: its name, OUTER#PATH; empty for an
+    // image on disk, named by Image().
+    const std::string &NestedName() const { return name_; }
 
     // The bytes of file (at most limit); false with error. Safe to call
     // from several threads: the reader answers one request at a time.
@@ -44,6 +52,8 @@ class ImageSource {
 
   private:
     std::filesystem::path image_;
+    std::string name_;
+    std::shared_ptr<void> keep_;
     std::filesystem::path reader_;
     images::ClientLimits limits_;
     std::mutex mutex_;

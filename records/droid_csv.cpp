@@ -68,13 +68,19 @@ std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Ident
     // A name inside a disk image is IMAGE#PATH: the image's path and URI,
     // then the path inside it, whose own '#' are %23.
     std::string inner = file.innerPath.value_or("");
-    while (!inner.empty() && inner.back() == '/') {
-        inner.pop_back();
+    std::string nested = file.nestedPath.value_or("");
+    for (std::string *part : {&inner, &nested}) {
+        while (!part->empty() && part->back() == '/') {
+            part->pop_back();
+        }
     }
-    const std::string name = BaseName(file.innerPath ? inner : path);
-    const std::string shownPath =
-        file.innerPath ? ContainerName(path, inner) : EscapedCsvName(path);
-    const std::string innerUri = file.innerPath ? "#" + FileUri(inner).substr(5) : "";
+    const std::string name = BaseName(file.nestedPath ? nested : file.innerPath ? inner : path);
+    std::string shownPath = file.innerPath ? ContainerName(path, inner) : EscapedCsvName(path);
+    std::string innerUri = file.innerPath ? "#" + FileUri(inner).substr(5) : "";
+    if (file.nestedPath) {
+        shownPath += ContainerName("", nested);
+        innerUri += "#" + FileUri(nested).substr(5);
+    }
     const std::string parentId = parent ? std::to_string(*parent) : "";
     const std::string modified = file.modified ? DroidTime(*file.modified) : "";
     const char *status = DroidStatus(file.status);

@@ -39,7 +39,11 @@ const char *DroidStatus(ReadStatus status)
 
 std::string ShownPath(const Identification &file)
 {
-    return file.innerPath ? ContainerName(file.path, *file.innerPath) : EscapedName(file.path);
+    if (!file.innerPath) {
+        return EscapedName(file.path);
+    }
+    return ContainerName(file.path, *file.innerPath) +
+           (file.nestedPath ? ContainerName("", *file.nestedPath) : std::string());
 }
 
 std::string ArchiveIdentifier(const FormatFacts &format)

@@ -47,6 +47,9 @@ struct Identification {
     // image's, and this is the path inside it (bytes); the outputs name it
     // IMAGE#PATH (ContainerName).
     std::optional<std::string> innerPath;
+    // A file inside a disk image that lies inside the image at innerPath:
+    // its path in that image (IMAGE#PATH#NESTED).
+    std::optional<std::string> nestedPath;
 };
 
 // The name a form that has no flag for encoding writes: EscapedName of

@@ -1,5 +1,6 @@
 #include "host/gaps/unreadable_ranges.h"
 
+#include "host/gaps/image_runs.h"
 #include "host/stream.h"
 
 #include <algorithm>
@@ -37,6 +38,69 @@ Gaps Merge(Gaps gaps)
         }
     }
     return merged;
+}
+
+// The offset of the last end byte at or after from; nothing when there is
+// none. Read from the end backwards: the end byte is near it.
+std::optional<uint64_t> LastEndByte(Stream &stream, uint64_t from, uint64_t size)
+{
+    uint64_t end = size;
+    while (end > from) {
+        const uint64_t at = end - std::min<uint64_t>(kChunk, end - from);
+        const std::vector<uint8_t> bytes = stream.Peek(at, uint32_t(end - at));
+        if (bytes.empty()) {
+            return std::nullopt;
+        }
+        if (const void *found = ::memrchr(bytes.data(), kEndByte, bytes.size())) {
+            return at + uint64_t(static_cast<const uint8_t *>(found) - bytes.data());
+        }
+        end = at;
+    }
+    return std::nullopt;
+}
+
+// The document's bytes a sector at a time, read a chunk at a time.
+class SectorBytes {
+  public:
+    explicit SectorBytes(Stream &stream) : stream_(stream) {}
+
+    // The sector at offset; shorter when the document ends inside it.
+    std::span<const uint8_t> At(uint64_t offset)
+    {
+        if (offset < at_ || offset + kSectorBytes > at_ + bytes_.size()) {
+            at_ = offset;
+            bytes_ = stream_.Peek(offset, kChunk);
+        }
+        const size_t from = size_t(offset - at_);
+        return std::span(bytes_).subspan(from,
+                                         std::min<size_t>(kSectorBytes, bytes_.size() - from));
+    }
+
+  private:
+    Stream &stream_;
+    uint64_t at_ = 0;
+    std::vector<uint8_t> bytes_;
+};
+
+// Calls visit with the document offset of each sector: every 512 bytes
+// from the start of the document, or, inside an image, every sector of the
+// image that lies wholly in one of the document's runs.
+template <typename Visit> void ForEachSector(uint64_t size, const ImageRuns *runs, Visit &&visit)
+{
+    if (runs == nullptr) {
+        for (uint64_t at = 0; size >= kSectorBytes && at <= size - kSectorBytes;
+             at += kSectorBytes) {
+            visit(at);
+        }
+        return;
+    }
+    for (const ImageRun &run : *runs) {
+        const uint64_t skip = (kSectorBytes - run.imageOffset % kSectorBytes) % kSectorBytes;
+        for (uint64_t at = skip; run.length >= kSectorBytes && at <= run.length - kSectorBytes;
+             at += kSectorBytes) {
+            visit(run.fileOffset + at);
+        }
+    }
 }
 
 } // namespace
@@ -97,38 +161,31 @@ uint64_t BodyStart(Stream &stream, const Format &format)
     }
 }
 
-Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map)
+Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map, const ImageRuns *runs)
 {
     const uint64_t size = stream.Length().value_or(0);
     const uint64_t bodyStart = BodyStart(stream, format);
-    Gaps found;
-    Gaps guessed; // zeros and 0xF6, kept only inside the body
-    std::optional<uint64_t> lastEnd;
-    for (uint64_t at = 0; at < size; at += kChunk) {
-        const std::vector<uint8_t> bytes = stream.Peek(at, kChunk);
-        if (bytes.empty()) {
-            break;
-        }
-        // The last end byte of the chunk at or after the body's start.
-        const size_t skip =
-            at >= bodyStart ? 0 : size_t(std::min<uint64_t>(bodyStart - at, bytes.size()));
-        if (const void *end = ::memrchr(bytes.data() + skip, kEndByte, bytes.size() - skip)) {
-            lastEnd = at + uint64_t(static_cast<const uint8_t *>(end) - bytes.data());
-        }
-        for (size_t s = 0; s + kSectorBytes <= bytes.size(); s += kSectorBytes) {
-            const std::optional<GapReason> fill =
-                SectorFill(std::span(bytes).subspan(s, kSectorBytes));
-            if (!fill) {
-                continue;
-            }
-            const uint64_t offset = at + s;
-            if (map != nullptr && map->Covers(offset, kSectorBytes)) {
-                continue; // the map decides here
-            }
-            (*fill == GapReason::Filler ? found : guessed)
-                .push_back({offset, kSectorBytes, *fill, std::nullopt});
+    const std::optional<uint64_t> lastEnd = LastEndByte(stream, bodyStart, size);
+    std::optional<ImageRuns> placed;
+    std::optional<BadSectorMap> fileMap;
+    if (runs != nullptr) {
+        placed = NormalizedRuns(*runs, size);
+        if (map != nullptr) {
+            fileMap = MapOfFile(*map, *placed);
+            map = &*fileMap;
         }
     }
+    Gaps found;
+    Gaps guessed; // zeros and 0xF6, kept only inside the body
+    SectorBytes bytes(stream);
+    ForEachSector(size, placed ? &*placed : nullptr, [&](uint64_t offset) {
+        const std::optional<GapReason> fill = SectorFill(bytes.At(offset));
+        if (!fill || (map != nullptr && map->Covers(offset, kSectorBytes))) {
+            return; // no fill, or the map decides here
+        }
+        (*fill == GapReason::Filler ? found : guessed)
+            .push_back({offset, kSectorBytes, *fill, std::nullopt});
+    });
     for (const Gap &g : guessed) {
         if (g.offset >= bodyStart && lastEnd && g.End() <= *lastEnd) {
             found.push_back(g);
@@ -142,7 +199,13 @@ Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map)
             }
         }
     }
-    return Merge(std::move(found));
+    Gaps merged = Merge(std::move(found));
+    if (placed) {
+        for (Gap &g : merged) {
+            g.imageOffset = ImageOffsetOf(*placed, g.offset);
+        }
+    }
+    return merged;
 }
 
 } // namespace pfs::host

@@ -1,6 +1,7 @@
 // Where a document's unreadable ranges are, from what the bytes show and
 // what a ddrescue mapfile says:
-// - every 512-byte sector, aligned to the start of the document, that holds
+// - every 512-byte sector, aligned to the start of the document (of the
+//   disk image, for a file read from one), that holds
 //   exactly 32 copies of the 16 bytes "-=[BAD SECTOR]=-" (the fill of
 //   Greaseweazle and HxC); runs of the filler that are not aligned or not
 //   whole sectors are text;
@@ -17,6 +18,7 @@
 
 #include "host/gaps/bad_sector_map.h"
 #include "host/gaps/gap.h"
+#include "host/gaps/image_runs.h"
 #include "host/identify.h"
 
 #include <cstdint>
@@ -37,7 +39,14 @@ inline constexpr std::string_view kBadSectorFiller = "-=[BAD SECTOR]=-";
 uint64_t BodyStart(Stream &stream, const Format &format);
 
 // The gaps of the document that stream reads, sorted; map may be null.
-Gaps FindGaps(Stream &stream, const Format &format, const BadSectorMap *map);
+// runs: where the document lies in the disk image it was read from, or
+// null for a plain file. Inside an image the sectors are the image's and
+// the map is of the image; each gap gets the image offset of its first
+// byte.
+Gaps FindGaps(Stream &stream,
+              const Format &format,
+              const BadSectorMap *map,
+              const ImageRuns *runs = nullptr);
 
 // The sector's fill, if it is one of the fills above (the zeros and 0xF6
 // counted only where the caller asks).

@@ -5,42 +5,161 @@
 #include "text/utf8.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pfs::render::page {
 
 namespace {
 
+using text::NextCodePoint;
+
 // Indentation beyond this many columns is taken as this many: no page is
 // wider than a margin of 255 columns.
 constexpr int32_t kMaxIndent = 1024;
 
-struct Cell {
-    char32_t ch = 0; // U'\t' for a tab
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Code points of well-formed UTF-8: the bytes that start one.
+int32_t CodePoints(std::string_view text)
+{
+    int32_t n = 0;
+    for (const char c : text) {
+        n += IsContinuation(c) ? 0 : 1;
+    }
+    return n;
+}
+
+// A stretch of the paragraph's text from begin to the next stretch's begin
+// in one set of attributes, inside an embedded command or not.
+struct Stretch {
+    size_t begin = 0;
     AttributeSet attributes = 0;
     bool command = false;
 };
 
-std::vector<Cell> CellsOf(const Paragraph &p, bool afterPageBreak)
+// The paragraph's text as one string of well-formed UTF-8, a tab as '\t'
+// (an ill-formed sequence as U+FFFD, as every output writes it), so that
+// lines are found and placed by byte spans: one column per code point, and
+// the text of a run appended whole.
+struct ParagraphText {
+    std::string bytes;
+    std::vector<Stretch> stretches; // in order, the first at 0
+
+    // The stretch that holds byte pos.
+    size_t StretchAt(size_t pos) const
+    {
+        const auto it = std::upper_bound(stretches.begin(), stretches.end(), pos,
+                                         [](size_t p, const Stretch &s) { return p < s.begin; });
+        return size_t(it - stretches.begin()) - 1;
+    }
+    size_t StretchEnd(size_t index) const
+    {
+        return index + 1 < stretches.size() ? stretches[index + 1].begin : bytes.size();
+    }
+    bool AnyCommand(size_t begin, size_t end) const
+    {
+        if (begin >= end) {
+            return false;
+        }
+        for (size_t s = StretchAt(begin); s < stretches.size() && stretches[s].begin < end; ++s) {
+            if (stretches[s].command) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Appends text, each ill-formed sequence as U+FFFD.
+void AppendWellFormed(std::string &out, std::string_view text)
 {
-    std::vector<Cell> cells;
-    std::u32string text;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t ascii = pos;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
+            ++ascii;
+        }
+        out.append(text.data() + pos, ascii - pos);
+        pos = ascii;
+        if (pos == text.size()) {
+            break;
+        }
+        size_t next = pos;
+        NextCodePoint(text, next);
+        // An ill-formed sequence is taken one byte at a time.
+        if (next - pos == 1) {
+            out += kReplacementUtf8;
+        } else {
+            out.append(text.data() + pos, next - pos);
+        }
+        pos = next;
+    }
+}
+
+// Where the embedded commands stand, as [begin, end) bytes of text.
+std::vector<std::pair<size_t, size_t>> CommandBytes(const std::string &text, bool afterPageBreak)
+{
+    std::vector<std::pair<size_t, size_t>> ranges;
+    if (text.find('*') == std::string::npos) {
+        return ranges; // every command starts with one
+    }
+    std::u32string codePoints;
+    std::vector<size_t> offsets; // of each code point, and the end
+    size_t pos = 0;
+    while (pos < text.size()) {
+        offsets.push_back(pos);
+        codePoints += NextCodePoint(text, pos);
+    }
+    offsets.push_back(text.size());
+    for (const host::CommandSpan &s : host::FindCommands(codePoints, afterPageBreak)) {
+        ranges.emplace_back(offsets[s.begin], offsets[s.end]);
+    }
+    return ranges;
+}
+
+ParagraphText TextOf(const Paragraph &p, bool afterPageBreak)
+{
+    ParagraphText text;
+    std::vector<Stretch> pieces;
     for (const Piece &piece : p.pieces) {
+        const size_t begin = text.bytes.size();
         if (piece.isTab) {
-            cells.push_back(Cell{U'\t', piece.attributes, false});
-            text += U'\t';
-            continue;
+            text.bytes += '\t';
+        } else {
+            AppendWellFormed(text.bytes, piece.text);
         }
-        text::ForEachCodePoint(piece.text, [&](char32_t c) {
-            cells.push_back(Cell{c, piece.attributes, false});
-            text += c;
-        });
-    }
-    for (const host::CommandSpan &s : host::FindCommands(text, afterPageBreak)) {
-        for (size_t i = s.begin; i < s.end; ++i) {
-            cells[i].command = true;
+        if (text.bytes.size() > begin) {
+            pieces.push_back(Stretch{begin, piece.attributes, false});
         }
     }
-    return cells;
+    // The pieces' stretches cut where a command begins or ends.
+    const std::vector<std::pair<size_t, size_t>> commands =
+        CommandBytes(text.bytes, afterPageBreak);
+    size_t c = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const size_t end = i + 1 < pieces.size() ? pieces[i + 1].begin : text.bytes.size();
+        size_t pos = pieces[i].begin;
+        while (pos < end) {
+            while (c < commands.size() && commands[c].second <= pos) {
+                ++c;
+            }
+            const bool inCommand = c < commands.size() && commands[c].first <= pos;
+            const size_t next = std::min(
+                end, inCommand ? commands[c].second
+                               : (c < commands.size() ? commands[c].first : text.bytes.size()));
+            text.stretches.push_back(Stretch{pos, pieces[i].attributes, inCommand});
+            pos = next;
+        }
+    }
+    if (text.stretches.empty()) {
+        text.stretches.push_back(Stretch{});
+    }
+    return text;
 }
 
 int32_t Columns(int32_t twips)
@@ -58,7 +177,7 @@ int32_t LinesTall(int32_t spacingTwips, int32_t bodyLines)
     return int32_t(std::clamp<int64_t>(lines, 1, std::max(1, bodyLines)));
 }
 
-// [begin, end) of the cells, and the indentation the line starts at.
+// [begin, end) bytes of the text, and the indentation the line starts at.
 struct Span {
     size_t begin = 0;
     size_t end = 0;
@@ -66,7 +185,7 @@ struct Span {
 };
 
 std::vector<Span>
-Break(const std::vector<Cell> &cells, int32_t firstIndent, int32_t restIndent, int32_t width)
+Break(const std::string &text, int32_t firstIndent, int32_t restIndent, int32_t width)
 {
     std::vector<Span> spans;
     size_t start = 0;
@@ -74,44 +193,50 @@ Break(const std::vector<Cell> &cells, int32_t firstIndent, int32_t restIndent, i
     constexpr size_t kNone = size_t(-1);
     size_t lastSpace = kNone; // a space that ends a line within the width
     size_t i = start;
-    while (i < cells.size()) {
-        const int64_t used = int64_t(indent) + int64_t(i - start); // columns before cell i
-        if (cells[i].ch == U' ') {
-            if (used <= width && i > start) {
-                lastSpace = i;
-            } else if (used > width && i > start) {
-                // An overlong word ends at its first space.
-                spans.push_back(Span{start, i, indent});
-                start = i + 1;
-                indent = restIndent;
-                lastSpace = kNone;
-            }
-            i = std::max(i + 1, start);
+    int64_t count = 0; // code points from start to i
+    const auto breakAt = [&](size_t end) {
+        spans.push_back(Span{start, end, indent});
+        start = end + 1; // past the space
+        indent = restIndent;
+        lastSpace = kNone;
+        i = start;
+        count = 0;
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsContinuation(c)) {
+            ++i; // the rest of the code point before
             continue;
         }
-        if (used + 1 > width && lastSpace != kNone) {
-            spans.push_back(Span{start, lastSpace, indent});
-            start = lastSpace + 1;
-            indent = restIndent;
-            lastSpace = kNone;
-            i = start;
+        const int64_t used = int64_t(indent) + count; // columns before this one
+        if (c == ' ') {
+            if (used <= width && count > 0) {
+                lastSpace = i;
+            } else if (used > width && count > 0) {
+                breakAt(i); // an overlong word ends at its first space
+                continue;
+            }
+        } else if (used + 1 > width && lastSpace != kNone) {
+            breakAt(lastSpace);
             continue;
         }
         ++i;
+        ++count;
     }
-    if (start < cells.size() || spans.empty()) {
-        spans.push_back(Span{start, cells.size(), indent});
+    if (start < text.size() || spans.empty()) {
+        spans.push_back(Span{start, text.size(), indent});
     }
     return spans;
 }
 
 // The columns of the text after the tab at index up to the next tab (or the
 // line's end) that stand before its first alignChar (all, without one).
-int32_t ColumnsBefore(const std::vector<Cell> &cells, size_t index, size_t end, char32_t alignChar)
+int32_t ColumnsBefore(const std::string &text, size_t index, size_t end, char32_t alignChar)
 {
     int32_t n = 0;
-    for (size_t i = index + 1; i < end && cells[i].ch != U'\t'; ++i) {
-        if (cells[i].ch == alignChar) {
+    const std::string_view line(text.data(), end);
+    for (size_t pos = index + 1; pos < end && text[pos] != '\t';) {
+        if (NextCodePoint(line, pos) == alignChar) {
             break;
         }
         ++n;
@@ -119,31 +244,57 @@ int32_t ColumnsBefore(const std::vector<Cell> &cells, size_t index, size_t end, 
     return n;
 }
 
-struct Placed {
-    int32_t column;
-    const Cell *cell;
-    int32_t tabWidth; // for a tab
-};
-
-// runEnd is the column after the last run's text, kept here rather than
-// recounted from its UTF-8 for every cell appended.
-void AddCell(std::vector<Run> &runs, int32_t &runEnd, const Placed &p)
+// Appends text at column to the line's runs: to the last run where it goes
+// on from it in the same style, else as a run of its own. runEnd is the
+// column after the last run's text.
+void AddText(std::vector<Run> &runs,
+             int32_t &runEnd,
+             int32_t column,
+             std::string_view text,
+             const Stretch &style)
 {
-    const Cell &cell = *p.cell;
-    if (cell.ch == U'\t') {
-        runs.push_back(Run{p.column, {}, cell.attributes, cell.command, true, p.tabWidth});
-        return;
+    if (runs.empty() || runs.back().tab || runs.back().attributes != style.attributes ||
+        runs.back().command != style.command || runEnd != column) {
+        runs.push_back(Run{column, {}, style.attributes, style.command, false, 0});
     }
-    if (runs.empty() || runs.back().tab || runs.back().attributes != cell.attributes ||
-        runs.back().command != cell.command || runEnd != p.column) {
-        runs.push_back(Run{p.column, {}, cell.attributes, cell.command, false, 0});
-        runEnd = p.column;
-    }
-    text::AppendUtf8(runs.back().text, cell.ch);
-    ++runEnd;
+    runs.back().text.append(text);
+    runEnd = column + CodePoints(text);
 }
 
-Line Place(const std::vector<Cell> &cells,
+bool OnlySpaces(const std::vector<Run> &runs)
+{
+    return std::all_of(runs.begin(), runs.end(), [](const Run &r) {
+        return !r.tab && r.text.find_first_not_of(' ') == std::string::npos;
+    });
+}
+
+// Leaves out the spaces that lead and trail a line's visible text.
+void TrimSpaces(std::vector<Run> &runs)
+{
+    while (!runs.empty() && !runs.back().tab) {
+        std::string &t = runs.back().text;
+        const size_t last = t.find_last_not_of(' ');
+        if (last != std::string::npos) {
+            t.resize(last + 1);
+            break;
+        }
+        runs.pop_back();
+    }
+    size_t first = 0;
+    while (first < runs.size() && !runs[first].tab) {
+        std::string &t = runs[first].text;
+        const size_t lead = t.find_first_not_of(' ');
+        if (lead != std::string::npos) {
+            runs[first].column += int32_t(lead);
+            t.erase(0, lead);
+            break;
+        }
+        ++first;
+    }
+    runs.erase(runs.begin(), runs.begin() + std::ptrdiff_t(first));
+}
+
+Line Place(const ParagraphText &text,
            const Span &span,
            const std::vector<TabColumn> &tabs,
            const Paragraph &p,
@@ -151,60 +302,63 @@ Line Place(const std::vector<Cell> &cells,
            int32_t height,
            bool dropCommands)
 {
-    std::vector<Placed> placed;
-    int32_t column = span.indent;
-    for (size_t i = span.begin; i < span.end; ++i) {
-        const Cell &c = cells[i];
-        if (dropCommands && c.command) {
-            continue;
-        }
-        if (c.ch == U'\t') {
-            const TabTarget t = NextTab(tabs, column);
-            int32_t target = t.column;
-            if (t.decimal) {
-                target = t.column - ColumnsBefore(cells, i, span.end, t.alignChar);
-            }
-            target = std::max(column, target);
-            placed.push_back(Placed{column, &c, target - column});
-            column = target;
-            continue;
-        }
-        placed.push_back(Placed{column, &c, 0});
-        ++column;
-    }
     Line line;
     line.alignment = p.format.alignment;
     line.height = height;
-    const auto isSpace = [](const Placed &pc) { return pc.cell->ch == U' '; };
-    if (std::all_of(placed.begin(), placed.end(), isSpace) &&
-        std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
-                    cells.begin() + std::ptrdiff_t(span.end),
-                    [&](const Cell &c) { return dropCommands && c.command; })) {
+    std::vector<Run> &runs = line.runs;
+    int32_t column = span.indent;
+    int32_t runEnd = 0;
+    size_t s = text.StretchAt(span.begin);
+    for (size_t pos = span.begin; pos < span.end;) {
+        while (text.StretchEnd(s) <= pos) {
+            ++s;
+        }
+        const Stretch &style = text.stretches[s];
+        const size_t stretchEnd = std::min(text.StretchEnd(s), span.end);
+        if (dropCommands && style.command) {
+            pos = stretchEnd;
+            continue;
+        }
+        if (text.bytes[pos] == '\t') {
+            const TabTarget t = NextTab(tabs, column);
+            int32_t target = t.column;
+            if (t.decimal) {
+                target = t.column - ColumnsBefore(text.bytes, pos, span.end, t.alignChar);
+            }
+            target = std::max(column, target);
+            runs.push_back(Run{column, {}, style.attributes, style.command, true, target - column});
+            column = target;
+            ++pos;
+            continue;
+        }
+        const void *tab = std::memchr(text.bytes.data() + pos, '\t', stretchEnd - pos);
+        const size_t end = tab != nullptr
+                               ? size_t(static_cast<const char *>(tab) - text.bytes.data())
+                               : stretchEnd;
+        AddText(runs, runEnd, column, std::string_view(text.bytes).substr(pos, end - pos), style);
+        column = runEnd;
+        pos = end;
+    }
+    if (dropCommands && OnlySpaces(runs) && text.AnyCommand(span.begin, span.end)) {
+        runs.clear();
         return line; // emptied by dropped commands
     }
-    int32_t shift = 0;
     if (p.format.alignment != host::Alignment::Left) {
         // Centred and right-aligned lines are placed by their visible text.
-        while (!placed.empty() && isSpace(placed.back())) {
-            placed.pop_back();
-        }
-        size_t first = 0;
-        while (first < placed.size() && isSpace(placed[first])) {
-            ++first;
-        }
-        placed.erase(placed.begin(), placed.begin() + std::ptrdiff_t(first));
-        if (placed.empty()) {
+        TrimSpaces(runs);
+        if (runs.empty()) {
             return line;
         }
-        const int32_t start = placed.front().column;
-        const int32_t length = placed.back().column + std::max(1, placed.back().tabWidth) - start;
-        const int32_t room = std::max(0, width - length);
-        shift = (p.format.alignment == host::Alignment::Center ? room / 2 : room) - start;
-    }
-    int32_t runEnd = 0;
-    for (Placed &pc : placed) {
-        pc.column += shift;
-        AddCell(line.runs, runEnd, pc);
+        const Run &last = runs.back();
+        const int32_t start = runs.front().column;
+        const int32_t end =
+            last.column + (last.tab ? std::max(1, last.tabWidth) : CodePoints(last.text));
+        const int32_t room = std::max(0, width - (end - start));
+        const int32_t shift =
+            (p.format.alignment == host::Alignment::Center ? room / 2 : room) - start;
+        for (Run &r : runs) {
+            r.column += shift;
+        }
     }
     return line;
 }
@@ -215,23 +369,21 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
                                  const PageGeometry &geometry,
                                  const BreakOptions &options)
 {
-    const std::vector<Cell> cells = CellsOf(paragraph, options.afterPageBreak);
+    const ParagraphText text = TextOf(paragraph, options.afterPageBreak);
     const int32_t restIndent = Columns(paragraph.format.leftTwips);
     const int32_t firstIndent =
         paragraph.continuation ? restIndent : Columns(paragraph.format.firstLineTwips);
     const std::vector<TabColumn> tabs = TabColumnsOf(paragraph.tabStops, geometry);
     const int32_t height = LinesTall(paragraph.format.lineSpacingTwips, geometry.bodyLines);
     std::vector<Line> lines;
-    for (const Span &span : Break(cells, firstIndent, restIndent, geometry.textColumns)) {
+    for (const Span &span : Break(text.bytes, firstIndent, restIndent, geometry.textColumns)) {
         Line line =
-            Place(cells, span, tabs, paragraph, geometry.textColumns, height, options.dropCommands);
-        const bool onlyDropped = options.dropCommands && line.runs.empty() &&
-                                 std::any_of(cells.begin() + std::ptrdiff_t(span.begin),
-                                             cells.begin() + std::ptrdiff_t(span.end),
-                                             [](const Cell &c) { return c.command; });
+            Place(text, span, tabs, paragraph, geometry.textColumns, height, options.dropCommands);
+        const bool onlyDropped =
+            options.dropCommands && line.runs.empty() && text.AnyCommand(span.begin, span.end);
         // A line's break space is not part of it; an output that keeps the
         // text whole (HTML) puts it back at the line's end.
-        line.brokenAtSpace = span.end < cells.size();
+        line.brokenAtSpace = span.end < text.bytes.size();
         if (!onlyDropped) {
             lines.push_back(std::move(line));
         }

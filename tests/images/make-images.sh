@@ -2,7 +2,8 @@
 # Makes the disk images the image tests read, from the sample documents in
 # EXAMPLES, into OUTDIR: a FAT12 floppy with a folder and a deleted
 # document, a hard-disk image with a DOS partition table and two FAT16
-# partitions, an ISO 9660 image, and an E01 made from the floppy. Nothing
+# partitions, an ISO 9660 image, an E01 made from the floppy, and a volume
+# holding the floppy image (an image inside an image). Nothing
 # needs root: mkfs.fat and mtools write into the files themselves.
 set -euo pipefail
 out=$1
@@ -49,3 +50,10 @@ rm -rf iso-tree
 # floppy.E01: the floppy in the Expert Witness format.
 rm -f floppy.E01
 ewfacquire -u -q -t floppy floppy.img >/dev/null 2>&1
+
+# nest.img: a FAT16 volume holding the floppy as FLOPPY.IMA and a document
+# of its own, TOP.DOC: an image inside an image.
+rm -f nest.img
+mkfs.fat -C nest.img 4096 >/dev/null
+mcopy -i nest.img floppy.img ::FLOPPY.IMA
+mcopy -i nest.img "$examples/prowrite_1.doc" ::TOP.DOC

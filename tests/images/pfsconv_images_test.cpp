@@ -453,6 +453,89 @@ TEST_F(ImagesTest, CharacterizeReadsAFileInsideTheImage)
         << missing.err;
 }
 
+// An image inside an image is walked one level deep: its files are named
+// OUTER#PATH#INNER, written under OUTDIR/OUTER/PATH/, and identified under
+// the inner image's row.
+TEST_F(ImagesTest, AnImageInsideAnImageIsWalkedOneLevelDeep)
+{
+    const fs::path out = work_ / "out";
+    const fs::path report = work_ / "nest.jsonl";
+    const RunResult r = Run({"-r", "nest.img", "-o", out.string() + "/", "--report", report});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<std::string, std::string> outputs = {
+        {"nest.img/TOP.txt", "prowrite_1.doc"},
+        {"nest.img/FLOPPY.IMA/LETTERS/MEMO.txt", "write_a.doc"},
+        {"nest.img/FLOPPY.IMA/REPORT.txt", "prowrite_2.doc"},
+        {"nest.img/FLOPPY.IMA/_ONE.txt", "first_choice_3.doc"},
+        {"nest.img/FLOPPY.IMA/NO#TE.txt", "first_choice_2.doc"}};
+    std::set<std::string> expected;
+    for (const auto &[output, example] : outputs) {
+        expected.insert(output);
+        EXPECT_EQ(ReadAll(out / output), Expected(example)) << output;
+    }
+    EXPECT_EQ(FilesUnder(out), expected);
+    std::map<std::string, nlohmann::json> byPath;
+    for (const nlohmann::json &record : Records(report)) {
+        byPath[record["path"].get<std::string>()] = record;
+    }
+    ASSERT_TRUE(byPath.count("nest.img#FLOPPY.IMA"));
+    EXPECT_EQ(byPath["nest.img#FLOPPY.IMA"]["outcome"], "container");
+    EXPECT_EQ(byPath["nest.img#FLOPPY.IMA"]["puid"], "fmt/1087");
+    EXPECT_EQ(byPath["nest.img#FLOPPY.IMA"]["container"], "nest.img");
+    ASSERT_TRUE(byPath.count("nest.img#FLOPPY.IMA#_ONE.DOC"));
+    const nlohmann::json &deleted = byPath["nest.img#FLOPPY.IMA#_ONE.DOC"];
+    EXPECT_EQ(deleted["container"], "nest.img#FLOPPY.IMA");
+    EXPECT_EQ(deleted["inner_path"], "_ONE.DOC");
+    EXPECT_EQ(deleted["allocated"], false);
+    EXPECT_EQ(deleted["sha256"], Sha256Of(fs::path(PFS_EXAMPLES_DIR) / "first_choice_3.doc"));
+
+    const RunResult ids = Run({"--identify", "-r", "nest.img"});
+    EXPECT_EQ(ids.status, 0) << ids.err;
+    EXPECT_EQ(ids.out, "nest.img: FAT Disk Image (fmt/1087)\n"
+                       "nest.img#FLOPPY.IMA: FAT Disk Image (fmt/1087)\n"
+                       "nest.img#FLOPPY.IMA#LETTERS/MEMO.DOC: PFS: WRITE A (1012)\n"
+                       "nest.img#FLOPPY.IMA#NO%23TE.DOC: PFS: First Choice 2.0 (1017)\n"
+                       "nest.img#FLOPPY.IMA#REPORT.DOC: Professional Write 2 (1015)\n"
+                       "nest.img#FLOPPY.IMA#_ONE.DOC: PFS: First Choice 3.0 (1058)\n"
+                       "nest.img#TOP.DOC: Professional Write 1 (1014)\n");
+
+    // DROID's rows: the inner image a Container under the outer one, its
+    // folder under it, its files under their folder.
+    const RunResult csv = Run({"--identify", "--csv", "nest.img"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::istringstream lines(csv.out);
+    std::string line;
+    std::getline(lines, line);
+    const std::vector<std::string> header = Cells(line);
+    std::map<std::string, std::vector<std::string>> rows; // FILE_PATH -> ID, PARENT_ID, TYPE
+    std::map<std::string, std::string> pathOfId;
+    const std::string base = fs::absolute(images_).lexically_normal().string();
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> cells = Cells(line);
+        ASSERT_EQ(cells.size(), header.size()) << line;
+        pathOfId[cells[0]] = cells[3].substr(base.size());
+        rows[cells[3].substr(base.size())] = {cells[1], cells[8]};
+    }
+    const std::map<std::string, std::pair<std::string, std::string>> want = {
+        {"/nest.img", {"", "Container"}},
+        {"/nest.img#FLOPPY.IMA", {"/nest.img", "Container"}},
+        {"/nest.img#FLOPPY.IMA#LETTERS", {"/nest.img#FLOPPY.IMA", "Folder"}},
+        {"/nest.img#FLOPPY.IMA#LETTERS/MEMO.DOC", {"/nest.img#FLOPPY.IMA#LETTERS", "File"}},
+        {"/nest.img#FLOPPY.IMA#NO%23TE.DOC", {"/nest.img#FLOPPY.IMA", "File"}},
+        {"/nest.img#FLOPPY.IMA#REPORT.DOC", {"/nest.img#FLOPPY.IMA", "File"}},
+        {"/nest.img#FLOPPY.IMA#_ONE.DOC", {"/nest.img#FLOPPY.IMA", "File"}},
+        {"/nest.img#TOP.DOC", {"/nest.img", "File"}}};
+    std::map<std::string, std::pair<std::string, std::string>> got;
+    for (const auto &[path, row] : rows) {
+        got[path] = {row[0].empty() ? "" : pathOfId[row[0]], row[1]};
+    }
+    EXPECT_EQ(got, want);
+
+    const RunResult one = Run({"--characterize", "nest.img#FLOPPY.IMA#_ONE.DOC"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_NE(one.out.find("<file>nest.img#FLOPPY.IMA#_ONE.DOC</file>"), std::string::npos);
+}
+
 TEST_F(ImagesTest, AnImageWithoutRecursionIsRefusedWithAHint)
 {
     struct Case {

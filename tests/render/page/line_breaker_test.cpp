@@ -111,6 +111,36 @@ TEST(LineBreaker, RunsKeepAttributesAndLinesTheirSpacing)
                                       {6, " c", 0, false}}));
 }
 
+TEST(LineBreaker, EveryCodePointIsOneColumnAndAnIllFormedByteOneReplacement)
+{
+    const struct {
+        std::string text;
+        int32_t width;
+        Strings lines;
+    } cases[] = {
+        {"\u00e9\u00e9 \u00e9\u00e9 \u00e9", 5, {"\u00e9\u00e9 \u00e9\u00e9", "\u00e9"}},
+        {"\u20ac \U0001F600\U0001F600 x", 4, {"\u20ac \U0001F600\U0001F600", "x"}},
+        {"\xFFz \xC3", 2, {"\uFFFDz", "\uFFFD"}},
+        {"\xE2\x82 ab", 3, {"\uFFFD\uFFFD", "ab"}}, // a cut sequence: one per byte
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LinesText(BreakParagraph(Para(c.text), Width(c.width))), c.lines) << c.text;
+    }
+    // Runs stand at the columns of their code points; a command keeps its
+    // mark across a change of attributes.
+    const AttributeSet bold = AttributeBit(host::Attribute::Bold);
+    Paragraph p;
+    p.pieces = {Piece{false, bold, "\u00e9\u20ac"}, Piece{false, 0, "x *JUSTIFY "},
+                Piece{false, bold, "NO* \u00e9"}};
+    const std::vector<Line> lines = BreakParagraph(p, Width(40));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].runs, (std::vector<page::Run>{{0, "\u00e9\u20ac", bold, false},
+                                                     {2, "x ", 0, false},
+                                                     {4, "*JUSTIFY ", 0, true},
+                                                     {13, "NO*", bold, true},
+                                                     {16, " \u00e9", bold, false}}));
+}
+
 TEST(LineBreaker, ALineIsAsTallAsItsSpacingUpToAPage)
 {
     // Lines of the page for a spacing in twips, on a page of 54 lines: a
