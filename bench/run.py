@@ -30,6 +30,7 @@ import tempfile
 import time
 
 from web_rows import add_web_rows
+import image_bench
 import pdf_bench
 from usable_cpus import usable_cpus
 
@@ -341,6 +342,12 @@ def main():
         pdf_bench.add_rows(table, pairs, pfsconv, gen, docs["prowrite2"],
                            os.path.join(os.path.dirname(__file__), "..", "examples", "prowrite_2.doc"),
                            work, args.pairs, args.smoke)
+
+        # A floppy image walked, against recovering its files first.
+        image_bench.add_rows(table, pairs, pfsconv,
+                             os.path.join(build, "images", "reader", "pfs-image-reader"),
+                             os.path.join(os.path.dirname(__file__), "..", "examples"),
+                             work, args.pairs)
 
         # Identification: half PFS documents, half other files.
         ident = os.path.join(work, "ident")
