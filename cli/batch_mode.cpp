@@ -102,15 +102,6 @@ bool IsBatch(const Options &options)
     return options.outputIsFolder;
 }
 
-int ExitStatusOf(const convert::BatchSummary &summary)
-{
-    if (summary.interrupted) {
-        return kExitInterrupted;
-    }
-    return summary.damaged > 0 || summary.failed > 0 || summary.namedNotPfs ? kExitFileFailed
-                                                                            : kExitOk;
-}
-
 int RunBatchMode(const host::Module &module, const Options &options)
 {
 #ifdef __GLIBC__
@@ -207,7 +198,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
                       std::to_string(done) + " done, " + std::to_string(items.size() - done) +
                       " left (the same command with --skip-existing finishes the batch)");
     }
-    const int status = ExitStatusOf(summary);
+    const int status = summary.ExitStatus();
     return status == kExitOk && report && report->Failed() ? kExitFileFailed : status;
 }
 

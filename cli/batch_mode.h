@@ -18,10 +18,6 @@ bool IsBatch(const Options &options);
 // Runs the batch; returns the exit status.
 int RunBatchMode(const host::Module &module, const Options &options);
 
-// 0 all well (files skipped under -r as not PFS documents included), 1 some
-// file not converted whole, 130 interrupted.
-int ExitStatusOf(const convert::BatchSummary &summary);
-
 } // namespace pfs::cli
 
 #endif

@@ -149,8 +149,7 @@ void DocumentFacts::Into(records::Characterization &c)
     c.runningLines = running_;
     CountCommands(); // a last paragraph without its end
     c.embeddedCommands = commands_;
-    const render::DocumentCounts &n = counter_.Counts();
-    c.counts = {n.paragraphs, n.words, n.characters, n.pages};
+    c.counts = counter_.Counts();
     for (int i = 0; i < host::kAttributeCount; ++i) {
         if (used_[i]) {
             c.attributes.emplace_back(host::AttributeName(static_cast<host::Attribute>(i)));

@@ -1,13 +1,15 @@
-// The converter's exit statuses.
+// The converter's exit statuses, those of every conversion command.
 #ifndef PFS_CLI_EXIT_CODES_H
 #define PFS_CLI_EXIT_CODES_H
 
+#include "convert/exit_status.h"
+
 namespace pfs::cli {
 
-inline constexpr int kExitOk = 0;         // every file converted (or identified)
-inline constexpr int kExitFileFailed = 1; // some file failed; the others were done
-inline constexpr int kExitUsage = 2;      // the command line was wrong
-inline constexpr int kExitInterrupted = 130;
+using convert::kExitFileFailed;
+using convert::kExitInterrupted;
+using convert::kExitOk;
+using convert::kExitUsage;
 
 } // namespace pfs::cli
 

@@ -1,6 +1,7 @@
 #include "convert/batch_run.h"
 
 #include "convert/convert_file.h"
+#include "convert/exit_status.h"
 #include "convert/job_folder.h"
 #include "convert/job_pool.h"
 #include "convert/printable.h"
@@ -36,6 +37,14 @@ std::string BatchSummary::Text() const
 std::string ShownName(const BatchItem &item)
 {
     return item.escapedName ? item.input.string() : records::EscapedName(item.input.string());
+}
+
+int BatchSummary::ExitStatus() const
+{
+    if (interrupted) {
+        return kExitInterrupted;
+    }
+    return damaged > 0 || failed > 0 || namedNotPfs ? kExitFileFailed : kExitOk;
 }
 
 std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)

@@ -69,6 +69,10 @@ struct BatchSummary {
     bool namedNotPfs = false;
 
     size_t Total() const { return converted + damaged + notPfs + skipped + failed; }
+    // The command's exit status: 0 all well (files found in folders that are
+    // not PFS documents included), 1 some file not converted whole or a
+    // named file not a PFS document, 130 interrupted.
+    int ExitStatus() const;
     // "4000 files: 3990 converted, 5 damaged, 4 not PFS documents, 0 skipped,
     // 1 failed"
     std::string Text() const;

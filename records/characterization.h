@@ -5,6 +5,7 @@
 
 #include "records/file_record.h"
 #include "records/identification.h"
+#include "render/document_counts.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,13 +37,6 @@ struct RunningLine {
     std::string text;
 };
 
-struct DocumentCounts {
-    uint64_t paragraphs = 0;
-    uint64_t words = 0;
-    uint64_t characters = 0;
-    uint64_t pages = 0;
-};
-
 struct EmbeddedCommand {
     std::string name;
     uint64_t count = 0;
@@ -57,7 +51,7 @@ struct Characterization {
     std::optional<Margins> margins; // when the page layout is known
     std::vector<TabStopFact> tabStops;
     std::vector<RunningLine> runningLines;
-    DocumentCounts counts;
+    render::DocumentCounts counts;                                // the laid-out pages among them
     std::vector<std::string> attributes;                          // "bold", "underline", ...
     std::optional<std::vector<EmbeddedCommand>> embeddedCommands; // when they are reported
     bool complete = true;

@@ -1,6 +1,7 @@
 #include "python/src/record_lines.h"
 
 #include "convert/batch_run.h"
+#include "convert/exit_status.h"
 #include "convert/item_record.h"
 #include "convert/report_place.h"
 #include "digest/sha256.h"
@@ -93,6 +94,10 @@ records::FileRecord RecordOf(const py::dict &d)
 
 void RegisterRecordLines(py::module_ &m)
 {
+    m.def(
+        "decode_name", [](const std::string &text) { return py::bytes(records::DecodeName(text)); },
+        py::arg("text"),
+        "decode_name(text: str) -> bytes\n\nThe bytes of a name that encode_name percent-encoded.");
     m.def(
         "encode_name",
         [](const py::bytes &name) {
@@ -200,6 +205,37 @@ void RegisterRecordLines(py::module_ &m)
         py::arg("failed"), py::arg("interrupted") = false,
         "summary_text(converted, damaged, not_pfs, skipped, failed, interrupted=False) -> str\n\n"
         "pfsconv's summary line for these counts.");
+    m.attr("EXIT_FILE_FAILED") = convert::kExitFileFailed;
+    m.def(
+        "exit_status",
+        [](size_t damaged, size_t failed, bool namedNotPfs, bool interrupted) {
+            convert::BatchSummary s;
+            s.damaged = damaged;
+            s.failed = failed;
+            s.namedNotPfs = namedNotPfs;
+            s.interrupted = interrupted;
+            return s.ExitStatus();
+        },
+        py::arg("damaged"), py::arg("failed"), py::arg("named_not_pfs"), py::arg("interrupted"),
+        "exit_status(damaged, failed, named_not_pfs, interrupted) -> int\n\n"
+        "pfsconv's exit status for a batch with these counts.");
+    m.def(
+        "message_line",
+        [](const py::dict &record, bool named) {
+            convert::BatchItem item;
+            item.input = NameField(record, "path", "path_encoded").value_or("");
+            item.named = named;
+            convert::Result result;
+            result.outcome =
+                convert::OutcomeOfName(Field<std::string>(record, "outcome").value_or(""))
+                    .value_or(convert::Outcome::Failed);
+            result.reason = Field<std::string>(record, "reason").value_or("");
+            return convert::MessageFor(item, result);
+        },
+        py::arg("record"), py::arg("named"),
+        "message_line(record: dict, named: bool) -> str | None\n\n"
+        "The line pfsconv shows for a record's file (named: given as an input, not found\n"
+        "in a folder), PATH: reason, or None where pfsconv says nothing.");
 }
 
 } // namespace pfs::python

@@ -1,6 +1,6 @@
-// The per-file report's forms and pfsconv's summary line for Python: the
-// distributed batch writes its report and summary through these, so that
-// its names, lines and counts are pfsconv's own.
+// The per-file report's forms, pfsconv's summary line, its messages and its
+// exit status for Python: the distributed batch writes its report, lines and
+// summary and ends through these, so that they are pfsconv's own.
 #ifndef PFS_PYTHON_RECORD_LINES_H
 #define PFS_PYTHON_RECORD_LINES_H
 
@@ -8,7 +8,8 @@
 
 namespace pfs::python {
 
-// encode_name, report_line, report_csv_header, summary_text.
+// encode_name, report_line, report_csv_header, summary_text, exit_status,
+// message_line.
 void RegisterRecordLines(pybind11::module_ &m);
 
 } // namespace pfs::python

@@ -309,5 +309,52 @@ TEST(BatchSummary, OneFile)
     EXPECT_EQ(s.Text(), "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed");
 }
 
+// The status every conversion command ends with, from the batch's counts.
+TEST(BatchSummary, ExitStatus)
+{
+    const struct {
+        BatchSummary summary;
+        int status;
+    } cases[] = {
+        {{.converted = 3, .notPfs = 2}, 0}, // not documents found in folders: no error
+        {{.converted = 3, .skipped = 4}, 0},
+        {{.converted = 3, .namedNotPfs = true}, 1},
+        {{.damaged = 1}, 1},
+        {{.failed = 1}, 1},
+        {{.damaged = 1, .interrupted = true}, 130},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.summary.ExitStatus(), c.status) << c.summary.Text();
+    }
+}
+
+// Which results a user is shown a line for: none for a converted or skipped
+// file, nor for a file found in a folder that is no document.
+TEST(BatchMessages, OnlyWhatWentWrongOrWasNamed)
+{
+    BatchItem found;
+    found.input = "in/a\x1b[2J.doc";
+    BatchItem named = found;
+    named.named = true;
+    const struct {
+        const BatchItem &item;
+        Outcome outcome;
+        const char *reason;
+        std::optional<std::string> line;
+    } cases[] = {
+        {named, Outcome::Converted, "", std::nullopt},
+        {named, Outcome::Skipped, "its output exists", std::nullopt},
+        {found, Outcome::NotPfs, "not a PFS document", std::nullopt},
+        {named, Outcome::NotPfs, "not a PFS document", "in/a%1B[2J.doc: not a PFS document"},
+        {found, Outcome::Failed, "cannot read", "in/a%1B[2J.doc: cannot read"},
+    };
+    for (const auto &c : cases) {
+        Result result;
+        result.outcome = c.outcome;
+        result.reason = c.reason;
+        EXPECT_EQ(MessageFor(c.item, result), c.line) << c.reason;
+    }
+}
+
 } // namespace
 } // namespace pfs::convert

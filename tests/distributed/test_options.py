@@ -1,5 +1,6 @@
 """The command's conversion options are pfsconv's, from the conversion
 core's one table: the same spelling, the same outputs, the same refusals."""
+import shutil
 import subprocess
 import sys
 
@@ -37,3 +38,27 @@ def test_every_conversion_option_converts_as_pfsconvs(tmp_path):
     subprocess.run([PFSCONV, "-r", "-o", str(tmp_path / "plain"), EXAMPLES], check=True,
                    stderr=subprocess.DEVNULL)
     assert tree_files(tmp_path / "out") != tree_files(tmp_path / "plain")
+
+
+def test_lines_and_exit_status_are_pfsconvs(tmp_path):
+    """A rerun with --skip-existing: no line for a skipped file nor for a file
+    found in a folder that is no document (its name hostile to a terminal),
+    a line for a named one, which also makes the status 1."""
+    src = tmp_path / "src"
+    shutil.copytree(EXAMPLES, src / "sub")
+    (src / "a\x1b[2J.txt").write_text("no document\n")
+    named = tmp_path / "NAMED\nforged: line.TXT"
+    named.write_text("no document\n")
+    out = tmp_path / "out"
+    subprocess.run([PFSCONV, "-t", "rtf", "-r", "-o", str(out), str(src)], check=True,
+                   stderr=subprocess.DEVNULL)
+    args = ["-t", "rtf", "-r", "-o", str(out), "--skip-existing", str(src), str(named)]
+    theirs = subprocess.run([PFSCONV, *args], stderr=subprocess.PIPE, timeout=120)
+    ours = subprocess.run(_command(*args), stderr=subprocess.PIPE, timeout=300)
+
+    def lines(stderr, program):  # the files' lines and the summary (not the cluster's own)
+        return [line.removeprefix(program + ": ") for line in stderr.decode().splitlines()
+                if line.startswith((str(tmp_path), program + ": "))]
+    assert lines(ours.stderr, "pfsfilter.distributed") == lines(theirs.stderr, "pfsconv")
+    assert ours.returncode == theirs.returncode == 1
+    assert len(lines(theirs.stderr, "pfsconv")) == 2, theirs.stderr

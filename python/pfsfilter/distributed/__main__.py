@@ -9,8 +9,6 @@ import argparse
 import os
 import sys
 
-EXIT_OK, EXIT_FILE_FAILED, EXIT_USAGE, EXIT_INTERRUPTED = 0, 1, 2, 130
-
 
 def _size(text):
     from .plan import parse_size
@@ -119,7 +117,7 @@ def _client(args, stack):
 
 def main(argv=None):
     import contextlib
-    from . import run
+    from . import records, run
     p = parser()
     args = p.parse_args(argv)
     if not args.inputs and not args.files_from:
@@ -145,20 +143,18 @@ def main(argv=None):
                        timeout=args.timeout, **options)
         except (pfsfilter.Error, OSError) as e:
             print("pfsfilter.distributed: %s" % e, file=sys.stderr)
-            return EXIT_FILE_FAILED
+            return _pfsfilter.EXIT_FILE_FAILED
+    # The lines, the summary and the status are pfsconv's, from its own code.
     named = {os.fsencode(i) for i in args.inputs}
+    named_not_pfs = False
     for r in done.records:
-        quiet = r["outcome"] == "converted" or (r["outcome"] == "not-pfs"
-                                                and os.fsencode(r["path"]) not in named)
-        if not quiet and r["reason"]:
-            print("%s: %s" % (r["path"], r["reason"]), file=sys.stderr)
+        is_named = records.name_bytes(r) in named
+        named_not_pfs = named_not_pfs or (is_named and r["outcome"] == records.NOT_PFS)
+        line = _pfsfilter.message_line(r, is_named)
+        if line is not None:
+            print(line, file=sys.stderr)
     print("pfsfilter.distributed: " + done.summary.text(), file=sys.stderr)
-    if done.interrupted:
-        return EXIT_INTERRUPTED
-    s = done.summary
-    named_not_pfs = any(r["outcome"] == "not-pfs" and os.fsencode(r["path"]) in named
-                        for r in done.records)
-    return EXIT_FILE_FAILED if s["damaged"] or s["failed"] or named_not_pfs else EXIT_OK
+    return done.summary.exit_status(named_not_pfs)
 
 
 if __name__ == "__main__":

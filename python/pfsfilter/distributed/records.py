@@ -22,6 +22,12 @@ def encode_name(name):
     return _pfsfilter.encode_name(bytes(name))
 
 
+def name_bytes(record):
+    """The bytes of a record's path (percent-decoded where it is encoded)."""
+    return _pfsfilter.decode_name(record["path"]) if record["path_encoded"] else \
+        os.fsencode(record["path"])
+
+
 def make_record(run, path, size=None, outcome=FAILED, reason=None, seconds=0.0, format_id=None,
                 read_input=False):
     """The record of a document the batch ended itself, made by the
@@ -47,6 +53,12 @@ class Summary:
         """pfsconv's summary line, made by the converter's own code."""
         return _pfsfilter.summary_text(self[CONVERTED], self[DAMAGED], self[NOT_PFS],
                                        self[SKIPPED], self[FAILED], self.interrupted)
+
+    def exit_status(self, named_not_pfs):
+        """pfsconv's exit status (named_not_pfs: a file given by name was
+        no PFS document)."""
+        return _pfsfilter.exit_status(self[DAMAGED], self[FAILED], named_not_pfs,
+                                      self.interrupted)
 
 
 def report_lines(path, records, header=True):

@@ -90,21 +90,6 @@ TEST(IdentifyJson, OneObjectPerLine)
               json::parse(R"({"path":"%FF.doc","path_encoded":true,"error":"Permission denied"})"));
 }
 
-TEST(BatchExitStatus, FromTheSummary)
-{
-    convert::BatchSummary s;
-    s.converted = 3;
-    s.notPfs = 2; // found in folders: not an error
-    EXPECT_EQ(ExitStatusOf(s), 0);
-    s.namedNotPfs = true;
-    EXPECT_EQ(ExitStatusOf(s), 1);
-    s = {};
-    s.damaged = 1;
-    EXPECT_EQ(ExitStatusOf(s), 1);
-    s.interrupted = true;
-    EXPECT_EQ(ExitStatusOf(s), 130);
-}
-
 // The walk of the Siegfried and DROID forms: each folder before what it
 // holds, names sorted, depth first, each entry knowing its folder; a folder
 // that cannot be read keeps its errno and the walk goes on.
