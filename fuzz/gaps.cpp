@@ -1,18 +1,24 @@
 // Fuzz target gaps: a ddrescue mapfile and a document with unreadable
 // sectors planted in it, read as pfsconv reads them. The input: byte 0 a
-// mask of the fills to plant (bit 0 the imaging tools' filler, bit 1
-// zeros, bit 2 0xF6), bytes 1 to 3 the sector of each, bytes 4 and 5 the
-// length of the map's text (little-endian), the map's text, then the
-// document. The map must parse or be refused with an error naming a line;
-// the ranges found must be sorted, apart and inside the document, a planted
-// filler sector that the map does not cover and no later fill overwrote
-// inside one of them; and a document with gaps converts to well-formed
-// text, damaged, with a note for every gap and recovered_bytes as the size
-// less the gaps.
+// mask (bit 0 plant the imaging tools' filler, bit 1 zeros, bit 2 0xF6;
+// bit 3 use the map; bit 4 read the document from a disk image), bytes 1
+// to 3 the sector of each fill, bytes 4 and 5 the length of the map's text
+// (little-endian), the map's text, then the document. In an image the
+// document lies in two runs: its first byte 2 sectors at the image's start,
+// the rest 4096 + byte 3 bytes further on, out of step with the image's
+// sectors unless byte 3 is 0; the map is then of the image. The map must
+// parse or be refused with an error naming a line; the ranges found must be
+// sorted, apart and inside the document, each with the image offset of its
+// first byte; a planted filler sector that is a whole sector of the image,
+// that the map does not cover and that no later fill overwrote lies inside
+// one of them; and a document with gaps converts to well-formed text,
+// damaged, with a note for every gap and recovered_bytes as the size less
+// the gaps.
 #include "convert/conversion.h"
 #include "harness/events.h"
 #include "harness/utf8.h"
 #include "host/gaps/bad_sector_map.h"
+#include "host/gaps/image_runs.h"
 #include "host/gaps/unreadable_ranges.h"
 #include "host/module.h"
 #include "host/stream.h"
@@ -96,9 +102,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                host::GapReason::Filler;
     });
 
+    std::optional<host::ImageRuns> runs;
+    uint64_t mapSize = doc.size();
+    if ((plant & 0x10) != 0) {
+        const uint64_t cut = std::min<uint64_t>(doc.size(), uint64_t(data[2]) * host::kSectorBytes);
+        const uint64_t second = cut + 4096 + data[3];
+        runs = host::ImageRuns{{0, 0, cut}, {cut, second, doc.size() - cut}};
+        mapSize = second + doc.size() - cut;
+    }
+    const host::ImageRuns placed =
+        runs ? host::NormalizedRuns(*runs, doc.size()) : host::ImageRuns{};
+
     auto map = std::make_shared<host::BadSectorMap>();
     std::istringstream in(mapText);
-    const std::string error = host::ParseBadSectorMap(in, doc.size(), *map);
+    const std::string error = host::ParseBadSectorMap(in, mapSize, *map);
     const bool useMap = (plant & 0x08) != 0;
     if (!error.empty()) {
         if (!error.starts_with("line ") && !error.starts_with("no status line")) {
@@ -106,19 +123,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         map.reset();
     } else {
-        CheckApart(map->unread, doc.size());
-        CheckApart(map->read, doc.size());
+        CheckApart(map->unread, mapSize);
+        CheckApart(map->read, mapSize);
     }
     const host::BadSectorMap *used = useMap ? map.get() : nullptr;
+    // What the map says of the document's own bytes.
+    const std::optional<host::BadSectorMap> fileMap =
+        used == nullptr ? std::nullopt
+                        : std::optional(runs ? host::MapOfFile(*used, placed) : *used);
 
     host::MemoryStream stream(doc);
     const std::optional<host::Format> format = host::Identify(stream);
     const host::Format asFormat = format.value_or(host::Format{1058, host::FormatName(1058)});
-    const host::Gaps gaps = host::FindGaps(stream, asFormat, used);
+    const host::Gaps gaps = host::FindGaps(stream, asFormat, used, runs ? &*runs : nullptr);
     CheckApart(gaps, doc.size());
+    for (const host::Gap &g : gaps) {
+        if (g.imageOffset != (runs ? host::ImageOffsetOf(placed, g.offset) : std::nullopt)) {
+            fuzz::Fail(kTarget, "a gap whose image offset is not where its first byte lies");
+        }
+    }
     for (uint64_t at : fillerAt) {
-        if (used != nullptr && used->Covers(at, host::kSectorBytes)) {
+        if (fileMap && fileMap->Covers(at, host::kSectorBytes)) {
             continue;
+        }
+        if (runs) {
+            // Only a whole sector of the image is its filler.
+            const std::optional<uint64_t> first = host::ImageOffsetOf(placed, at);
+            const std::optional<uint64_t> last =
+                host::ImageOffsetOf(placed, at + host::kSectorBytes - 1);
+            if (!first || *first % host::kSectorBytes != 0 || !last ||
+                *last != *first + host::kSectorBytes - 1) {
+                continue;
+            }
         }
         bool inside = false;
         for (const host::Gap &g : gaps) {
@@ -137,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (useMap && map) {
         job.badSectors = map;
     }
+    job.imageRuns = runs;
     std::ostringstream out;
     const convert::Result result = convert::Convert(g_module, stream, out, job);
     const std::string text = out.str();

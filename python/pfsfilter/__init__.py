@@ -66,6 +66,7 @@ Format = _pfsfilter.Format
 Document = _pfsfilter.Document
 Document.to_dict = _dicts.document_to_dict
 Paragraph = _pfsfilter.Paragraph
+Gap = _pfsfilter.Gap
 Run = _pfsfilter.Run
 RunningLine = _pfsfilter.RunningLine
 Layout = _pfsfilter.Layout
@@ -98,7 +99,8 @@ __all__ = [
     "__version__",
     "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
-    "Format", "Document", "Paragraph", "Run", "RunningLine", "Layout", "Result", "EventIterator",
+    "Format", "Document", "Paragraph", "Gap", "Run", "RunningLine", "Layout", "Result",
+    "EventIterator",
     "Error", "NotPfsDocument", "ModuleError", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
     "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",

@@ -63,6 +63,12 @@ class Paragraph(NamedTuple):
     line_spacing: float
     page_break_before: bool
 
+class Gap(NamedTuple):
+    offset: int
+    length: int
+    reason: Literal["filler", "zeros", "f6", "mapfile"]
+    image_offset: Optional[int]
+
 class RunningLine(NamedTuple):
     kind: Optional[Literal["header", "footer"]]
     text: str
@@ -89,7 +95,7 @@ class Document:
     @property
     def running_lines(self) -> list[RunningLine]: ...
     @property
-    def paragraphs(self) -> list[Paragraph]: ...
+    def paragraphs(self) -> list[Union[Paragraph, Gap]]: ...
     @property
     def text(self) -> str: ...
     # format, format_id, version, puid, mime, size (bytes; None for a seekable

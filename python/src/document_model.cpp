@@ -123,6 +123,11 @@ void ModelCollector::OnParagraph(const render::Paragraph &paragraph)
     p.runs = Runs(paragraph, p.pageBreakBefore);
 }
 
+void ModelCollector::OnGap(const host::Gap &gap)
+{
+    model_.paragraphs.emplace_back().gap = gap;
+}
+
 void ModelCollector::OnSubdocBegin(uint32_t)
 {
     kind_.reset();

@@ -6,6 +6,7 @@
 #ifndef PFS_PYTHON_DOCUMENT_MODEL_H
 #define PFS_PYTHON_DOCUMENT_MODEL_H
 
+#include "host/gaps/gap.h"
 #include "host/page_layout.h"
 #include "render/document_counts.h"
 #include "render/page/page_counter.h"
@@ -25,7 +26,10 @@ struct RunData {
     bool command = false; // embedded command text (*NEW PAGE*, ...)
 };
 
+// A paragraph of the body, or an unreadable range between paragraphs (gap
+// set; the rest unused).
 struct ParagraphData {
+    std::optional<host::Gap> gap;
     std::vector<RunData> runs;
     host::Alignment alignment = host::Alignment::Left;
     int32_t leftTwips = 0;
@@ -71,6 +75,7 @@ class ModelCollector final : public render::ParagraphCollector {
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override {}
     void OnDocumentEnd(std::optional<int32_t> dataError) override;
+    void OnGap(const host::Gap &gap) override;
 
   private:
     // The paragraph's runs, split where embedded commands begin and end.

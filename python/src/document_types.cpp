@@ -64,6 +64,13 @@ PyStructSequence_Field kParagraphFields[] = {
     {"page_break_before", "A page break comes before the paragraph."},
     {nullptr, nullptr}};
 
+PyStructSequence_Field kGapFields[] = {
+    {"offset", "Where the unreadable bytes begin in the document."},
+    {"length", "How many bytes could not be read."},
+    {"reason", "How they were known: 'filler', 'zeros', 'f6' or 'mapfile'."},
+    {"image_offset", "Where they begin in the disk image, or None outside one."},
+    {nullptr, nullptr}};
+
 PyStructSequence_Field kLayoutFields[] = {
     {"left_margin", "The left margin's column, counted from 0 at the paper's left edge."},
     {"right_margin", "The right margin's column, the text column's last."},
@@ -83,6 +90,7 @@ PyStructSequence_Field kRunningLineFields[] = {
 // Made once, when the extension is loaded; the module holds them too.
 PyTypeObject *g_run = nullptr;
 PyTypeObject *g_paragraph = nullptr;
+PyTypeObject *g_gap = nullptr;
 PyTypeObject *g_runningLine = nullptr;
 PyTypeObject *g_layout = nullptr;
 
@@ -150,6 +158,10 @@ void RegisterDocumentTypes(py::module_ &m)
     g_run =
         MakeType(m, "Run", "A stretch of a paragraph's text in one set of attributes.", kRunFields);
     g_paragraph = MakeType(m, "Paragraph", "A paragraph of the document's body.", kParagraphFields);
+    g_gap = MakeType(m, "Gap",
+                     "Bytes of the document that could not be read from the medium, between "
+                     "paragraphs; never read as text.",
+                     kGapFields);
     g_runningLine =
         MakeType(m, "RunningLine", "A line of the running header or footer.", kRunningLineFields);
     g_layout =
@@ -166,7 +178,8 @@ void RegisterDocumentTypes(py::module_ &m)
                       "filter's state does not give it.")
         .def_readonly("running_lines", &Document::runningLines,
                       "The running header and footer lines, a list of RunningLine.")
-        .def_readonly("paragraphs", &Document::paragraphs, "The body, a list of Paragraph.")
+        .def_readonly("paragraphs", &Document::paragraphs,
+                      "The body, a list of Paragraph, with a Gap where bytes could not be read.")
         .def_readonly("text", &Document::text, "The text, as pfsconv -t text writes it.")
         .def_readonly("metadata", &Document::metadata,
                       "What is known of the document, a dict: format, format_id, version, "
@@ -252,6 +265,16 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
     std::string joined;
     for (size_t i = 0; i < model.paragraphs.size(); ++i) {
         const ParagraphData &p = model.paragraphs[i];
+        if (p.gap) {
+            const host::Gap &g = *p.gap;
+            PyObject *image = g.imageOffset ? PyLong_FromUnsignedLongLong(*g.imageOffset)
+                                            : py::none().release().ptr();
+            PyObject *o = Make(g_gap, {PyLong_FromUnsignedLongLong(g.offset),
+                                       PyLong_FromUnsignedLongLong(g.length),
+                                       Utf8(host::GapReasonName(g.reason)), image});
+            PyList_SET_ITEM(doc.paragraphs.ptr(), Py_ssize_t(i), o);
+            continue;
+        }
         py::tuple runs(p.runs.size());
         py::object paragraphText = empty;
         joined.clear();

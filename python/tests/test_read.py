@@ -120,8 +120,8 @@ def test_laid_out_text_and_code_pages_are_pfsconvs(doc):
 
 def test_an_unreadable_sector_is_a_marked_gap(tmp_path, write_b):
     """A sector of the imaging tools' filler inside the body is read around:
-    the text has the note where it was and equals pfsconv's, and the
-    document is not complete."""
+    the text has the note where it was and equals pfsconv's, the paragraphs
+    hold a Gap in its place, and the document is not complete."""
     data = bytearray(pathlib.Path(write_b).read_bytes())
     data += b"\x00" * (-len(data) % 512)
     body = 1536
@@ -134,3 +134,11 @@ def test_an_unreadable_sector_is_a_marked_gap(tmp_path, write_b):
     assert "[unreadable: 512 bytes at byte %d]" % body in doc.text
     assert "BAD SECTOR" not in doc.text
     assert doc.text.encode() == pfsconv("-t", "text", str(damaged))
+    gaps = [(i, p) for i, p in enumerate(doc.paragraphs) if isinstance(p, pfsfilter.Gap)]
+    assert len(gaps) == 1
+    gap = gaps[0][1]
+    assert (gap.offset, gap.length, gap.reason, gap.image_offset) == (body, 512, "filler", None)
+    at = gaps[0][0]
+    assert at > 0
+    assert all(isinstance(p, pfsfilter.Paragraph) for p in doc.paragraphs[:at])
+    assert "BAD SECTOR" not in "".join(p.text for p in doc.paragraphs if p is not gap)

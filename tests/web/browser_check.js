@@ -3,10 +3,11 @@
 // is opened through the file input; its identification line, the rendered
 // document's text and attributes, and a download's bytes are compared with
 // what the native pfsconv gives; ?file= opens a document served beside the
-// page and refuses any other origin; a damaged document says so; no request
+// page and refuses any other origin; a damaged document says so, and one
+// with an unreadable sector shows the note in its place; no request
 // leaves the page's origin.
 //
-//   browser_check.js --web build/web --pfsconv PFSCONV [--damaged FILE]
+//   browser_check.js --web build/web --pfsconv PFSCONV [--damaged FILE] [--gap FILE]
 //                    [--not-pfs FILE] [--large FILE] [--screenshot PNG] [--bench N] DOC...
 // --large: a document of hundreds of MiB, read in pieces by the worker while
 // the page shows its progress and stays responsive. --switches: a document
@@ -31,6 +32,7 @@ function parseArgs(argv) {
     if (a === '--web') args.web = path.resolve(argv[++i]);
     else if (a === '--pfsconv') args.pfsconv = path.resolve(argv[++i]);
     else if (a === '--damaged') args.damaged = path.resolve(argv[++i]);
+    else if (a === '--gap') args.gap = path.resolve(argv[++i]);
     else if (a === '--not-pfs') args.notPfs = path.resolve(argv[++i]);
     else if (a === '--large') args.large = path.resolve(argv[++i]);
     else if (a === '--switches') args.switches = path.resolve(argv[++i]);
@@ -87,7 +89,7 @@ async function main() {
   const args = parseArgs(process.argv.slice(2));
   const docsDir = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-docs-'));
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'pfs-web-downloads-'));
-  const all = args.docs.concat(args.damaged ? [args.damaged] : [],
+  const all = args.docs.concat(args.damaged ? [args.damaged] : [], args.gap ? [args.gap] : [],
                                args.notPfs ? [args.notPfs] : []);
   for (const doc of all) fs.copyFileSync(doc, path.join(docsDir, path.basename(doc)));
 
@@ -349,6 +351,24 @@ async function main() {
       check(/damaged/.test(notice) && notice.includes('the data ends before the end of the document'),
             name + ': damage notice "' + notice + '"');
       console.log('ok ' + name + ' (damaged)');
+    }
+    if (args.gap) {
+      // An unreadable sector: the note in its place, as pfsconv shows it,
+      // and the notice names the gap.
+      const name = path.basename(args.gap);
+      await chooseFile(args.gap);
+      await waitShown(name);
+      const notice = await evaluate(`document.getElementById('damaged').hidden ? '' : document.getElementById('damaged').textContent`);
+      check(notice.includes('unreadable sectors: 512 bytes at byte 4096 (filler)'),
+            name + ': damage notice "' + notice + '"');
+      const context = await frameContext();
+      const shown = await evaluate(CANONICAL + '(document)', context);
+      const html = native(args.pfsconv, ['-t', 'html', args.gap]).out.toString('utf8');
+      const wanted = await evaluate(CANONICAL + `(new DOMParser().parseFromString(${JSON.stringify(html)}, 'text/html'))`, context);
+      check(shown === wanted, name + ': the rendered document differs from pfsconv -t html');
+      check(shown.includes('[unreadable: 512 bytes at byte 4096]') && !shown.includes('BAD SECTOR'),
+            name + ': no note in the unreadable sector\'s place');
+      console.log('ok ' + name + ' (unreadable sector)');
     }
     if (args.notPfs) {
       const name = path.basename(args.notPfs);

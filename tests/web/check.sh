@@ -52,13 +52,18 @@ for input in fuzz/corpus/open_read/*; do
     switches=$work/switches.doc
     break
 done
+# A document with an unreadable sector: the imaging tools' filler over the
+# sector at byte 4096 of its body.
+"$make_samples" --format first-choice3 --size-mib 0.015 -o "$work/gap.doc"
+for i in $(seq 32); do printf -- '-=[BAD SECTOR]=-'; done |
+    dd of="$work/gap.doc" bs=512 seek=8 conv=notrunc status=none
 printf 'Shopping list\r\nbread, milk\r\n' > "$work/notes.txt"
 "$make_samples" --format write-b --size-mib 256 -o "$work/large.doc"
 
 timeout 300 node tests/web/node_check.js --web build/web --pfsconv "$pfsconv" \
-    --fuzz-corpus fuzz/corpus/open_read --large "$work/large.doc" "${docs[@]}"
+    --fuzz-corpus fuzz/corpus/open_read --large "$work/large.doc" "${docs[@]}" "$work/gap.doc"
 timeout 300 node tests/web/browser_check.js --web build/web --pfsconv "$pfsconv" \
     ${damaged:+--damaged "$damaged"} ${switches:+--switches "$switches"} \
-    --not-pfs "$work/notes.txt" --large "$work/large.doc" \
+    --gap "$work/gap.doc" --not-pfs "$work/notes.txt" --large "$work/large.doc" \
     "$@" "${docs[@]}"
 echo "web check: build $(( built - start )) s, checks $(( $(date +%s) - built )) s"
