@@ -7,7 +7,8 @@
 # all to PDF). The documents: the examples, the real documents of the
 # shared corpus, and the generated multi-page ones of
 # pfs_make_samples --page-checks (a table aligned with spaces, double
-# spacing, lone lines at page ends, running lines on every page).
+# spacing, lone lines at page ends, running lines on every page, a narrow
+# page with a centred header of two lines and words longer than the line).
 # Needs the default build (make test); installs LibreOffice and
 # poppler-utils when they are missing.
 set -euo pipefail

@@ -10,7 +10,9 @@ namespace pfs::render {
 namespace {
 
 // One character is one column: every face of the stack advances 0.6em, and
-// ligatures (which Nimbus Mono PS has for "fi", "fl", "ff") are off. A line
+// ligatures (which Nimbus Mono PS has for "fi", "fl", "ff") are off. The
+// unnamed flags look as in the PDF: 0x04 a dotted line below the
+// underline's place, 0x08 a line above, 0x10 a light grey shading. A line
 // may stand alone at a page's end or start, as the page model puts it. The
 // command grey has 4.5:1 contrast on white.
 // 12pt in a monospace face of 0.6em advance is ten characters to the inch:
@@ -34,7 +36,11 @@ table.page { border-collapse: collapse; border-spacing: 0; width: 100%; }
 table.page td { padding: 0; vertical-align: top; }
 table.page thead, table.page tfoot { display: none; }
 span.tab { display: inline-block; }
+span.break { position: absolute; }
 span.command { color: #767676; }
+.flag04 { text-decoration: underline dotted; text-underline-offset: 0.3em; text-decoration-skip-ink: none; }
+.flag08 { box-shadow: inset 0 1px 0 currentColor; }
+.flag10 { background-color: #d9d9d9; }
 p.damage-note { color: #a00; font-style: italic; }
 hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 6pt 0; }
 @media print {
@@ -89,7 +95,7 @@ std::string Points(int64_t twips)
 
 // The paragraph's style attribute: only what differs from the page's
 // defaults (left aligned, no indentation, single spacing).
-std::string ParagraphStyle(const Paragraph &p)
+std::string ParagraphStyle(const Paragraph &p, const std::vector<page::Line> &lines)
 {
     const ParagraphFormat &f = p.format;
     std::string style;
@@ -106,8 +112,15 @@ std::string ParagraphStyle(const Paragraph &p)
     if (firstOffset != 0) {
         style += "text-indent:" + Points(firstOffset) + ';';
     }
-    if (f.lineSpacingTwips != 240) {
-        style += "line-height:" + Points(f.lineSpacingTwips) + ';';
+    // A line of several line units (double spacing) is a line and blank
+    // units below it, as printed: the line box is the units, and the
+    // paragraph moves up by the half of the extra that a browser puts
+    // above each line.
+    const int32_t height = lines.empty() ? 1 : lines.front().height;
+    if (height != 1) {
+        style += "line-height:" + Points(int64_t{height} * page::kTwipsPerLine) + ';';
+        style +=
+            "position:relative;top:-" + Points(int64_t{height - 1} * page::kTwipsPerLine / 2) + ';';
     }
     return style;
 }
@@ -171,8 +184,10 @@ void AppendRun(std::string &s, const page::Run &run)
 }
 
 // A paragraph's lines, each ended by a <br> but the last; the space each
-// line broke at is kept at its end. The indentation and alignment are the
-// paragraph's CSS, so only the text goes out.
+// line broke at is kept at its end, so that the text stays whole. On a
+// centred or right-aligned line it would take a column (white-space: pre
+// does not let it hang): there it stands out of the flow. The indentation
+// and alignment are the paragraph's CSS, so only the text goes out.
 void AppendLines(std::string &s, const std::vector<page::Line> &lines)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -180,7 +195,13 @@ void AppendLines(std::string &s, const std::vector<page::Line> &lines)
             AppendRun(s, run);
         }
         if (i + 1 < lines.size()) {
-            s += lines[i].brokenAtSpace ? " <br>" : "<br>";
+            if (!lines[i].brokenAtSpace) {
+                s += "<br>";
+            } else if (lines[i].alignment == host::Alignment::Left) {
+                s += " <br>";
+            } else {
+                s += "<span class=\"break\"> </span><br>";
+            }
         }
     }
 }
@@ -290,7 +311,7 @@ void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
     }
     std::string &s = paragraph.inSubdoc ? Sink() : text_;
     s += "<p";
-    const std::string style = ParagraphStyle(paragraph);
+    const std::string style = ParagraphStyle(paragraph, lines);
     if (!style.empty()) {
         s += " style=\"" + style + "\"";
     }

@@ -1,6 +1,6 @@
 #include "rtf_renderer.h"
 
-#include "page/office_centring.h"
+#include "page/centred_lines.h"
 #include "text/utf8.h"
 
 #include <algorithm>
@@ -38,6 +38,22 @@ std::string FlagStyleName(int flags)
 void AppendUnit(std::string &out, int32_t unit)
 {
     out += "\\u" + std::to_string(static_cast<int16_t>(static_cast<uint16_t>(unit))) + '?';
+}
+
+// The look the PDF gives the unnamed flags, as far as RTF has words for it:
+// 0x04 a dotted underline (the underline takes its place where both are
+// on), 0x10 a light grey shading (colour 2); RTF has no line above for
+// 0x08, which keeps its style alone.
+std::string FlagLook(AttributeSet set)
+{
+    std::string words;
+    if (Has(set, host::Attribute::Flag04) && !Has(set, host::Attribute::Underline)) {
+        words += "\\uld";
+    }
+    if (Has(set, host::Attribute::Flag10)) {
+        words += "\\chcbpat2";
+    }
+    return words;
 }
 
 std::string_view AlignmentWord(host::Alignment a)
@@ -102,7 +118,7 @@ void RtfRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     // written for.
     std::string s = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
                     "{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 Courier New;}}\n"
-                    "{\\colortbl;\\red119\\green119\\blue119;}\n"
+                    "{\\colortbl;\\red119\\green119\\blue119;\\red217\\green217\\blue217;}\n"
                     "{\\stylesheet{\\s0\\f0\\fs24 Normal;}"
                     "{\\*\\cs10\\additive\\f0\\fs24 Default Paragraph Font;}";
     for (int flags = 1; flags <= 7; ++flags) {
@@ -172,22 +188,36 @@ void RtfRenderer::OnSubdocEnd()
 std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
                                        const std::vector<page::Line> &lines)
 {
+    std::string s;
+    for (const page::LineGroup &group : page::CentredLineGroups(lines, geometry_)) {
+        s += GroupText(paragraph, lines, group);
+    }
+    return s;
+}
+
+std::string RtfRenderer::GroupText(const Paragraph &paragraph,
+                                   const std::vector<page::Line> &lines,
+                                   const page::LineGroup &group)
+{
     const ParagraphFormat &f = paragraph.format;
     std::string s = "\\pard\\plain\\s0\\f0\\fs24";
     s += AlignmentWord(f.alignment);
-    s += "\\li" + std::to_string(f.leftTwips);
-    const int64_t firstOffset =
-        paragraph.continuation ? 0 : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
+    const bool indented = !page::IndentsIgnored(f.alignment);
+    const int32_t left = indented ? f.leftTwips : 0;
+    s += "\\li" + std::to_string(left);
+    const int64_t firstOffset = paragraph.continuation || !indented
+                                    ? 0
+                                    : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
     s += "\\fi" + std::to_string(firstOffset);
-    if (const int32_t right = page::CentringRightIndentTwips(lines, f.leftTwips, geometry_)) {
-        s += "\\ri" + std::to_string(right);
+    if (group.rightIndentTwips != 0) {
+        s += "\\ri" + std::to_string(group.rightIndentTwips);
     }
     // Exact spacing (a negative \sl): six lines to the inch, as printed. A
     // double-spaced line is a line and a blank one below it: a second \line
     // between its lines, the space below the last (\sa).
     s += "\\sl-" + std::to_string(page::kTwipsPerLine) + "\\slmult0";
-    if (!lines.empty() && lines.back().height > 1) {
-        s += "\\sa" + std::to_string((lines.back().height - 1) * page::kTwipsPerLine);
+    if (group.end > group.begin && lines[group.end - 1].height > 1) {
+        s += "\\sa" + std::to_string((lines[group.end - 1].height - 1) * page::kTwipsPerLine);
     }
     // Stops count from the left margin; one left of it is dropped.
     const int32_t origin = geometry_.fromDocument ? geometry_.LeftMarginTwips() : 0;
@@ -200,7 +230,7 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
         s += std::to_string(at);
     }
     s += '\n';
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = group.begin; i < group.end; ++i) {
         for (const page::Run &run : lines[i].runs) {
             // Each run in a group of its own, so that its attributes end with it.
             std::string words;
@@ -209,6 +239,7 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
             }
             if (const int flags = UnnamedFlags(run.attributes); flags != 0) {
                 words += "\\cs" + std::to_string(kFirstFlagStyle + flags);
+                words += FlagLook(run.attributes);
             }
             if (Has(run.attributes, host::Attribute::Bold)) {
                 words += "\\b";
@@ -228,7 +259,7 @@ std::string RtfRenderer::ParagraphText(const Paragraph &paragraph,
             }
             s += '}';
         }
-        if (i + 1 < lines.size()) {
+        if (i + 1 < group.end) {
             // The space the line broke at is left out: an office suite does
             // not let a space hang before a line break, and a full line would
             // not fit with it.

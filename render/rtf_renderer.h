@@ -1,9 +1,8 @@
 // RTF renderer. RTF counts in twips as the interface does, so indentation,
 // tab stops, line spacing, page breaks, bold and underline map one to one.
 // The page is the document's (page/page_geometry.h): paper, left margin,
-// the text column (exactly the margins; a one-line centred paragraph gets
-// the right indent that puts it where the page model does,
-// page/office_centring.h), one-inch top
+// the text column (exactly the margins; a centred paragraph is given as
+// the page model centres its lines, page/centred_lines.h), one-inch top
 // and bottom margins; the header's running lines go into \header and the
 // footer's into \footer, one blank line from the body. Lines break where the
 // page model breaks them (\line); embedded commands take the character
@@ -13,6 +12,7 @@
 #ifndef PFS_RENDER_RTF_RENDERER_H
 #define PFS_RENDER_RTF_RENDERER_H
 
+#include "page/centred_lines.h"
 #include "page/line_breaker.h"
 #include "page/page_geometry.h"
 #include "paragraph_collector.h"
@@ -43,6 +43,9 @@ class RtfRenderer : public ParagraphCollector {
   private:
     void LeaveHeader();
     std::string ParagraphText(const Paragraph &paragraph, const std::vector<page::Line> &lines);
+    std::string GroupText(const Paragraph &paragraph,
+                          const std::vector<page::Line> &lines,
+                          const page::LineGroup &group);
 
     std::ostream &out_;
     bool dropCommands_;

@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from pfs_pytest import (BUILD, EXAMPLES_DIR, MAKE_SAMPLES, PFSCONV, ROOT,  # noqa: E402,F401
                         Unseekable, report_records, run_pfsconv, tree_files)
 
-EXAMPLES = sorted(os.path.join(EXAMPLES_DIR, f) for f in os.listdir(EXAMPLES_DIR))
+EXAMPLES = sorted(os.path.join(EXAMPLES_DIR, f) for f in os.listdir(EXAMPLES_DIR)
+                  if f.endswith(".doc"))
 CORPUS_DIR = os.environ.get("PFS_CORPUS_DIR", os.path.join(ROOT, "..", "shared", "corpus"))
 
 

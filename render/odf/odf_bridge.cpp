@@ -1,7 +1,7 @@
 #include "odf_bridge.h"
 
+#include "page/centred_lines.h"
 #include "page/line_breaker.h"
-#include "page/office_centring.h"
 #include "text/utf8.h"
 #include "text/xml_escape.h"
 #include "xml_stream.h"
@@ -55,9 +55,9 @@ std::string DecimalChar(char32_t c)
     return s;
 }
 
-// The three attributes the formats do not name have no look to give them;
-// they travel as character styles named after their flags, which a reader
-// of the document can see and give a look of its own.
+// The three attributes the formats do not name travel as character styles
+// named after their flags, which a reader of the document can see and give
+// a look of its own; they carry the look the PDF gives them.
 std::string UnnamedStyleName(uint8_t attributes)
 {
     std::string name = "PFS";
@@ -94,6 +94,25 @@ RVNGPropertyList SpanProps(uint8_t attributes)
     if ((attributes & kUnnamedFlags) != 0) {
         p.insert("style:display-name", UnnamedStyleName(attributes).c_str());
     }
+    // The look the PDF gives them: 0x04 a dotted line below (the underline
+    // takes its place where both are on), 0x08 a line above, 0x10 a light
+    // grey shading.
+    if ((attributes & Bit(host::Attribute::Flag04)) != 0 &&
+        (attributes & Bit(host::Attribute::Underline)) == 0) {
+        p.insert("style:text-underline-type", "single");
+        p.insert("style:text-underline-style", "dotted");
+        p.insert("style:text-underline-width", "auto");
+        p.insert("style:text-underline-color", "font-color");
+    }
+    if ((attributes & Bit(host::Attribute::Flag08)) != 0) {
+        p.insert("style:text-overline-type", "single");
+        p.insert("style:text-overline-style", "solid");
+        p.insert("style:text-overline-width", "auto");
+        p.insert("style:text-overline-color", "font-color");
+    }
+    if ((attributes & Bit(host::Attribute::Flag10)) != 0) {
+        p.insert("fo:background-color", "#d9d9d9");
+    }
     return p;
 }
 
@@ -127,9 +146,14 @@ void OdfBridge::OpenPageSpan()
     spanOpen_ = true;
     const page::PageGeometry &g = geometry_;
     const int64_t line = page::kTwipsPerLine;
-    // The running lines and their blank line of gap.
-    const auto band = [&](const std::vector<Paragraph> &lines) {
-        return lines.empty() ? int64_t{0} : int64_t(lines.size()) * line + line;
+    // The running lines (a paragraph may be several) and their blank line
+    // of gap.
+    const auto band = [&](const std::vector<Paragraph> &paragraphs) {
+        int64_t lines = 0;
+        for (const Paragraph &p : paragraphs) {
+            lines += int64_t(LinesOf(p).size());
+        }
+        return paragraphs.empty() ? int64_t{0} : lines * line + line;
     };
     RVNGPropertyList page;
     page.insert("fo:page-width", Inches(g.paperWidthTwips));
@@ -401,16 +425,16 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
     p.insert("fo:text-align", std::string(host::AlignmentName(pp.alignment)).c_str());
     // The events give both indents from the same origin; the document wants
     // the first line's as an offset from the left one.
-    p.insert("fo:margin-left", Inches(pp.leftTwips));
-    p.insert("fo:text-indent", Inches(int64_t{pp.firstLineTwips} - pp.leftTwips));
+    // A centred line is placed by the width alone (page/centred_lines.h).
+    const bool indented = !page::IndentsIgnored(pp.alignment);
+    const int32_t left = indented ? pp.leftTwips : 0;
+    p.insert("fo:margin-left", Inches(left));
+    p.insert("fo:text-indent", Inches(indented ? int64_t{pp.firstLineTwips} - pp.leftTwips : 0));
     // Every line a fixed height, the running lines' too: six lines to the
     // inch, so that a page holds the lines the page model gives it. A
     // double-spaced line is a line and a blank one below it, as printed: a
     // second line break between its lines, the space below the last.
     p.insert("fo:line-height", Inches(page::kTwipsPerLine));
-    if (paragraph.breakBefore) {
-        p.insert("fo:break-before", "page");
-    }
     if (!pp.tabStops.empty()) {
         // Stops are measured from the left edge of the text, the document's
         // from the paragraph's left indent.
@@ -422,7 +446,7 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
                 continue;
             }
             RVNGPropertyList s;
-            s.insert("style:position", Inches(int64_t{t.positionTwips} - origin - pp.leftTwips));
+            s.insert("style:position", Inches(int64_t{t.positionTwips} - origin - left));
             if (t.decimal) {
                 s.insert("style:type", "char");
                 s.insert("style:char", DecimalChar(t.alignChar).c_str());
@@ -434,16 +458,24 @@ void OdfBridge::WriteParagraph(const Paragraph &paragraph)
         p.insert("style:tab-stops", stops);
     }
     const std::vector<page::Line> lines = LinesOf(paragraph);
-    if (!lines.empty() && lines.back().height > 1) {
-        p.insert("fo:margin-bottom",
-                 Inches(int64_t{lines.back().height - 1} * page::kTwipsPerLine));
+    bool first = true;
+    for (const page::LineGroup &group : page::CentredLineGroups(lines, geometry_)) {
+        RVNGPropertyList g = p;
+        if (paragraph.breakBefore && first) {
+            g.insert("fo:break-before", "page");
+        }
+        first = false;
+        if (group.end > group.begin && lines[group.end - 1].height > 1) {
+            g.insert("fo:margin-bottom",
+                     Inches(int64_t{lines[group.end - 1].height - 1} * page::kTwipsPerLine));
+        }
+        if (group.rightIndentTwips != 0) {
+            g.insert("fo:margin-right", Inches(group.rightIndentTwips));
+        }
+        out_.openParagraph(g);
+        WriteLines(paragraph, lines, group);
+        out_.closeParagraph();
     }
-    if (const int32_t right = page::CentringRightIndentTwips(lines, pp.leftTwips, geometry_)) {
-        p.insert("fo:margin-right", Inches(right));
-    }
-    out_.openParagraph(p);
-    WriteLines(paragraph, lines);
-    out_.closeParagraph();
 }
 
 std::vector<page::Line> OdfBridge::LinesOf(const Paragraph &paragraph) const
@@ -479,7 +511,9 @@ std::vector<page::Line> OdfBridge::LinesOf(const Paragraph &paragraph) const
     return page::BreakParagraph(model, geometry, {dropCommands_, paragraph.afterPageBreak});
 }
 
-void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::Line> &lines)
+void OdfBridge::WriteLines(const Paragraph &paragraph,
+                           const std::vector<page::Line> &lines,
+                           const page::LineGroup &group)
 {
     // Runs of spaces go as they stand: the stream writes them so that a
     // reader keeps every one (xml_stream.h).
@@ -487,7 +521,7 @@ void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::L
     // run at every tab, and a span each (its element, attributes and
     // property list, all kept by libodfgen until the document's end) made a
     // paragraph of tabs cost about four times the memory.
-    for (size_t l = 0; l < lines.size(); ++l) {
+    for (size_t l = group.begin; l < group.end; ++l) {
         const std::vector<page::Run> &runs = lines[l].runs;
         for (size_t r = 0; r < runs.size(); ++r) {
             const page::Run &run = runs[r];
@@ -516,7 +550,7 @@ void OdfBridge::WriteLines(const Paragraph &paragraph, const std::vector<page::L
                 out_.closeSpan();
             }
         }
-        if (l + 1 < lines.size()) {
+        if (l + 1 < group.end) {
             // The space the line broke at is left out: an office suite does
             // not let a space hang before a line break, and a full line would
             // not fit with it.

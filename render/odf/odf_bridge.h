@@ -15,9 +15,8 @@
 //   fallback page all go into the header, as delivered);
 // - the page is one page span, opened when the body begins, once the
 //   running lines are known: the document's paper, left margin and text
-//   column (exactly the margins; a one-line centred paragraph gets the
-//   right indent that puts it where the page model does,
-//   page/office_centring.h), the body one inch from the top and the
+//   column (exactly the margins; a centred paragraph is given as the page
+//   model centres its lines, page/centred_lines.h), the body one inch from the top and the
 //   bottom, the header and footer in those margins one blank line from it;
 //   a page break is a break before the next paragraph.
 // Lines break where the page model breaks them (a line break each);
@@ -27,6 +26,7 @@
 #define PFS_RENDER_ODF_ODF_BRIDGE_H
 
 #include "host/events.h"
+#include "page/centred_lines.h"
 #include "page/page_geometry.h"
 #include "page/page_model.h"
 
@@ -125,7 +125,9 @@ class OdfBridge : public host::Sink {
     void EndParagraph();
     void WriteParagraph(const Paragraph &paragraph);
     std::vector<page::Line> LinesOf(const Paragraph &paragraph) const;
-    void WriteLines(const Paragraph &paragraph, const std::vector<page::Line> &lines);
+    void WriteLines(const Paragraph &paragraph,
+                    const std::vector<page::Line> &lines,
+                    const page::LineGroup &group);
 
     librevenge::RVNGTextInterface &out_;
     State state_ = State::Idle;

@@ -49,6 +49,7 @@ struct Stretch {
 struct ParagraphText {
     std::string bytes;
     std::vector<Stretch> stretches; // in order, the first at 0
+    bool ascii = false;             // one byte a column
 
     // The stretch that holds byte pos.
     size_t StretchAt(size_t pos) const
@@ -75,15 +76,28 @@ struct ParagraphText {
     }
 };
 
+// The end of the ASCII bytes from pos on, eight at a time where it can.
+size_t AsciiEnd(std::string_view text, size_t pos)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    for (uint64_t word = 0; pos + sizeof word <= text.size(); pos += sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        ++pos;
+    }
+    return pos;
+}
+
 // Appends text, each ill-formed sequence as U+FFFD.
 void AppendWellFormed(std::string &out, std::string_view text)
 {
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t ascii = pos;
-        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
-            ++ascii;
-        }
+        size_t ascii = AsciiEnd(text, pos);
         out.append(text.data() + pos, ascii - pos);
         pos = ascii;
         if (pos == text.size()) {
@@ -159,6 +173,7 @@ ParagraphText TextOf(const Paragraph &p, bool afterPageBreak)
     if (text.stretches.empty()) {
         text.stretches.push_back(Stretch{});
     }
+    text.ascii = AsciiEnd(text.bytes, 0) == text.bytes.size();
     return text;
 }
 
@@ -185,7 +200,7 @@ struct Span {
 };
 
 std::vector<Span>
-Break(const std::string &text, int32_t firstIndent, int32_t restIndent, int32_t width)
+Break(const std::string &text, bool ascii, int32_t firstIndent, int32_t restIndent, int32_t width)
 {
     std::vector<Span> spans;
     size_t start = 0;
@@ -194,6 +209,7 @@ Break(const std::string &text, int32_t firstIndent, int32_t restIndent, int32_t 
     size_t lastSpace = kNone; // a space that ends a line within the width
     size_t i = start;
     int64_t count = 0; // code points from start to i
+    bool lineStart = true;
     const auto breakAt = [&](size_t end) {
         spans.push_back(Span{start, end, indent});
         start = end + 1; // past the space
@@ -201,8 +217,27 @@ Break(const std::string &text, int32_t firstIndent, int32_t restIndent, int32_t 
         lastSpace = kNone;
         i = start;
         count = 0;
+        lineStart = true;
     };
     while (i < text.size()) {
+        if (ascii && lineStart) {
+            // Every character that stands within the width keeps the line
+            // going; of them, only the last space after the first column
+            // matters, as where the line may break.
+            lineStart = false;
+            const size_t room = size_t(std::max<int64_t>(0, int64_t(width) - indent));
+            const size_t within = std::min(text.size(), start + room);
+            if (within > start + 1) {
+                const size_t space =
+                    std::string_view(text).substr(start + 1, within - start - 1).rfind(' ');
+                if (space != std::string_view::npos) {
+                    lastSpace = start + 1 + space;
+                }
+            }
+            count = int64_t(within - start);
+            i = within;
+            continue;
+        }
         const char c = text[i];
         if (IsContinuation(c)) {
             ++i; // the rest of the code point before
@@ -218,6 +253,16 @@ Break(const std::string &text, int32_t firstIndent, int32_t restIndent, int32_t 
             }
         } else if (used + 1 > width && lastSpace != kNone) {
             breakAt(lastSpace);
+            continue;
+        } else if (used + 1 > width && indent < width) {
+            // A word longer than the line is broken at the width, as an
+            // office suite and a browser break it. (A line indented past
+            // the width has no room to break in: its word runs over.)
+            spans.push_back(Span{start, i, indent});
+            start = i;
+            indent = restIndent;
+            count = 0;
+            lineStart = true;
             continue;
         }
         ++i;
@@ -251,6 +296,7 @@ void AddText(std::vector<Run> &runs,
              int32_t &runEnd,
              int32_t column,
              std::string_view text,
+             bool ascii,
              const Stretch &style)
 {
     if (runs.empty() || runs.back().tab || runs.back().attributes != style.attributes ||
@@ -258,7 +304,7 @@ void AddText(std::vector<Run> &runs,
         runs.push_back(Run{column, {}, style.attributes, style.command, false, 0});
     }
     runs.back().text.append(text);
-    runEnd = column + CodePoints(text);
+    runEnd = column + (ascii ? int32_t(text.size()) : CodePoints(text));
 }
 
 bool OnlySpaces(const std::vector<Run> &runs)
@@ -335,7 +381,8 @@ Line Place(const ParagraphText &text,
         const size_t end = tab != nullptr
                                ? size_t(static_cast<const char *>(tab) - text.bytes.data())
                                : stretchEnd;
-        AddText(runs, runEnd, column, std::string_view(text.bytes).substr(pos, end - pos), style);
+        AddText(runs, runEnd, column, std::string_view(text.bytes).substr(pos, end - pos),
+                text.ascii, style);
         column = runEnd;
         pos = end;
     }
@@ -376,14 +423,15 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
     const std::vector<TabColumn> tabs = TabColumnsOf(paragraph.tabStops, geometry);
     const int32_t height = LinesTall(paragraph.format.lineSpacingTwips, geometry.bodyLines);
     std::vector<Line> lines;
-    for (const Span &span : Break(text.bytes, firstIndent, restIndent, geometry.textColumns)) {
+    for (const Span &span :
+         Break(text.bytes, text.ascii, firstIndent, restIndent, geometry.textColumns)) {
         Line line =
             Place(text, span, tabs, paragraph, geometry.textColumns, height, options.dropCommands);
         const bool onlyDropped =
             options.dropCommands && line.runs.empty() && text.AnyCommand(span.begin, span.end);
         // A line's break space is not part of it; an output that keeps the
         // text whole (HTML) puts it back at the line's end.
-        line.brokenAtSpace = span.end < text.bytes.size();
+        line.brokenAtSpace = span.end < text.bytes.size() && text.bytes[span.end] == ' ';
         if (!onlyDropped) {
             lines.push_back(std::move(line));
         }

@@ -3,8 +3,10 @@
 // the first-line indent, the others' from the left indent), every delivered
 // character takes one column (a tab too, command text too), and a line
 // breaks at the last space that keeps it within the text width; the space
-// itself ends the line (Line::brokenAtSpace). A word that does not fit on a line of its own runs
-// past the width up to the next space. For the Write family and First
+// itself ends the line (Line::brokenAtSpace). A word that does not fit on a
+// line of its own is broken at the width, so that no output runs text past
+// the right margin and all break it alike (one indented past the width runs
+// over up to the next space). For the Write family and First
 // Choice 2.0 this is the inverse of the readers' soft-line-end test, which
 // joined a line to the next when the next line's first word would not have
 // fitted after it.

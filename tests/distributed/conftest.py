@@ -21,6 +21,13 @@ from pfs_pytest import (BUILD, FAKE_MODULE, MAKE_SAMPLES, PFSCONV, ROOT,  # noqa
                         report_records, run_pfsconv)
 
 EXAMPLES = os.path.join(ROOT, "examples")
+
+
+def example_names():
+    """The example documents' names (examples/ holds a README too)."""
+    return sorted(f for f in os.listdir(EXAMPLES) if f.endswith(".doc"))
+
+
 # How long a process gets to end after SIGTERM before SIGKILL.
 STOP_SECONDS = 10
 
@@ -141,7 +148,7 @@ def make_corpus(root, files, seed=7):
     samples = root.parent / (root.name + "-samples")
     samples.mkdir(exist_ok=True)
     subprocess.run([MAKE_SAMPLES, str(samples)], check=True, stdout=subprocess.DEVNULL)
-    bases = sorted([os.path.join(EXAMPLES, f) for f in os.listdir(EXAMPLES)]
+    bases = sorted([os.path.join(EXAMPLES, f) for f in example_names()]
                    + [str(samples / f) for f in os.listdir(samples)])
     contents = [(os.path.basename(b), open(b, "rb").read()) for b in bases]
     rng = random.Random(seed)

@@ -10,7 +10,8 @@ import socket
 import subprocess
 import time
 
-from conftest import BUILD, EXAMPLES, PFSCONV, ROOT, report_records, stop_pid, tree_files
+from conftest import (BUILD, EXAMPLES, PFSCONV, ROOT, example_names, report_records, stop_pid,
+                      tree_files)
 
 DOC = os.path.join(ROOT, "docs", "distributed.md")
 BLOCK = re.compile(r"(?:<!-- (?P<mark>[^>]*) -->\n)?```sh\n(?P<body>.*?)```", re.S)
@@ -25,7 +26,7 @@ def _corpus(root):
     """The examples twice, in folders where names repeat."""
     for folder in ("corpus/disk1", "corpus/disk2/letters"):
         os.makedirs(root / folder)
-        for name in os.listdir(EXAMPLES):
+        for name in example_names():
             shutil.copy(os.path.join(EXAMPLES, name), root / folder)
     return sorted(os.path.relpath(os.path.join(d, n), root)
                   for d, _, names in os.walk(root / "corpus") for n in names)

@@ -117,7 +117,7 @@ def test_a_task_that_raises_fails_its_documents(where, tmp_path, monkeypatch):
     src = tmp_path / "src"
     src.mkdir()
     examples = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "..",
-                                             "examples", "*")))
+                                             "examples", "*.doc")))
     for i in range(12):
         (src / ("%02d.doc" % i)).write_bytes(open(examples[i % len(examples)], "rb").read())
     victim = os.fsencode(src / "05.doc")

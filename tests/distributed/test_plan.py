@@ -11,7 +11,7 @@ from distributed import Client, LocalCluster
 
 import pfsfilter.distributed as pd
 from pfsfilter.distributed import plan, records
-from conftest import EXAMPLES, PFSCONV, pfsconv_batch, tree_files
+from conftest import EXAMPLES, PFSCONV, example_names, pfsconv_batch, tree_files
 
 
 @pytest.mark.parametrize("name, text, encoded", [
@@ -50,7 +50,7 @@ def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
     listed = []
     for folder in ("disks/one", "disks/two/deeper"):
         os.makedirs(tmp_path / folder)
-        for name in sorted(os.listdir(EXAMPLES))[:4]:
+        for name in example_names()[:4]:
             shutil.copy(os.path.join(EXAMPLES, name), tmp_path / folder)
             listed.append(str(tmp_path / folder / name))
     (tmp_path / "disks/two/NOTES.TXT").write_text("not a document\n")
@@ -78,7 +78,7 @@ def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
 def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     src = tmp_path / "src"
     os.makedirs(src / "sub")
-    for name in os.listdir(EXAMPLES):
+    for name in example_names():
         shutil.copy(os.path.join(EXAMPLES, name), src / "sub")
     (src / "NOTES.TXT").write_text("not a document\n")
     out = tmp_path / "out"

@@ -128,9 +128,12 @@ def check_screenshot(workdir, name, report):
         rows = range(int(b["y"]) + 2, int(b["y"] + b["h"]) - 3)
         columns = [x for x in range(int(want - 10), int(want + 10))
                    if any(img.getpixel((x, y)) < 128 for y in rows)]
-        if not columns or not (want - 1.5 <= columns[0] <= want + 3):
-            failures.append("screenshot: a line meant to start at x=%.1f starts at %s"
-                            % (want, columns[0] if columns else "no ink"))
+        # The ink starts where the face Chromium drew with puts it in the
+        # cell (the anti-aliased edge may stay below the threshold).
+        ink_x = e["inkX"]
+        if not columns or not (ink_x - 1.5 <= columns[0] <= ink_x + 2):
+            failures.append("screenshot: a line meant to start at x=%.1f (its ink at %.1f) starts at %s"
+                            % (want, ink_x, columns[0] if columns else "no ink"))
     for e in s.get("aligned", []):
         b = e["box"]
         columns = [x for x in range(max(0, int(b["x"]) - 2), min(img.width, int(b["x"] + b["w"]) + 2))

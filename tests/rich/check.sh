@@ -20,7 +20,7 @@ failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 shopt -s nullglob
-examples=(examples/*)
+examples=(examples/*.doc)
 [ ${#examples[@]} -gt 0 ] || { echo "no example documents in examples/"; exit 1; }
 # The real documents of the shared corpus, when it lies beside the tree.
 corpus=${PFS_CORPUS_DIR:-../shared/corpus}
@@ -30,12 +30,20 @@ for doc in "$corpus"/*; do
     fi
 done
 
+# A generated narrow page: a centred header of two lines, words longer
+# than the line, the three unnamed attributes.
+samples=$(dirname "$pfsconv")/../tools/pfs_make_samples
+if [ -x "$samples" ]; then
+    "$samples" --page-checks "$work/generated" > /dev/null
+    examples+=("$work/generated/narrow_page.doc")
+fi
+
 names=()
 for doc in "${examples[@]}"; do
     [ -f "$doc" ] || continue
     name=$(basename "$doc")
     name=${name%.*}
-    case "$doc" in examples/*) ;; *) name="corpus-$name" ;; esac
+    case "$doc" in examples/*) ;; "$work"/generated/*) name="generated-$name" ;; *) name="corpus-$name" ;; esac
     names+=("$name")
     for format in html rtf json; do
         timeout 60 "$pfsconv" -t "$format" -o "$work/$name.$format" "$doc" ||

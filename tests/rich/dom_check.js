@@ -11,6 +11,7 @@
     const failures = [];
     let checks = 0;
     const samples = { bold: [], normal: [], underline: [], indent: [], decimal: [], hr: [], aligned: [] };
+    let advance = null;
 
     function fail(where, what) {
         failures.push(where + ": " + what);
@@ -47,7 +48,9 @@
             let underlined = false;
             const flags = new Set();
             for (let e = parent; e && e !== p.parentElement; e = e.parentElement) {
-                if (getComputedStyle(e).textDecorationLine.includes("underline")) underlined = true;
+                // Flag 0x04's dotted line below is not the underline.
+                if (!e.classList.contains("flag04") &&
+                    getComputedStyle(e).textDecorationLine.includes("underline")) underlined = true;
                 for (const f of ["flag04", "flag08", "flag10"]) if (e.classList.contains(f)) flags.add(f);
             }
             if (underlined) attributes.push("underline");
@@ -147,6 +150,26 @@
         return targets;
     }
 
+    // The glyph's ink left of (negative) or right of its cell's left edge,
+    // measured in the face that the browser chose for the style.
+    const canvas = document.createElement("canvas").getContext("2d");
+    function inkOffset(ch, style) {
+        canvas.font = style.fontStyle + " " + style.fontWeight + " " + style.fontSize + " " + style.fontFamily;
+        return -canvas.measureText(ch).actualBoundingBoxLeft;
+    }
+    // The advance of one character in the face the browser chose: one
+    // column, 0.1 in, whatever faces the machine has, or columns drift.
+    function checkAdvance(article) {
+        const probe = document.createElement("span");
+        probe.style.whiteSpace = "pre";
+        probe.textContent = "Wiffle office mm..ll  ".repeat(5);
+        article.appendChild(probe);
+        const width = probe.getBoundingClientRect().width / Array.from(probe.textContent).length;
+        probe.remove();
+        near("page", "advance of one character (px)", width, 144 * PX_PER_TWIP, 0.02);
+        return width;
+    }
+
     function checkParagraph(p, para, stops, textLeft, where) {
         if (!p || p.tagName !== "P") { fail(where, "no <p> for a paragraph"); return; }
         const shown = shownRuns(p);
@@ -155,7 +178,10 @@
         const align = { left: ["left", "start"], right: ["right"], center: ["center"] }[para.alignment];
         ++checks;
         if (!align.includes(style.textAlign)) fail(where, "text-align is " + style.textAlign);
-        const lineHeight = para.lineSpacing * PX_PER_TWIP;
+        // In whole line units, as printed: the text in the first unit of
+        // each line, the blank ones below it.
+        const units = Math.max(1, Math.floor((para.lineSpacing + 120) / 240));
+        const lineHeight = units * 240 * PX_PER_TWIP;
         near(where, "line height", parseFloat(style.lineHeight), lineHeight, 0.5);
         const left = para.indent.left, first = para.continuation ? left : para.indent.firstLine;
         const rect = p.getBoundingClientRect();
@@ -165,11 +191,20 @@
         if (firstText && para.alignment === "left" && shown[0] === firstText) {
             const r = runCharBox(firstText, 0);
             near(where, "first line's start", r.left - textLeft, first * PX_PER_TWIP, 1);
-            if (/\S/.test(Array.from(firstText.text)[0])) {
-                samples.indent.push({ box: box(r), expectedX: textLeft + window.scrollX + first * PX_PER_TWIP });
+            const ch = Array.from(firstText.text)[0];
+            if (/\S/.test(ch)) {
+                // Where the glyph's ink starts in its cell, in the face the
+                // page was drawn with.
+                const x = textLeft + window.scrollX + first * PX_PER_TWIP;
+                samples.indent.push({ box: box(r), expectedX: x, inkX: x + inkOffset(ch, style) });
             }
         }
         near(where, "left indentation", rect.left - textLeft, left * PX_PER_TWIP, 0.5);
+        if (firstText) {
+            const r = runCharBox(firstText, 0);
+            const unitTop = rect.top - (parseFloat(style.top) || 0);
+            near(where, "first line's middle", (r.top + r.bottom) / 2 - unitTop, 120 * PX_PER_TWIP, 1);
+        }
         // Centred and right-aligned lines: where the text stands in its box.
         const texts = shown.filter(r => r.type === "text");
         const all = texts.map(r => r.text).join("");
@@ -243,6 +278,7 @@
         const articleStyle = getComputedStyle(article);
         const textLeft = article.getBoundingClientRect().left + parseFloat(articleStyle.paddingLeft);
         same("page", "face is monospace", /mono|courier/i.test(articleStyle.fontFamily), true);
+        advance = checkAdvance(article);
         same("page", "format id", article.dataset.formatId || "0", String(doc.format.id));
 
         // Tab stops are columns of the ruler; on the document's page they
@@ -309,6 +345,19 @@
         });
         same("body", "element count", elements.length, k);
         same("body", "page breaks", main.querySelectorAll("hr.page-break").length, pageBreaks);
+        // The unnamed flags look as in the PDF: 0x04 a dotted line below,
+        // 0x08 a line above, 0x10 a grey shading.
+        const looks = {
+            flag04: s => s.textDecorationLine.includes("underline") && s.textDecorationStyle === "dotted",
+            flag08: s => s.boxShadow !== "none",
+            flag10: s => s.backgroundColor !== "rgba(0, 0, 0, 0)" && s.backgroundColor !== "transparent",
+        };
+        for (const [flag, shows] of Object.entries(looks)) {
+            for (const e of article.querySelectorAll("." + flag)) {
+                ++checks;
+                if (!shows(getComputedStyle(e))) fail("flag", flag + " '" + e.textContent + "' has no look of its own");
+            }
+        }
         // Embedded commands stand in a style of their own, grey.
         for (const c of article.querySelectorAll("span.command")) {
             ++checks;
@@ -328,7 +377,7 @@
     out.id = "pfs-check-result";
     out.style.display = "none";
     out.textContent = JSON.stringify({
-        failures: failures, checks: checks, samples: samples,
+        failures: failures, checks: checks, samples: samples, advance: advance,
         pageHeight: Math.ceil(document.documentElement.scrollHeight),
     });
     document.body.appendChild(out);

@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 shopt -s nullglob
-docs=(examples/*)
+docs=(examples/*.doc)
 # The real documents of the shared corpus, when it lies beside the tree.
 for doc in "${PFS_CORPUS_DIR:-../shared/corpus}"/*; do
     if [ -f "$doc" ] && "$pfsconv" --identify "$doc" | grep -qv ': not a PFS document$'; then

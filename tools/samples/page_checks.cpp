@@ -117,6 +117,38 @@ Bytes DoubleSpacing()
     return doc.Build(body.Build());
 }
 
+// A narrow page (30 columns): a centred header too long for one line, whose
+// two lines leave an odd and an even number of columns; a right-aligned
+// footer; words longer than the line, broken at the width; the three
+// unnamed attributes (0x04, 0x08 and 0x10 of the attribute byte).
+Bytes NarrowPage()
+{
+    docgen::WriteDocument doc;
+    doc.variant = docgen::WriteVariant::WriteB;
+    doc.leftMargin = 26;
+    doc.rightMargin = 55;
+    doc.header1 = "Report of the bridge works committee of the spring";
+    doc.footer1 = "Filed copy";
+    doc.headerAlign = docgen::kAlignCenter;
+    doc.footerAlign = docgen::kAlignRight;
+    docgen::WriteBody body;
+    body.LineEnd();
+    for (int p = 0; p < 3; ++p) {
+        body.Line("The file is kept at");
+        body.Line("C:\\RECORDS\\COUNTY\\WORKS\\BRIDGE\\MINUTES" + std::to_string(p) + ".DOC");
+        body.Text("with the ")
+            .Styled("costs", 0x04)
+            .Text(" of ")
+            .Styled("stone", 0x08)
+            .Text(" and")
+            .LineEnd();
+        body.Styled("labour", 0x10).Text(".").LineEnd();
+        body.LineEnd();
+    }
+    body.End();
+    return doc.Build(body.Build());
+}
+
 struct Check {
     const char *file;
     std::function<Bytes()> build;
@@ -130,6 +162,7 @@ int WritePageChecks(const std::filesystem::path &dir)
         {"spaced_table.doc", &SpacedTable},
         {"lone_lines.doc", &LoneLines},
         {"double_spacing.doc", &DoubleSpacing},
+        {"narrow_page.doc", &NarrowPage},
     };
     std::filesystem::create_directories(dir);
     for (const Check &c : checks) {

@@ -183,6 +183,30 @@ TEST_F(OdtRoundTrip, AlignmentAndLineSpacing)
     EXPECT_EQ(c.String(BodyStyle(1) + "/@fo:margin-bottom"), "");
 }
 
+TEST_F(OdtRoundTrip, ACentredParagraphIsCentredAsThePageModelCentresIt)
+{
+    // Nine columns: "aaaa bb" leaves two, "cc" seven, whose odd column goes
+    // to the right (a paragraph of its own with a right indent of one
+    // column); the indent does not move a centred line.
+    Render(
+        [](OdfRenderer &r) {
+            r.ParagraphAlignment(Alignment::Center);
+            r.Indent(2 * 144, 2 * 144);
+            r.LineSpacing(480);
+            Line(r, "aaaa bb cc");
+        },
+        host::PageLayout{0, 8, 0});
+    const OdfXml c = Content();
+    EXPECT_EQ(Body(), (Texts{"aaaa bb", "cc"}));
+    for (int n : {1, 2}) {
+        EXPECT_EQ(c.String(BodyStyle(n) + "/@fo:text-align"), "center") << n;
+        EXPECT_DOUBLE_EQ(c.Inches(BodyStyle(n) + "/@fo:margin-left"), 0.0) << n;
+        EXPECT_NEAR(c.Inches(BodyStyle(n) + "/@fo:margin-bottom"), 1.0 / 6, 1e-4) << n;
+    }
+    EXPECT_EQ(c.String(BodyStyle(1) + "/@fo:margin-right"), "");
+    EXPECT_DOUBLE_EQ(c.Inches(BodyStyle(2) + "/@fo:margin-right"), 0.1);
+}
+
 TEST_F(OdtRoundTrip, TabStopsAreMeasuredFromTheParagraphsLeftIndent)
 {
     Render([](OdfRenderer &r) {

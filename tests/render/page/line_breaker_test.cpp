@@ -38,7 +38,11 @@ TEST(LineBreaker, BreaksAtTheLastSpaceWithinTheWidth)
         {"aaaa bbbb cccc", 9, 0, 0, {"aaaa bbbb", "cccc"}},
         {"aaaa bbbb", 9, 0, 0, {"aaaa bbbb"}},
         {"aaaa bbbb c", 10, 0, 0, {"aaaa bbbb", "c"}}, // "aaaa bbbb c" is 11
-        {"abcdefghijkl mn", 5, 0, 0, {"abcdefghijkl", "mn"}},
+        // A word longer than the line is broken at the width; past the
+        // width there is no room to break in.
+        {"abcdefghijkl mn", 5, 0, 0, {"abcde", "fghij", "kl mn"}},
+        {"ab abcdefghij", 5, 2, 2, {"  ab", "  abc", "  def", "  ghi", "  j"}},
+        {"abcdefg hi", 4, 0, 6, {"      abcdefg", "hi"}},
         {"aa bb cc dd", 6, 0, 3, {"   aa", "bb cc", "dd"}},
         {"aa bb cc dd", 7, 2, 0, {"aa bb", "  cc dd"}},
         {"a  b", 1, 0, 0, {"a ", "b"}}, // two spaces: the first trails

@@ -65,9 +65,9 @@ TEST(LineCases, TheFirstBodyLineEndIsDropped)
 TEST(LineCases, HardLinesWiderThanTheMargins)
 {
     // Wider than the ten columns in the file; broken to fit on the page. A
-    // word wider than the column stands alone, past the width.
+    // word wider than the column is broken at the width.
     EXPECT_EQ(WriteLines(Body({"aaaa bbbb cccc", "xxxxxxxxxxxxxx"})),
-              (Strings{"aaaa bbbb", "cccc", "xxxxxxxxxxxxxx"}));
+              (Strings{"aaaa bbbb", "cccc", "xxxxxxxxxx", "xxxx"}));
 }
 
 TEST(LineCases, WritingAssistantsLoneBytesCountTwoToTheLookAhead)

@@ -139,8 +139,11 @@ TEST(HtmlRenderer, ParagraphStyleCarriesAlignmentIndentationAndSpacing)
          " style=\"text-align:right;margin-left:36pt;\""},
         // A hanging first line: the first-line offset is first minus left.
         {{IndentColumns(10, 4)}, " style=\"margin-left:72pt;text-indent:-43.2pt;\""},
-        {{Spacing(480)}, " style=\"line-height:24pt;\""},
-        {{Spacing(300)}, " style=\"line-height:15pt;\""},
+        // Double spacing: the blank unit below the line, as printed; a
+        // spacing of less than one and a half lines prints single.
+        {{Spacing(480)}, " style=\"line-height:24pt;position:relative;top:-6pt;\""},
+        {{Spacing(720)}, " style=\"line-height:36pt;position:relative;top:-12pt;\""},
+        {{Spacing(300)}, ""},
     };
     for (const Case &c : cases) {
         Script script = Concat({{Begin()}, c.props, {Text("t"), Para(), End()}});

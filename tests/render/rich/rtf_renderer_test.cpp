@@ -132,6 +132,22 @@ TEST(RtfRenderer, LinesBreakWhereThePageModelBreaksThemAndDamageIsShown)
         << rtf;
 }
 
+TEST(RtfRenderer, ACentredParagraphIsCentredAsThePageModelCentresIt)
+{
+    // Nine columns: "aaaa bb" leaves two, "cc" seven, whose odd column goes
+    // to the right; the indent does not move a centred line.
+    const std::string rtf =
+        Render({[](Sink &s) {
+                    s.DocumentBegin(host::DocumentInfo{1013, "W", host::PageLayout{0, 8, 0}, 0});
+                },
+                Align(Alignment::Center), IndentColumns(2, 2), Text("aaaa bb cc"), Para(), End()});
+    EXPECT_NE(
+        rtf.find("\\qc\\li0\\fi0\\sl-240\\slmult0\n{aaaa bb}\\par\n"
+                 "\\pard\\plain\\s0\\f0\\fs24\\qc\\li0\\fi0\\ri144\\sl-240\\slmult0\n{cc}\\par"),
+        std::string::npos)
+        << rtf;
+}
+
 TEST(RtfRenderer, NonAsciiAndSpecialCharactersAreEscaped)
 {
     std::string out;
