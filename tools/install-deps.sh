@@ -17,8 +17,9 @@ packages+=(libssl-dev libxml2-utils)
 packages+=(libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core poppler-utils qpdf)
 # Disk images: the image reader links libtsk; the tests make their images
 # with mkfs.fat and mtools, genisoimage and ewfacquire, and compare with
-# fiwalk (sleuthkit); the floppy walk-through images with ddrescue.
-packages+=(libtsk-dev sleuthkit dosfstools mtools genisoimage ewf-tools gddrescue)
+# fiwalk (sleuthkit); the floppy walk-through (docs/disk-images.md) images
+# with ddrescue and reads the report with jq.
+packages+=(libtsk-dev sleuthkit dosfstools mtools genisoimage ewf-tools gddrescue jq)
 # The compiled magic of the desktop files is made by file -C (desktop/).
 packages+=(file)
 # The desktop's tools that desktop/check.sh tests the desktop files with
