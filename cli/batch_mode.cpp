@@ -5,6 +5,7 @@
 #include "cli/report.h"
 #include "cli/run_report.h"
 #include "convert/batch_plan.h"
+#include "convert/earlier_outcomes.h"
 #include "convert/file_list.h"
 #include "convert/image_record.h"
 #include "convert/interruption.h"
@@ -165,6 +166,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
     batch.jobs = jobs;
     batch.force = options.force;
     batch.skipExisting = options.skipExisting;
+    if (options.skipExisting && options.report) {
+        // Read before this run appends to it: the earlier runs' records.
+        batch.earlier = convert::EarlierOutcomeOf(convert::ReadEarlierOutcomes(*options.report));
+    }
     batch.temporaries = *options.output;
 
     uint64_t totalBytes = 0;

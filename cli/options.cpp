@@ -76,7 +76,8 @@ void AddBatchOptions(CLI::App &app, Options &o)
         ->check(CLI::Range(1u, convert::kMaxJobs))
         ->option_text("N");
     app.add_flag("--skip-existing", o.skipExisting,
-                 "Leave an output that exists alone and count it as skipped (reruns finish "
+                 "Leave an output that exists alone, its document recorded as the report's "
+                 "last record of it says, else as reading it again finds (reruns finish "
                  "an interrupted batch)");
     app.add_flag("--keep-extension", o.keepExtension,
                  "Name outputs LETTER.DOC.html, so that names differing only in the "

@@ -1,6 +1,7 @@
 #include "convert/batch_run.h"
 
 #include "convert/convert_file.h"
+#include "convert/discarding_output.h"
 #include "convert/exit_status.h"
 #include "convert/job_folder.h"
 #include "convert/job_pool.h"
@@ -260,7 +261,7 @@ class Runner {
                 return {Outcome::Failed, IsAnInput(item.output), {}, item.format};
             }
             if (options_.skipExisting) {
-                return {Outcome::Skipped, "its output exists", {}, item.format};
+                return Settled(item);
             }
             if (!options_.force) {
                 return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
@@ -303,7 +304,7 @@ class Runner {
         } else if (refusal != Refusal::None && options_.skipExisting) {
             // Another run published it after this one planned: it exists,
             // which is what --skip-existing asks for.
-            result = {Outcome::Skipped, "its output exists", {}, item.format};
+            result = Settled(item);
         } else if (refusal != Refusal::None) {
             result.reason = WouldOverwrite(item.output);
         }
@@ -311,6 +312,31 @@ class Runner {
             result.format = item.format;
         }
         return result;
+    }
+
+    // The result of a document whose output exists, left alone: what the
+    // document is, so that a rerun records a damaged document damaged as
+    // the first run did, and a record says what is on disk. The outcome an
+    // earlier run recorded, when the caller knows it; else the document is
+    // read again into nothing (an empty temporary tells the converter).
+    Result Settled(const BatchItem &item)
+    {
+        std::optional<Result> result;
+        if (options_.earlier) {
+            result = options_.earlier(item);
+        }
+        if (!result) {
+            DiscardingOutput discarded;
+            std::ostream none(&discarded);
+            result = convert_(item, none, fs::path(), stop_);
+        }
+        if (result->outcome == Outcome::Converted) {
+            result->reason = kOutputExistsMessage;
+        }
+        if (!result->format) {
+            result->format = item.format;
+        }
+        return *result;
     }
 
     void Count(const BatchItem &item, const Result &result)

@@ -19,6 +19,8 @@ namespace pfs::convert {
 // Converts one item into out, the stream of its temporary file (at
 // temporary). Called on several threads at once, each call with its own
 // filter instance. Should return Interrupted soon after stop() turns true.
+// An empty temporary: the document is only read again for its outcome (its
+// output exists and is left alone) and out keeps nothing.
 using ItemConverter = std::function<Result(const BatchItem &item,
                                            std::ostream &out,
                                            const std::filesystem::path &temporary,
@@ -38,7 +40,12 @@ struct BatchOptions {
     // Leave an output that exists before the batch alone: Skipped. Only
     // whole files ever have an output's name, so a rerun of an interrupted
     // batch finishes it.
+    // Such an output's document is recorded as what it is (converted,
+    // damaged, failed): the result earlier returns for it, the outcome an
+    // earlier run recorded, or, when it has none or is empty, the outcome
+    // of reading the document again without writing.
     bool skipExisting = false;
+    std::function<std::optional<Result>(const BatchItem &)> earlier = nullptr;
 };
 
 // Hears of the batch as it runs. FileDone is called once per item, from the

@@ -45,7 +45,9 @@ ItemConverter RecordingConverter(ItemConverter convert,
             if (!hashed) {
                 out.setstate(std::ios::badbit);
             }
-            mine.output = digest.Finish();
+            if (!temporary.empty()) {
+                mine.output = digest.Finish(); // else the output on disk is the record's
+            }
             std::string error;
             if (!item.image) {
                 mine.input = digest::DigestFile(item.input.string(), error);

@@ -60,6 +60,9 @@ struct Result {
 
 // The reason given for a damaged document.
 inline constexpr const char *kDamagedMessage = "the data ends before the end of the document";
+// The reason recorded for a document whose output exists and was left
+// alone (--skip-existing).
+inline constexpr const char *kOutputExistsMessage = "its output exists";
 // The reason given for a document with unreadable ranges, followed by them
 // ("512 bytes at byte 4096, ...").
 inline constexpr const char *kUnreadableMessage = "unreadable sectors";

@@ -146,8 +146,9 @@ def plan_tree(src_dir: PathArg, out_dir: PathArg, to: str, *,
 def convert_files(pairs: Iterable[Tuple[PathArg, PathArg]], to: str, *,
                   job_folder: Optional[PathArg] = None, jobs: Optional[int] = None,
                   force: bool = False, skip_existing: bool = False,
-                  report: Optional[PathArg] = None, header_footer: bool = True,
-                  codepage: int = 437, drop_commands: bool = False, layout: bool = False,
+                  report: Optional[PathArg] = None, earlier_report: Optional[PathArg] = None,
+                  header_footer: bool = True, codepage: int = 437,
+                  drop_commands: bool = False, layout: bool = False,
                   max_input: int = ..., max_memory: int = ...) -> list[dict[str, Any]]: ...
 def output_types() -> list[str]: ...
 def output_extension(to: str) -> str: ...

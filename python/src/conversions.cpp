@@ -4,6 +4,7 @@
 #include "convert/batch_run.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
+#include "convert/earlier_outcomes.h"
 #include "convert/image_record.h"
 #include "convert/item_record.h"
 #include "convert/job_pool.h"
@@ -354,6 +355,9 @@ struct BatchSettings {
     const render::OutputType *type = nullptr;
     // The report file (--report), "" for none.
     std::string report;
+    // The report whose last records settle the documents of existing
+    // outputs with skip_existing: the report itself unless another is named.
+    std::string earlierReport;
     Options options;
     unsigned jobs = 1;
     bool force = false;
@@ -367,6 +371,10 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     const convert::Job job = MakeJob(*s.type, s.options);
     convert::BatchOptions batch{s.jobs, s.force, s.temporaries};
     batch.skipExisting = s.skipExisting;
+    if (s.skipExisting && !s.earlierReport.empty()) {
+        py::gil_scoped_release released;
+        batch.earlier = convert::EarlierOutcomeOf(convert::ReadEarlierOutcomes(s.earlierReport));
+    }
     std::unique_ptr<records::ReportFile> report;
     if (!s.report.empty()) {
         std::string error;
@@ -432,6 +440,11 @@ BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const c
         if (!records::ReportKindOf(s.report)) {
             throw py::value_error("a report's name ends in .jsonl or .csv");
         }
+    }
+    s.earlierReport = s.report;
+    py::object earlier = Take(kwargs, "earlier_report", py::none());
+    if (!earlier.is_none()) {
+        s.earlierReport = PathArgument(earlier, "earlier_report").string();
     }
     s.type = &TypeArgument(to);
     s.force = TakeFlag(kwargs, "force");
@@ -573,8 +586,10 @@ void RegisterConversions(py::module_ &m)
         "output_sha256, seconds, and for a file inside a disk image container, inner_path,\n"
         "partition_offset, inode, allocated, carved, byte_runs (docs/report.md; the\n"
         "digests only with a report, as pfsconv takes them\n"
-        "only for --report). skip_existing leaves existing outputs alone (their inputs\n"
-        "'skipped'); keep_extension names outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
+        "only for --report). skip_existing leaves existing outputs alone, each input\n"
+        "recorded as the report's last record of it says, else as reading it again finds\n"
+        "('converted' with reason 'its output exists', 'damaged', ...); keep_extension names "
+        "outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
         "path) gets the records appended as the batch goes, as pfsconv --report does.");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
@@ -585,9 +600,12 @@ void RegisterConversions(py::module_ &m)
     m.def("convert_files", &ConvertFiles, py::arg("pairs"), py::arg("to"), py::kw_only(),
           py::arg("job_folder") = py::none(), py::arg("jobs") = py::none(),
           "convert_files(pairs, to, *, job_folder=None, jobs=None, force=False,\n"
-          "              skip_existing=False, report=None, **options) -> list[dict]\n\n"
+          "              skip_existing=False, report=None, earlier_report=None,\n"
+          "              **options) -> list[dict]\n\n"
           "Converts each (input, output) pair as convert_tree does, on jobs threads, and\n"
-          "returns its records. Each job keeps its temporary files in a folder of its own\n"
+          "returns its records. earlier_report: the report whose records settle existing\n"
+          "outputs with skip_existing (default: report). Each job keeps its temporary files in a "
+          "folder of its own\n"
           "inside job_folder (on the outputs' file system; None: beside each output).");
     m.def("output_types", &render::OutputTypeNames, "The output types convert() takes.");
     m.def(

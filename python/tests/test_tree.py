@@ -43,8 +43,12 @@ def test_existing_outputs(tree, tmp_path):
     first = pfsfilter.convert_tree(tree, out, "text")
     again = pfsfilter.convert_tree(tree, out, "text")
     assert {r["outcome"] for r in again if r["outcome"] != "not-pfs"} == {"failed"}
+    # Left alone, each document is recorded as the first run found it, the
+    # damaged one damaged.
     skipped = pfsfilter.convert_tree(tree, out, "text", skip_existing=True)
-    assert {r["outcome"] for r in skipped if r["outcome"] != "not-pfs"} == {"skipped"}
+    assert [(r["outcome"], r["damage_offset"], r["output_size"]) for r in skipped] == \
+        [(r["outcome"], r["damage_offset"], r["output_size"]) for r in first]
+    assert {r["reason"] for r in skipped if r["outcome"] == "converted"} == {"its output exists"}
     forced = pfsfilter.convert_tree(tree, out, "text", force=True)
     assert [r["outcome"] for r in forced] == [r["outcome"] for r in first]
 

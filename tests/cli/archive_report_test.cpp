@@ -243,8 +243,10 @@ TEST_F(ArchiveReport, AnInterruptedBatchIsFinishedByTheSameCommandWithSkipExisti
     File("in/c.doc", std::string(whole.begin(), whole.end()));
     r = RunPfsconv(command, run);
     EXPECT_EQ(r.status, 0) << r.err;
+    // The two the first run converted are recorded converted again, their
+    // outputs left as they are.
     EXPECT_NE(
-        r.err.find("6 files: 4 converted, 0 damaged, 0 not PFS documents, 2 skipped, 0 failed"),
+        r.err.find("6 files: 6 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed"),
         std::string::npos)
         << r.err;
 
@@ -252,10 +254,10 @@ TEST_F(ArchiveReport, AnInterruptedBatchIsFinishedByTheSameCommandWithSkipExisti
     std::map<std::string, std::map<std::string, int>> perRun;
     for (const json &rec : JsonLines(ReadHere("r.jsonl"))) {
         ++perRun[rec["run"]][rec["path"]];
-        if (rec["outcome"] == "converted") {
+        EXPECT_EQ(rec["outcome"], "converted");
+        if (rec["reason"].is_null()) {
             ++converted[rec["path"]];
         } else {
-            EXPECT_EQ(rec["outcome"], "skipped");
             EXPECT_EQ(rec["reason"], "its output exists");
         }
     }
@@ -271,6 +273,49 @@ TEST_F(ArchiveReport, AnInterruptedBatchIsFinishedByTheSameCommandWithSkipExisti
         EXPECT_TRUE(fs::exists(dir / "out" / (std::string(name) + ".txt"))) << name;
     }
     EXPECT_EQ(ReadHere("out/c.txt"), "One\nTwo\nThree\n");
+}
+
+// A rerun with --skip-existing records each document as the first run did,
+// a damaged one damaged (exit 1), with its output as it is on disk: from the
+// last record of it in the same report (JSON Lines or CSV), or, into a
+// report of its own, read again.
+TEST_F(ArchiveReport, ARerunRecordsWhatTheFirstRunFound)
+{
+    Copy(fs::path(PFS_EXAMPLES_DIR) / "write_b.doc", "in/whole.doc");
+    Damaged("in/cut.doc");
+    for (const auto &[first, second] : std::vector<std::pair<std::string, std::string>>{
+             {"a.jsonl", "a.jsonl"}, {"b.csv", "b.csv"}, {"c.jsonl", "d.jsonl"}}) {
+        fs::remove_all(dir / "out");
+        RunResult r = RunPfsconv({"-r", "-o", "out", "--report", first, "in"}, run);
+        ASSERT_EQ(r.status, 1) << r.err;
+        r = RunPfsconv({"--skip-existing", "-r", "-o", "out", "--report", second, "in"}, run);
+        EXPECT_EQ(r.status, 1) << second << ": " << r.err;
+        EXPECT_NE(r.err.find("in/cut.doc: the data ends before the end of the document"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("2 files: 1 converted, 1 damaged, 0 not PFS documents, 0 skipped"),
+                  std::string::npos)
+            << r.err;
+        if (second.ends_with(".csv")) {
+            continue;
+        }
+        std::map<std::string, json> firstRun, rerun;
+        for (const json &rec : JsonLines(ReadHere(first))) {
+            firstRun.emplace(rec["path"], rec); // the first record of each
+        }
+        for (const json &rec : JsonLines(ReadHere(second))) {
+            rerun[rec["path"]] = rec; // the last
+        }
+        EXPECT_EQ(rerun["in/whole.doc"]["outcome"], "converted");
+        EXPECT_EQ(rerun["in/whole.doc"]["reason"], "its output exists");
+        EXPECT_EQ(rerun["in/cut.doc"]["outcome"], "damaged");
+        EXPECT_NE(rerun["in/cut.doc"]["run"], firstRun["in/cut.doc"]["run"]);
+        for (const char *field :
+             {"damage_offset", "output", "output_size", "output_sha256", "sha256"}) {
+            EXPECT_EQ(rerun["in/cut.doc"][field], firstRun["in/cut.doc"][field]) << field;
+            EXPECT_EQ(rerun["in/whole.doc"][field], firstRun["in/whole.doc"][field]) << field;
+        }
+    }
 }
 
 TEST_F(ArchiveReport, SkipExistingInASingleConversionLeavesTheFileAlone)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -196,20 +197,79 @@ TEST_F(BatchRun, ExistingOutputIsRefusedWithoutForce)
     EXPECT_EQ(Outputs(), (Names{"a.html"}));
 }
 
-TEST_F(BatchRun, SkippingExistingOutputsLeavesThemAndConvertsTheRest)
+// Each item's result, by its input's file name.
+struct ResultRecorder final : BatchObserver {
+    std::mutex mutex;
+    std::map<std::string, Result> results;
+    void FileDone(const BatchItem &item, const Result &result) override
+    {
+        std::lock_guard lock(mutex);
+        results[item.input.filename().string()] = result;
+    }
+};
+
+// An output that exists is left alone, and its document is recorded as what
+// it is: read again into nothing, or as an earlier record says (then not
+// read at all), so that a rerun says what the first run found.
+TEST_F(BatchRun, SkippingExistingOutputsLeavesThemAndRecordsWhatTheDocumentsAre)
 {
     File("in/a.doc", "doc");
-    File("in/b.doc", "doc");
-    File("out/a.html", "mine");
+    File("in/b.doc", "damaged");
+    File("in/c.doc", "unreadable");
+    File("in/d.doc", "doc");
+    File("in/e.doc", "doc");
+    for (const char *name : {"a", "b", "c", "e"}) {
+        File(std::string("out/") + name + ".html", "mine");
+    }
     const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
     BatchOptions options{2, true, root_ / "out"};
     options.skipExisting = true; // even with force
-    const BatchSummary s = RunBatch(items, options, FakeConvert, observer_, stop_);
-    EXPECT_EQ(s.skipped, 1u);
-    EXPECT_EQ(s.converted, 1u);
-    EXPECT_EQ(Read(root_ / "out/a.html"), "mine");
-    EXPECT_EQ(Read(root_ / "out/b.html"), "converted b.doc");
-    EXPECT_EQ(Outputs(), (Names{"a.html", "b.html"}));
+    options.earlier = [](const BatchItem &item) -> std::optional<Result> {
+        if (item.input.filename() == "e.doc") {
+            return Result{Outcome::Damaged, kDamagedMessage, 40};
+        }
+        return std::nullopt;
+    };
+    std::mutex mutex;
+    std::set<std::string> read, written;
+    const ItemConverter reading = [&](const BatchItem &in, std::ostream &out,
+                                      const fs::path &temporary,
+                                      const std::function<bool()> &stop) {
+        {
+            std::lock_guard lock(mutex);
+            (temporary.empty() ? read : written).insert(in.input.filename().string());
+        }
+        return FakeConvert(in, out, temporary, stop);
+    };
+    ResultRecorder recorder;
+    const BatchSummary s = RunBatch(items, options, reading, recorder, stop_);
+    EXPECT_EQ(s.Text(),
+              "5 files: 2 converted, 2 damaged, 0 not PFS documents, 0 skipped, 1 failed");
+    struct Case {
+        const char *name;
+        Outcome outcome;
+        std::string reason;
+        std::optional<uint64_t> damageOffset;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"a.doc", Outcome::Converted, kOutputExistsMessage, std::nullopt},
+             {"b.doc", Outcome::Damaged, kDamagedMessage, std::nullopt},
+             {"c.doc", Outcome::Failed, "cannot be read", std::nullopt},
+             {"d.doc", Outcome::Converted, "", std::nullopt},
+             {"e.doc", Outcome::Damaged, kDamagedMessage, 40},
+         }) {
+        const Result &r = recorder.results[c.name];
+        EXPECT_EQ(r.outcome, c.outcome) << c.name;
+        EXPECT_EQ(r.reason, c.reason) << c.name;
+        EXPECT_EQ(r.damageOffset, c.damageOffset) << c.name;
+    }
+    EXPECT_EQ(read, (std::set<std::string>{"a.doc", "b.doc", "c.doc"}));
+    EXPECT_EQ(written, (std::set<std::string>{"d.doc"}));
+    for (const char *name : {"a", "b", "c", "e"}) {
+        EXPECT_EQ(Read(root_ / "out" / (std::string(name) + ".html")), "mine") << name;
+    }
+    EXPECT_EQ(Read(root_ / "out/d.html"), "converted d.doc");
+    EXPECT_EQ(Outputs(), (Names{"a.html", "b.html", "c.html", "d.html", "e.html"}));
 }
 
 TEST_F(BatchRun, AnOutputThatAppearsDuringItsConversionIsReplacedOnlyWithForce)

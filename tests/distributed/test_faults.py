@@ -165,8 +165,36 @@ def test_a_rerun_takes_its_dead_predecessors_outputs(tmp_path, skip_existing):
     journal.write_intent(folder, 30, b"gone-1-1", [os.fsencode(out / "1.txt")])
     done = task.run_task(_spec(folder, src, out, 3, skip_existing=skip_existing))
     outcomes = [r["outcome"] for r in done["records"]]
-    assert outcomes == ["converted", "converted", "skipped" if skip_existing else "failed"]
+    assert outcomes == ["converted", "converted", "converted" if skip_existing else "failed"]
     assert (out / "0.txt").read_text() == (out / "1.txt").read_text() != \
         "the predecessor's output\n"
     assert (out / "2.txt").read_text() == "the user's own file\n"
     assert sorted(os.listdir(folder)) == [b"journal", b"owner.json"]  # the job folder is gone
+
+
+class _LostThenComputedAgain:
+    """A future whose result was lost with its worker after the task
+    finished: as_completed has yielded it, the scheduler computes it again,
+    and result() waits for that."""
+    status = "lost"
+
+    def __init__(self, result):
+        self._result = result
+
+    def exception(self):
+        return None
+
+    def result(self):
+        self.status = "finished"
+        return self._result
+
+
+def test_a_result_lost_with_its_worker_keeps_the_tasks_records(tmp_path):
+    src = tmp_path / "src"
+    entries = [plan.Entry(os.fsencode(src / "a.doc"), os.fsencode(tmp_path / "out" / "a.html"),
+                          size=9)]
+    mine = records.make_record("R", entries[0].path, size=9, outcome=records.CONVERTED)
+    done = []
+    interrupted = pd._collect(_LostThenComputedAgain({"records": [mine], "interrupted": False}),
+                              plan.Task(0, entries), "R", done, {})
+    assert not interrupted and [r["outcome"] for r in done] == [records.CONVERTED]

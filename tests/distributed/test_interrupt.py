@@ -52,7 +52,8 @@ def test_ctrl_c_stops_and_skip_existing_resumes(tmp_path, processes):
     assert second.returncode == 0, second.stderr
     resumed = _records(tmp_path / "second.jsonl")
     assert len(resumed) == DOCUMENTS
-    assert sorted(r["path"] for r in resumed if r["outcome"] == "skipped") == \
+    assert {r["outcome"] for r in resumed} == {"converted"}
+    assert sorted(r["path"] for r in resumed if r["reason"] == "its output exists") == \
         sorted(r["path"] for r in done)
     subprocess.run([PFSCONV, "--module", FAKE_MODULE, "-r", "-o", str(tmp_path / "ref"),
                     str(src)], check=True, stderr=subprocess.DEVNULL)

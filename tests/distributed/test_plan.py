@@ -81,6 +81,8 @@ def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     for name in example_names():
         shutil.copy(os.path.join(EXAMPLES, name), src / "sub")
     (src / "NOTES.TXT").write_text("not a document\n")
+    with open(os.path.join(EXAMPLES, "first_choice_3.doc"), "rb") as f:
+        (src / "CUT.DOC").write_bytes(f.read()[:1300])  # damaged
     out = tmp_path / "out"
     pfsconv_batch("-t", "rtf", "-r", "-o", str(out), str(src))
     more = ["--skip-existing"] if skip_existing else []
@@ -93,8 +95,9 @@ def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     with open(tmp_path / "theirs.jsonl") as f:
         theirs = {r["path"]: dict(r, run=None, seconds=None) for r in map(json.loads, f)}
     assert {r["path"]: dict(r, run=None, seconds=None) for r in run.records} == theirs
-    assert {r["outcome"] for r in theirs.values()} == {"not-pfs",
-                                                      "skipped" if skip_existing else "failed"}
+    # With skip_existing each document is what the first run found.
+    assert {r["outcome"] for r in theirs.values()} == (
+        {"not-pfs", "converted", "damaged"} if skip_existing else {"not-pfs", "failed"})
 
 
 def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):

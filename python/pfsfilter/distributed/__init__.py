@@ -109,6 +109,10 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                     spec = {"run": run_id, "folder": folder, "task": task.index, "to": to,
                             "options": options, "force": force, "skip_existing": skip_existing,
                             "timeout": timeout,
+                            # Its last records settle the documents of
+                            # existing outputs with skip_existing.
+                            "report": None if report is None else
+                            os.fsdecode(os.path.abspath(report)),
                             "entries": [{"path": os.path.abspath(e.path),
                                          "output": os.path.abspath(e.output), "size": e.size}
                                         for e in task.entries]}
@@ -192,20 +196,21 @@ def _as_given(record, given):
 def _collect(future, task, run_id, done, given):
     """Adds a finished task's records, or, for a task that raised (or whose
     workers kept dying), a failed record for each of its documents; returns
-    whether the task stopped for an interrupted run."""
-    if future.status == "finished":
-        result = future.result()
-        done.extend(_as_given(r, given) for r in result["records"])
-        return result["interrupted"]
+    whether the task stopped for an interrupted run. A result that was lost
+    with its worker after the task finished is computed again, so the
+    future may be "lost" or "pending" here: its outcome is what result()
+    gives once the scheduler has settled it."""
     try:
-        error = future.exception()
-        reason = "%s: %s" % (type(error).__name__, error)
-    except Exception as e:  # a cancelled future
-        reason = type(e).__name__
-    for e in task.entries:
-        done.append(records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
-                                        reason=reason))
-    return False
+        result = future.result()
+    except Exception as error:  # the task's own exception, KilledWorker, cancelled
+        reason = "%s: %s" % (type(error).__name__, error) if str(error) else \
+            type(error).__name__
+        for e in task.entries:
+            done.append(records.make_record(run_id, e.path, size=e.size,
+                                            outcome=records.FAILED, reason=reason))
+        return False
+    done.extend(_as_given(r, given) for r in result["records"])
+    return result["interrupted"]
 
 
 def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None, force=False,
