@@ -12,6 +12,7 @@
 #include "convert/item_record.h"
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
+#include "convert/shard_ledger.h"
 
 #include <cerrno>
 #include <chrono>
@@ -128,8 +129,10 @@ int RunBatchMode(const host::Module &module, const Options &options)
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };
     plan.images = options.job.images;
+    convert::SharedList wholeList;
     if (options.shard) {
         plan.shard = convert::ParseShard(*options.shard);
+        plan.wholeList = &wholeList;
     }
     std::vector<convert::BatchItem> items;
     if (options.filesFrom) {
@@ -144,6 +147,14 @@ int RunBatchMode(const host::Module &module, const Options &options)
     if (convert::Interrupted()) {
         // Stopped while planning: nothing was converted, nothing is left.
         return kExitInterrupted;
+    }
+    // Every share into OUTDIR is of the list the first one found.
+    if (plan.shard) {
+        if (std::string why = convert::SettleShareLedger(*options.output, wholeList);
+            !why.empty()) {
+            ReportProgram(why);
+            return kExitFileFailed;
+        }
     }
     for (convert::BatchItem &item : items) {
         if (item.input == "-") {

@@ -2,6 +2,7 @@
 
 #include "convert/image_plan.h"
 #include "convert/job_pool.h"
+#include "convert/shard_ledger.h"
 #include "host/stream.h"
 
 #include <algorithm>
@@ -187,6 +188,9 @@ std::vector<BatchItem> PlanBatch(const std::vector<fs::path> &inputs, const Plan
         }
     }
     if (options.shard) {
+        if (options.wholeList) {
+            *options.wholeList = ListOfShares(items, *options.shard, options.outDir);
+        }
         items = TakeShare(std::move(items), *options.shard);
     }
     SettlePlan(items, options);

@@ -80,6 +80,8 @@ struct Shard {
     unsigned count = 1;
 };
 
+struct SharedList; // convert/shard_ledger.h
+
 struct PlanOptions {
     std::filesystem::path outDir;
     std::string extension; // ".html", ...
@@ -98,6 +100,8 @@ struct PlanOptions {
     std::function<bool()> stop = nullptr;
     // Only this share of the inputs, taken before any is identified.
     std::optional<Shard> shard = std::nullopt;
+    // Given: filled with the whole list the share was taken of.
+    SharedList *wholeList = nullptr;
     // Files that are not documents but look like disk images are walked
     // through the image reader (empty readerPath: looked for).
     bool images = true;

@@ -1,5 +1,7 @@
 #include "convert/file_list.h"
 
+#include "convert/shard_ledger.h"
+
 #include <algorithm>
 #include <charconv>
 #include <system_error>
@@ -92,6 +94,9 @@ std::vector<BatchItem> PlanFileList(std::vector<fs::path> files, const PlanOptio
         items.push_back(std::move(item));
     }
     if (options.shard) {
+        if (options.wholeList) {
+            *options.wholeList = ListOfShares(items, *options.shard, options.outDir);
+        }
         items = TakeShare(std::move(items), *options.shard);
     }
     for (BatchItem &item : items) {

@@ -203,6 +203,7 @@ std::vector<Span>
 Break(const std::string &text, bool ascii, int32_t firstIndent, int32_t restIndent, int32_t width)
 {
     std::vector<Span> spans;
+    spans.reserve(text.size() / size_t(std::max(1, width)) + 1);
     size_t start = 0;
     int32_t indent = firstIndent;
     constexpr size_t kNone = size_t(-1);
@@ -422,9 +423,11 @@ std::vector<Line> BreakParagraph(const Paragraph &paragraph,
         paragraph.continuation ? restIndent : Columns(paragraph.format.firstLineTwips);
     const std::vector<TabColumn> tabs = TabColumnsOf(paragraph.tabStops, geometry);
     const int32_t height = LinesTall(paragraph.format.lineSpacingTwips, geometry.bodyLines);
+    const std::vector<Span> spans =
+        Break(text.bytes, text.ascii, firstIndent, restIndent, geometry.textColumns);
     std::vector<Line> lines;
-    for (const Span &span :
-         Break(text.bytes, text.ascii, firstIndent, restIndent, geometry.textColumns)) {
+    lines.reserve(spans.size());
+    for (const Span &span : spans) {
         Line line =
             Place(text, span, tabs, paragraph, geometry.textColumns, height, options.dropCommands);
         const bool onlyDropped =

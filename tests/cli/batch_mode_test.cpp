@@ -184,6 +184,41 @@ TEST_F(Batch, TwoRunsSkippingExistingOutputsMeetWithoutFailures)
     EXPECT_EQ(FilesUnder("out").size(), 400u);
 }
 
+// The shares of one list into one OUTDIR: a share of a list that changed
+// since an earlier share (a file added), or of another number of shares,
+// is refused before anything is converted; the shares of the one list
+// convert each file once.
+TEST_F(Batch, SharesOfAListThatChangedAreRefused)
+{
+    for (int i = 0; i < 9; ++i) {
+        Script("in/d" + std::to_string(i) + ".doc", "D.$");
+    }
+    const auto share = [&](const std::string &k) {
+        return RunPfsconv({"--shard", k, "-r", "-o", "out", "in"}, fake);
+    };
+    ASSERT_EQ(share("1/4").status, 0);
+    const std::vector<std::string> first = FilesUnder("out");
+    Script("in/d9.doc", "D.$");
+    RunResult r = share("2/4");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("out/.pfsconv-shards: an earlier shard into this folder was one of 4 "
+                         "shares of 9 files"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("this one is one of 4 shares of 10 files"), std::string::npos) << r.err;
+    fs::remove(dir / "in/d9.doc");
+    EXPECT_EQ(share("2/5").status, 1);
+    EXPECT_EQ(FilesUnder("out"), first); // nothing converted by the refused shares
+    for (const char *k : {"2/4", "3/4", "4/4"}) {
+        EXPECT_EQ(share(k).status, 0) << k;
+    }
+    std::vector<std::string> all = {".pfsconv-shards"};
+    for (int i = 0; i < 9; ++i) {
+        all.push_back("d" + std::to_string(i) + ".txt");
+    }
+    EXPECT_EQ(FilesUnder("out"), all);
+}
+
 TEST_F(Batch, DocumentsAreKnownByTheirContentNotTheirName)
 {
     Script("in/notes.txt", "Really a document.$");
