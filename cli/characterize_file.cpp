@@ -23,12 +23,14 @@ namespace pfs::cli {
 namespace {
 
 // The file's stream and digest: a path's, or, for IMAGE#PATH, the bytes of
-// the file inside the image as its reader gives them. false, having said
-// why on stderr, when it cannot be read.
+// the file inside the image as its reader gives them, and where they lie in
+// the image (runs). false, having said why on stderr, when it cannot be
+// read.
 bool OpenForCharacterization(const std::string &path,
                              bool images,
                              std::unique_ptr<host::Stream> &stream,
-                             std::optional<digest::FileDigest> &digest)
+                             std::optional<digest::FileDigest> &digest,
+                             std::optional<host::ImageRuns> &runs)
 {
     convert::PlanOptions plan;
     plan.recursive = true;
@@ -51,6 +53,10 @@ bool OpenForCharacterization(const std::string &path,
             bytes.size(), digest::Sha256Hex(std::string_view(
                               reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
         stream = std::make_unique<host::MemoryStream>(std::move(bytes));
+        runs.emplace();
+        for (const images::ByteRun &run : inner->inner->runs) {
+            runs->push_back({run.fileOffset, run.imageOffset, run.length});
+        }
         return true;
     }
     const host::Result opened = host::OpenInput(path, stream);
@@ -67,11 +73,13 @@ bool OpenForCharacterization(const std::string &path,
 int CharacterizeFile(const host::Module &module,
                      const std::string &path,
                      std::ostream &out,
-                     bool images)
+                     bool images,
+                     const host::BadSectorMap *badSectors)
 {
     std::unique_ptr<host::Stream> stream;
     std::optional<digest::FileDigest> digest;
-    if (!OpenForCharacterization(path, images, stream, digest)) {
+    std::optional<host::ImageRuns> runs;
+    if (!OpenForCharacterization(path, images, stream, digest, runs)) {
         return kExitFileFailed;
     }
     DocumentFacts facts;
@@ -80,7 +88,9 @@ int CharacterizeFile(const host::Module &module,
     // A document with unreadable sectors is read around them, as it is
     // converted.
     const std::optional<host::Format> format = host::Identify(*stream);
-    const host::Gaps gaps = format ? host::FindGaps(*stream, *format, nullptr) : host::Gaps{};
+    const host::Gaps gaps =
+        format ? host::FindGaps(*stream, *format, badSectors, runs ? &*runs : nullptr)
+               : host::Gaps{};
     host::GapReader gapReader(module);
     host::Result result;
     if (gaps.empty()) {

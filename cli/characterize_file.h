@@ -8,6 +8,7 @@
 #ifndef PFS_CLI_CHARACTERIZE_FILE_H
 #define PFS_CLI_CHARACTERIZE_FILE_H
 
+#include "host/gaps/bad_sector_map.h"
 #include "host/module.h"
 
 #include <ostream>
@@ -19,10 +20,12 @@ namespace pfs::cli {
 // included, which the XML says is not complete), 1 with the reason on stderr
 // when the file cannot be read or is not a PFS document.
 // images: IMAGE#PATH names a file inside a disk image (--no-images: not).
+// badSectors: the file's ddrescue map (--bad-sectors), or null.
 int CharacterizeFile(const host::Module &module,
                      const std::string &path,
                      std::ostream &out,
-                     bool images = true);
+                     bool images = true,
+                     const host::BadSectorMap *badSectors = nullptr);
 
 } // namespace pfs::cli
 

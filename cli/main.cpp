@@ -66,7 +66,8 @@ int Run(int argc, char **argv)
         return cli::kExitFileFailed;
     }
     if (options.characterize) {
-        return cli::CharacterizeFile(module, options.inputs.front(), std::cout, options.job.images);
+        return cli::CharacterizeFile(module, options.inputs.front(), std::cout, options.job.images,
+                                     options.badSectors.get());
     }
     if (cli::IsBatch(options)) {
         return cli::RunBatchMode(module, options);

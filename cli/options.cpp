@@ -236,6 +236,9 @@ std::optional<std::string> CheckCombinations(const Options &o)
     if (o.skipExisting && o.force) {
         return "--skip-existing and --force contradict each other: give one";
     }
+    if (o.badSectorsFile && o.identify) {
+        return "--bad-sectors reads a document around its gaps; it does not go with --identify";
+    }
     if (o.report && (o.identify || o.characterize)) {
         return "--report records conversions; it does not go with --identify or --characterize";
     }
@@ -297,11 +300,14 @@ std::optional<int> ParseOptions(int argc, char **argv, Options &options)
     if (std::optional<std::string> problem = CheckCombinations(options)) {
         return UsageError(*problem);
     }
-    if (options.identify || options.characterize) {
+    if (options.identify) {
         return std::nullopt;
     }
     if (std::optional<std::string> problem = ReadBadSectors(options)) {
         return UsageError(*problem);
+    }
+    if (options.characterize) {
+        return std::nullopt;
     }
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);

@@ -7,6 +7,7 @@
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
 #include "convert/image_plan.h"
+#include "convert/input_files.h"
 #include "convert/interruption.h"
 #include "digest/digest_output.h"
 
@@ -21,46 +22,6 @@ namespace pfs::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the target is the input; "-" is whatever standard input reads.
-bool IsInput(const fs::path &target, const std::string &input)
-{
-    if (input == "-") {
-        struct stat in {};
-        struct stat out {};
-        return ::fstat(STDIN_FILENO, &in) == 0 && ::stat(target.c_str(), &out) == 0 &&
-               in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-    }
-    std::error_code ec;
-    return fs::equivalent(target, input, ec) && !ec;
-}
-
-std::string_view RefusalText(convert::Refusal refusal)
-{
-    switch (refusal) {
-    case convert::Refusal::IsInput:
-        return "is an input file, not overwritten";
-    case convert::Refusal::IsDirectory:
-        return "is a directory";
-    case convert::Refusal::NotRegular:
-        return "is not a file, a device or a FIFO, not written";
-    case convert::Refusal::Exists:
-    case convert::Refusal::None:
-        break;
-    }
-    return "exists, not overwritten (--force overwrites it)";
-}
-
-// A name that cannot be looked up says why (too long, a loop of links).
-std::string RefusalReason(convert::Refusal refusal, const fs::path &target)
-{
-    if (refusal == convert::Refusal::NotRegular) {
-        if (std::string why = convert::NotRegularWhy(target); why.rfind("is ", 0) != 0) {
-            return why;
-        }
-    }
-    return std::string(RefusalText(refusal));
-}
 
 class SingleRun {
   public:
@@ -80,10 +41,9 @@ class SingleRun {
         const auto start = std::chrono::steady_clock::now();
         ItemFacts facts;
         convert::Result result = Convert(input, facts);
-        if (result.outcome != convert::Outcome::Converted &&
-            result.outcome != convert::Outcome::Interrupted &&
-            result.outcome != convert::Outcome::Skipped && !result.reason.empty()) {
-            ReportFile(messagePath_.empty() ? input : messagePath_, result.reason);
+        if (const std::optional<convert::FileMessage> message =
+                convert::SingleMessage(result, input, "--force overwrites it")) {
+            ReportFile(message->name, message->reason);
         }
         if (report_ != nullptr && result.outcome != convert::Outcome::Interrupted) {
             facts.seconds =
@@ -100,7 +60,6 @@ class SingleRun {
   private:
     convert::Result Convert(const std::string &input, ItemFacts &facts)
     {
-        messagePath_.clear();
         std::error_code ec;
         if (input != "-" && fs::is_directory(input, ec)) {
             return {convert::Outcome::Failed, "is a folder (use -r)"};
@@ -132,24 +91,20 @@ class SingleRun {
     {
         const fs::path target = *options_.output;
         convert::PublishRules rules{options_.force, [&] {
+                                        convert::InputFiles inputs;
                                         for (const std::string &in : options_.inputs) {
-                                            if (IsInput(target, in)) {
-                                                return true;
-                                            }
+                                            inputs.Add(in);
                                         }
-                                        return false;
+                                        return inputs.Contains(target);
                                     }};
-        convert::Refusal refusal = convert::Publisher::Check(target, rules);
-        if (refusal == convert::Refusal::Exists && options_.skipExisting) {
-            return {convert::Outcome::Skipped, "its output exists"};
-        }
-        if (refusal != convert::Refusal::None) {
-            messagePath_ = target.string();
-            return {convert::Outcome::Failed, RefusalReason(refusal, target)};
+        if (const convert::Refusal refusal = convert::Publisher::Check(target, rules);
+            refusal != convert::Refusal::None) {
+            return convert::Refused(refusal, target, std::nullopt,
+                                    refusal == convert::Refusal::Exists && options_.skipExisting);
         }
         convert::Publisher publisher({}, convert::NewFileMode());
-        convert::Result result = convert::WriteToFile(
-            target, publisher, rules, refusal, [&](std::ostream &out, const fs::path &) {
+        return convert::WriteToFile(
+            target, publisher, rules, [&](std::ostream &out, const fs::path &) {
                 if (report_ == nullptr) {
                     return convert::Convert(module_, stream, out, job);
                 }
@@ -163,11 +118,6 @@ class SingleRun {
                 facts.output = digest.Finish();
                 return r;
             });
-        if (refusal != convert::Refusal::None) {
-            messagePath_ = target.string();
-            result.reason = RefusalReason(refusal, target);
-        }
-        return result;
     }
 
     convert::Result ToStdout(host::Stream &stream, const convert::Job &job)
@@ -175,19 +125,31 @@ class SingleRun {
         if (!documents_.Buffered()) {
             convert::Result result = convert::Convert(module_, stream, out_, job);
             if (result.Written() && !out_.flush()) {
-                messagePath_.assign(1, '-'); // standard output
-                result = {convert::Outcome::Failed, "cannot write the output"};
+                result = CannotWriteStdout();
             }
-            return result;
+            return StdoutNamed(std::move(result));
         }
         std::ostringstream buffer;
         convert::Result result = convert::Convert(module_, stream, buffer, job);
         if (result.Written()) {
             documents_.Write(buffer.str());
             if (!out_.flush()) {
-                messagePath_.assign(1, '-'); // standard output
-                result = {convert::Outcome::Failed, "cannot write the output"};
+                result = CannotWriteStdout();
             }
+        }
+        return StdoutNamed(std::move(result));
+    }
+
+    static convert::Result CannotWriteStdout()
+    {
+        return convert::AboutOutput(convert::Outcome::Failed, "-", "cannot write the output");
+    }
+
+    // A reason about the output is about standard output, "-".
+    static convert::Result StdoutNamed(convert::Result result)
+    {
+        if (result.subject == convert::Subject::Output && result.output.empty()) {
+            result.output = "-";
         }
         return result;
     }
@@ -198,7 +160,6 @@ class SingleRun {
     StdoutDocuments documents_;
     std::ostream &out_;
     RunReport *report_;
-    std::string messagePath_; // the message names this rather than the input
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "convert/convert_file.h"
 #include "convert/discarding_output.h"
 #include "convert/exit_status.h"
+#include "convert/input_files.h"
 #include "convert/job_folder.h"
 #include "convert/job_pool.h"
 #include "convert/printable.h"
@@ -57,7 +58,7 @@ std::optional<std::string> MessageFor(const BatchItem &item, const Result &resul
     if (quiet || result.reason.empty()) {
         return std::nullopt;
     }
-    return ShownName(item) + ": " + Printable(result.reason);
+    return ShownName(item) + ": " + Printable(InputReason(result));
 }
 
 namespace {
@@ -137,11 +138,6 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
 
 namespace {
 
-std::string IsAnInput(const fs::path &target)
-{
-    return "its output " + target.string() + " is an input";
-}
-
 // The first folder between outdir and folder (below outdir, folder
 // included) that is a symbolic link; empty when none is. Writing through
 // one would put an output outside OUTDIR.
@@ -163,11 +159,6 @@ fs::path LinkedFolderBelow(const fs::path &outdir, const fs::path &folder)
         }
     }
     return {};
-}
-
-std::string WouldOverwrite(const fs::path &target)
-{
-    return "would overwrite " + target.string() + " (use --force)";
 }
 
 class Runner {
@@ -224,20 +215,16 @@ class Runner {
         }
     }
 
-    // Whether path names one of the inputs. Asked only of outputs that
-    // exist already, so the inputs are resolved once, when first needed.
+    // Whether path is one of the inputs. Asked only of outputs that exist
+    // already, so the inputs are looked up once, when first needed.
     bool IsInput(const fs::path &path)
     {
         std::call_once(inputsResolved_, [this] {
             for (const BatchItem &item : items_) {
-                std::error_code ec;
-                const fs::path canonical = fs::weakly_canonical(item.input, ec);
-                inputs_.insert(ec ? item.input : canonical);
+                inputs_.Add(item.input.string());
             }
         });
-        std::error_code ec;
-        const fs::path canonical = fs::weakly_canonical(path, ec);
-        return inputs_.count(ec ? path : canonical) != 0;
+        return inputs_.Contains(path);
     }
 
     Result ConvertOne(const BatchItem &item, Publisher &publisher)
@@ -258,13 +245,13 @@ class Runner {
         }
         if (existing_.count(item.output) != 0) {
             if (IsInput(item.output)) {
-                return {Outcome::Failed, IsAnInput(item.output), {}, item.format};
+                return Refused(Refusal::IsInput, item.output, item.format);
             }
             if (options_.skipExisting) {
                 return Settled(item);
             }
             if (!options_.force) {
-                return {Outcome::Failed, WouldOverwrite(item.output), {}, item.format};
+                return Refused(Refusal::Exists, item.output, item.format);
             }
         }
         if (!options_.temporaries.empty()) {
@@ -287,26 +274,14 @@ class Runner {
                     item.format};
         }
         const PublishRules rules{options_.force, [&] { return IsInput(item.output); }};
-        Refusal refusal = Refusal::None;
-        Result result = WriteToFile(item.output, publisher, rules, refusal,
+        Result result = WriteToFile(item.output, publisher, rules,
                                     [&](std::ostream &out, const fs::path &temporary) {
                                         return convert_(item, out, temporary, stop_);
                                     });
-        if (refusal == Refusal::IsInput) {
-            result.reason = IsAnInput(item.output);
-        } else if (refusal == Refusal::IsDirectory || refusal == Refusal::NotRegular) {
-            // --force would not help: say so without suggesting it.
-            // A name that cannot be looked up says why (too long, a loop).
-            const std::string why =
-                refusal == Refusal::IsDirectory ? "is a directory" : NotRegularWhy(item.output);
-            result.reason = "its output " + item.output.string() +
-                            (why.rfind("is ", 0) == 0 ? " " : ": ") + why;
-        } else if (refusal != Refusal::None && options_.skipExisting) {
+        if (result.refusal == Refusal::Exists && options_.skipExisting) {
             // Another run published it after this one planned: it exists,
             // which is what --skip-existing asks for.
             result = Settled(item);
-        } else if (refusal != Refusal::None) {
-            result.reason = WouldOverwrite(item.output);
         }
         if (!result.format) {
             result.format = item.format;
@@ -378,7 +353,7 @@ class Runner {
     std::vector<std::unique_ptr<Publisher>> publishers_; // one per job
     std::set<fs::path> existing_;                        // outputs there before the batch
     std::once_flag inputsResolved_;
-    std::set<fs::path> inputs_;
+    InputFiles inputs_;
     std::mutex mutex_;
 };
 

@@ -81,7 +81,7 @@ Result Convert(const host::Module &module,
                 format};
     }
     if (!out.good() && !stopped()) {
-        return {Outcome::Failed, "cannot write the output", {}, format};
+        return AboutOutput(Outcome::Failed, {}, "cannot write the output", format);
     }
     if (result.status == host::Status::Cancelled || stopped()) {
         return {Outcome::Interrupted, {}, {}, format};
@@ -97,10 +97,10 @@ Result Convert(const host::Module &module,
     }
     if (!written) {
         std::string problem = renderer->Problem();
-        return {Outcome::Failed,
-                problem.empty() ? "cannot write the output" : std::move(problem),
-                {},
-                format};
+        if (problem.empty()) {
+            return AboutOutput(Outcome::Failed, {}, "cannot write the output", format);
+        }
+        return {Outcome::Failed, std::move(problem), {}, format};
     }
     const bool dataEnded = result.status == host::Status::DataEnded;
     Result converted{Outcome::Converted, {}, {}, format};

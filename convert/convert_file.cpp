@@ -15,9 +15,12 @@ namespace pfs::convert {
 
 namespace {
 
-std::string CannotWrite(const std::filesystem::path &target, int error)
+Result CannotWrite(const std::filesystem::path &target,
+                   int error,
+                   const std::optional<host::Format> &format)
 {
-    return target.string() + ": cannot write: " + std::strerror(error);
+    return AboutOutput(Outcome::Failed, target,
+                       std::string("cannot write: ") + std::strerror(error), format);
 }
 
 // The writer's result; running out of memory (or any other exception) is
@@ -49,7 +52,7 @@ Result WriteThrough(const std::filesystem::path &target,
         if (error == EINTR) {
             return {Outcome::Interrupted, {}};
         }
-        return {Outcome::Failed, target.string() + ": " + std::strerror(error)};
+        return AboutOutput(Outcome::Failed, target, std::strerror(error));
     }
     FdOutput buffer(fd);
     std::ostream out(&buffer);
@@ -57,10 +60,7 @@ Result WriteThrough(const std::filesystem::path &target,
     out.flush();
     const bool closed = buffer.Close();
     if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
-        result = {Outcome::Failed,
-                  CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
-                  {},
-                  result.format};
+        result = CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO, result.format);
     }
     return result;
 }
@@ -124,29 +124,33 @@ bool FillInPlace(const std::filesystem::path &from,
 Result WriteToFile(const std::filesystem::path &target,
                    Publisher &publisher,
                    const PublishRules &rules,
-                   Refusal &refusal,
                    const OutputWriter &write)
 {
-    refusal = Refusal::None;
+    // A reason about the stream the writer was given is about target.
+    const auto named = [&](Result r) {
+        if (r.subject == Subject::Output && r.output.empty()) {
+            r.output = target;
+        }
+        return r;
+    };
     // A link is followed: the output is the file it points to, published
     // beside that file.
     const Target resolved = ResolveTarget(target);
     if (resolved.kind == Target::Kind::WriteThrough) {
-        refusal = Publisher::Check(target, rules);
-        if (refusal != Refusal::None) {
-            return {Outcome::Failed, ""};
+        if (const Refusal refusal = Publisher::Check(target, rules); refusal != Refusal::None) {
+            return Refused(refusal, target);
         }
-        return WriteThrough(target, resolved.path, write);
+        return named(WriteThrough(target, resolved.path, write));
     }
     if (resolved.kind == Target::Kind::Unusable || resolved.kind == Target::Kind::Directory) {
-        refusal =
-            resolved.kind == Target::Kind::Directory ? Refusal::IsDirectory : Refusal::NotRegular;
-        return {Outcome::Failed, ""};
+        return Refused(resolved.kind == Target::Kind::Directory ? Refusal::IsDirectory
+                                                                : Refusal::NotRegular,
+                       target);
     }
     Temporary temporary;
     std::string error;
     if (!publisher.Create(resolved.path, temporary, error)) {
-        return {Outcome::Failed, target.string() + ": " + error};
+        return AboutOutput(Outcome::Failed, target, error);
     }
     Result result;
     {
@@ -159,34 +163,30 @@ Result WriteToFile(const std::filesystem::path &target,
         // A failed write names its cause ("No space left on device"),
         // whatever the conversion made of it.
         if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
-            result = {Outcome::Failed,
-                      CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO),
-                      {},
-                      result.format};
+            result = CannotWrite(target, buffer.Error() != 0 ? buffer.Error() : EIO, result.format);
         }
     }
     if (!result.Written()) {
         Publisher::Discard(temporary);
-        return result;
+        return named(std::move(result));
     }
+    Refusal refusal = Refusal::None;
     if (resolved.kind == Target::Kind::Empty) {
         refusal = Publisher::Check(target, rules);
         const bool filled =
             refusal == Refusal::None && FillInPlace(temporary.path, resolved.path, refusal, error);
         Publisher::Discard(temporary);
         if (!filled) {
-            return {Outcome::Failed,
-                    refusal == Refusal::None ? target.string() + ": cannot write: " + error : "",
-                    {},
-                    result.format};
+            return refusal != Refusal::None ? Refused(refusal, target, result.format)
+                                            : AboutOutput(Outcome::Failed, target,
+                                                          "cannot write: " + error, result.format);
         }
         return result;
     }
     if (!publisher.Publish(temporary, resolved.path, rules, refusal, error)) {
-        return {Outcome::Failed,
-                refusal == Refusal::None ? target.string() + ": " + error : "",
-                {},
-                result.format};
+        return refusal != Refusal::None
+                   ? Refused(refusal, target, result.format)
+                   : AboutOutput(Outcome::Failed, target, error, result.format);
     }
     return result;
 }
@@ -197,10 +197,9 @@ Result ConvertToFile(const host::Module &module,
                      const Job &job,
                      Publisher &publisher,
                      const PublishRules &rules,
-                     Refusal &refusal,
                      const std::optional<host::Format> &known)
 {
-    return WriteToFile(target, publisher, rules, refusal,
+    return WriteToFile(target, publisher, rules,
                        [&](std::ostream &out, const std::filesystem::path &) {
                            return Convert(module, input, out, job, known);
                        });

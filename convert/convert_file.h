@@ -21,14 +21,12 @@ using OutputWriter =
 
 // Runs write into a temporary file for target and publishes it when the
 // result is Written(); an empty file at target is filled in place instead.
-// Nothing is left under any name otherwise. refusal
-// says why the publisher refused the target (the result is Failed then,
-// with an empty reason: the caller words it, since it knows whether its
-// message names the input or the output).
+// Nothing is left under any name otherwise. A target the publisher refused
+// gives a Failed result about the output with its refusal (Refused); a
+// write that failed, one about the output naming target.
 Result WriteToFile(const std::filesystem::path &target,
                    Publisher &publisher,
                    const PublishRules &rules,
-                   Refusal &refusal,
                    const OutputWriter &write);
 
 // WriteToFile of Convert(module, input, out, job, known).
@@ -38,7 +36,6 @@ Result ConvertToFile(const host::Module &module,
                      const Job &job,
                      Publisher &publisher,
                      const PublishRules &rules,
-                     Refusal &refusal,
                      const std::optional<host::Format> &known = std::nullopt);
 
 } // namespace pfs::convert

@@ -120,7 +120,7 @@ RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subj
     r.unreadable = records::UnreadableOf(result.gaps);
     r.recoveredBytes = result.recoveredBytes;
     if (!result.reason.empty()) {
-        r.reason = result.reason;
+        r.reason = InputReason(result);
     }
     if (subject.output) {
         r.output = subject.output->string();

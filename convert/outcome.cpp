@@ -34,6 +34,70 @@ std::optional<Outcome> OutcomeOfName(std::string_view name)
     return std::nullopt;
 }
 
+Result AboutOutput(Outcome outcome,
+                   const std::filesystem::path &target,
+                   std::string reason,
+                   std::optional<host::Format> format)
+{
+    Result r{outcome, std::move(reason), std::nullopt, format};
+    r.subject = Subject::Output;
+    r.output = target;
+    return r;
+}
+
+Result Refused(Refusal refusal,
+               const std::filesystem::path &target,
+               std::optional<host::Format> format,
+               bool skip)
+{
+    Result r = AboutOutput(skip ? Outcome::Skipped : Outcome::Failed, target,
+                           Describe(refusal, target), format);
+    r.refusal = refusal;
+    return r;
+}
+
+std::string InputReason(const Result &result)
+{
+    if (result.subject == Subject::Input || result.output.empty()) {
+        return result.reason;
+    }
+    if (result.refusal == Refusal::None) {
+        return result.output.string() + ": " + result.reason;
+    }
+    if (result.outcome == Outcome::Skipped) {
+        return "its output exists";
+    }
+    return DescribeForInput(result.refusal, result.output);
+}
+
+std::optional<FileMessage>
+SubjectMessage(const Result &result, const std::string &input, std::string_view existsHint)
+{
+    if (result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
+        result.outcome == Outcome::Interrupted || result.reason.empty()) {
+        return std::nullopt;
+    }
+    if (result.subject == Subject::Input || result.output.empty()) {
+        return FileMessage{input, result.reason};
+    }
+    FileMessage message{result.output.string(), result.reason};
+    if (result.refusal == Refusal::Exists && !existsHint.empty()) {
+        message.reason += " (" + std::string(existsHint) + ")";
+    }
+    return message;
+}
+
+std::optional<FileMessage>
+SingleMessage(const Result &result, const std::string &input, std::string_view existsHint)
+{
+    std::optional<FileMessage> message = SubjectMessage(result, input, existsHint);
+    if (message && result.subject == Subject::Output && result.refusal == Refusal::None &&
+        !result.output.empty() && result.output != "-") {
+        message = FileMessage{input, InputReason(result)};
+    }
+    return message;
+}
+
 std::string UnreadableReason(const host::Gaps &gaps, bool dataEnded)
 {
     // One line however many ranges: the first few, then how many more.

@@ -5,11 +5,13 @@
 #ifndef PFS_CONVERT_OUTCOME_H
 #define PFS_CONVERT_OUTCOME_H
 
+#include "convert/refusal.h"
 #include "host/gaps/gap.h"
 #include "host/identify.h"
 #include "records/identification.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,12 @@ std::string_view OutcomeName(Outcome outcome);
 // The outcome of its name, or none.
 std::optional<Outcome> OutcomeOfName(std::string_view name);
 
+// What a result's reason is about.
+enum class Subject {
+    Input,  // the document read (or not read)
+    Output, // the output: refused, or failing to be written
+};
+
 struct Result {
     Result() = default;
     Result(Outcome o,
@@ -53,10 +61,53 @@ struct Result {
     std::optional<uint64_t> recoveredBytes;
     // Container: the image's format where PRONOM names one.
     std::optional<records::FormatFacts> containerFormat;
+    // What the reason is about. About the output, the reason is what
+    // follows the output's name ("cannot write: No space left on device"),
+    // output names it; empty when the caller's own stream was written.
+    Subject subject = Subject::Input;
+    std::filesystem::path output;
+    // Why the output was refused (Failed; Skipped when it exists).
+    Refusal refusal = Refusal::None;
 
     // Whether an output was made (converted, or converted up to the damage).
     bool Written() const { return outcome == Outcome::Converted || outcome == Outcome::Damaged; }
 };
+
+// A result about the output at target, with reason what follows its name.
+Result AboutOutput(Outcome outcome,
+                   const std::filesystem::path &target,
+                   std::string reason,
+                   std::optional<host::Format> format = std::nullopt);
+// The output at target refused: Failed, or Skipped with skip (an output
+// that exists, --skip-existing); the reason is Describe's.
+Result Refused(Refusal refusal,
+               const std::filesystem::path &target,
+               std::optional<host::Format> format = std::nullopt,
+               bool skip = false);
+
+// The reason as it follows the input's name, `IN: reason`, the way batch
+// messages and every record say it: a reason about an output file names it
+// first ("out.txt: cannot write: ..."), a refusal is DescribeForInput's, an
+// output that exists and is skipped "its output exists".
+std::string InputReason(const Result &result);
+
+// The message `NAME: reason` of a single conversion, each part as the
+// front end shows it (a name escaped, a reason made printable).
+struct FileMessage {
+    std::string name;
+    std::string reason;
+};
+// The message naming what the reason is about: the output (with
+// existsHint after one that exists and was refused: "force=True overwrites
+// it"), or the input; none for a result that says nothing (converted,
+// skipped, interrupted, no reason).
+std::optional<FileMessage>
+SubjectMessage(const Result &result, const std::string &input, std::string_view existsHint);
+// pfsconv's message of a single conversion: SubjectMessage's, except that an
+// output file that could not be written is named after the input
+// (`in.doc: out.txt: cannot write: ...`), as batches name it.
+std::optional<FileMessage>
+SingleMessage(const Result &result, const std::string &input, std::string_view existsHint);
 
 // The reason given for a damaged document.
 inline constexpr const char *kDamagedMessage = "the data ends before the end of the document";

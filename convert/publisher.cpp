@@ -90,18 +90,6 @@ static Target::Kind KindOf(const struct stat &st)
     return Target::Kind::Unusable;
 }
 
-std::string NotRegularWhy(const fs::path &target)
-{
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 && errno != ENOENT) {
-        return std::strerror(errno);
-    }
-    if (S_ISLNK(st.st_mode) && ::stat(target.c_str(), &st) != 0 && errno != ENOENT) {
-        return std::strerror(errno);
-    }
-    return "is not a file, a device or a FIFO";
-}
-
 Target ResolveTarget(const fs::path &target)
 {
     struct stat st {};

@@ -16,22 +16,14 @@
 #ifndef PFS_CONVERT_PUBLISHER_H
 #define PFS_CONVERT_PUBLISHER_H
 
+#include "convert/refusal.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/types.h>
 
 namespace pfs::convert {
-
-// Why an output was not put in place (None: it was, or nothing refused it).
-enum class Refusal {
-    None,
-    IsInput,     // the target is one of the run's inputs
-    Exists,      // the target exists, and force was not given
-    IsDirectory, // the target is a folder
-    NotRegular,  // the target is neither a file, a device nor a FIFO (a
-                 // socket, a loop of links), or became one during the run
-};
 
 // What an output's name leads to once symbolic links are followed: the
 // file a link points to is the output, never the link itself.
@@ -49,11 +41,6 @@ struct Target {
     Kind kind = Kind::Missing;
 };
 Target ResolveTarget(const std::filesystem::path &target);
-
-// Why target, refused as NotRegular, cannot be an output: the system's
-// reason when its name cannot be looked up ("File name too long", a loop of
-// links), else that it is not a file, a device or a FIFO.
-std::string NotRegularWhy(const std::filesystem::path &target);
 
 // Where a target may be published: force replaces an existing file, never
 // one that isInput(), asked only when the target exists, says is an input.

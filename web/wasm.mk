@@ -16,7 +16,7 @@ TEXT_SOURCES := $(wildcard text/*.cpp)
 # The conversion core's one-document part, and the identification's JSON form
 # (with the encoding of its file names).
 CONVERT_SOURCES := convert/conversion.cpp convert/job_options.cpp convert/memory_need.cpp \
-                   convert/outcome.cpp \
+                   convert/outcome.cpp convert/refusal.cpp \
                    cli/identify_json.cpp records/name_encoding.cpp
 WEB_SOURCES := $(wildcard web/wasm/*.cpp)
 

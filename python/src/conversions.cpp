@@ -6,6 +6,7 @@
 #include "convert/convert_file.h"
 #include "convert/earlier_outcomes.h"
 #include "convert/image_record.h"
+#include "convert/input_files.h"
 #include "convert/item_record.h"
 #include "convert/job_pool.h"
 #include "convert/memory_need.h"
@@ -130,14 +131,20 @@ py::str Decode(const fs::path &path)
     return FsDecode(path.string());
 }
 
-// The exception of a conversion that made no output.
+// The exception of a conversion that made no output, naming what it is
+// about: the input, or the output (with the keyword that overwrites one
+// that exists).
 [[noreturn]] void RaiseFor(const convert::Result &r, const std::string &name)
 {
     if (r.outcome == convert::Outcome::Interrupted) {
         throw py::error_already_set(); // a KeyboardInterrupt from the signal check
     }
-    Raise(r.outcome == convert::Outcome::NotPfs ? ErrorKind::NotPfsDocument : ErrorKind::Error,
-          name + ": " + r.reason);
+    const ErrorKind kind = r.refusal == convert::Refusal::Exists   ? ErrorKind::OutputExists
+                           : r.outcome == convert::Outcome::NotPfs ? ErrorKind::NotPfsDocument
+                                                                   : ErrorKind::Error;
+    const std::optional<convert::FileMessage> message =
+        convert::SubjectMessage(r, name, "force=True overwrites it");
+    Raise(kind, message ? message->name + ": " + message->reason : name + ": " + r.reason);
 }
 
 bool OnMainThread()
@@ -196,33 +203,6 @@ py::object Read(py::handle src, py::kwargs kwargs)
     return MakeDocument(model, text.Take(), facts);
 }
 
-// Whether target is the file the source is read from: the same device and
-// inode, whether the source was named by a path or given open.
-bool SameFile(const fs::path &target, const Source &source)
-{
-    std::error_code ec;
-    return IsSourceFile(target.string(), source) ||
-           (source.path && fs::equivalent(target, fs::path(*source.path), ec));
-}
-
-std::string RefusalText(convert::Refusal refusal)
-{
-    switch (refusal) {
-    case convert::Refusal::IsInput:
-        return "is an input file, not overwritten";
-    case convert::Refusal::IsDirectory:
-        return "is a directory";
-    default:
-        return "exists, not overwritten (force=True overwrites it)";
-    }
-}
-
-[[noreturn]] void RaiseRefusal(convert::Refusal refusal, const fs::path &target)
-{
-    Raise(refusal == convert::Refusal::Exists ? ErrorKind::OutputExists : ErrorKind::Error,
-          target.string() + ": " + RefusalText(refusal));
-}
-
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
 {
     const render::OutputType &type = TypeArgument(to);
@@ -253,31 +233,24 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         r.data = type.binary ? py::object(py::bytes(bytes)) : py::object(py::str(bytes));
         r.outputPath = py::none();
     } else {
-        const convert::PublishRules rules{force, [&] { return SameFile(*target, source); }};
+        convert::InputFiles inputs;
+        if (source.file) {
+            inputs.Add(source.file->device, source.file->inode);
+        }
+        if (source.path) {
+            inputs.Add(*source.path);
+        }
+        const convert::PublishRules rules{force, [&] { return inputs.Contains(*target); }};
         if (convert::Refusal refusal = convert::Publisher::Check(*target, rules);
             refusal != convert::Refusal::None) {
-            RaiseRefusal(refusal, *target);
+            RaiseFor(convert::Refused(refusal, *target), source.name);
         }
-        convert::Refusal refusal = convert::Refusal::None;
         {
             py::gil_scoped_release released;
             convert::Publisher publisher({}, g_newFileMode);
-            result = convert::ConvertToFile(module, *source.stream, *target, job, publisher, rules,
-                                            refusal);
-        }
-        if (refusal != convert::Refusal::None) {
-            RaiseRefusal(refusal, *target);
+            result = convert::ConvertToFile(module, *source.stream, *target, job, publisher, rules);
         }
         if (!result.Written()) {
-            // A reason about the output names the output already.
-            if (result.outcome == convert::Outcome::Failed &&
-                result.reason.rfind(target->string() + ": ", 0) == 0) {
-                Raise(ErrorKind::Error, result.reason);
-            }
-            if (result.outcome == convert::Outcome::Failed &&
-                result.reason == "cannot write the output") {
-                Raise(ErrorKind::Error, target->string() + ": " + result.reason);
-            }
             RaiseFor(result, source.name);
         }
         r.data = py::none();

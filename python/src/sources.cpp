@@ -178,12 +178,4 @@ Source OpenSource(py::handle src, InputLimit limit)
                          TypeName(src));
 }
 
-bool IsSourceFile(const std::string &target, const Source &source)
-{
-    struct stat info {};
-    return source.file && ::stat(target.c_str(), &info) == 0 &&
-           uint64_t(info.st_dev) == source.file->device &&
-           uint64_t(info.st_ino) == source.file->inode;
-}
-
 } // namespace pfs::python

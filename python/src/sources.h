@@ -34,9 +34,6 @@ struct Source {
     std::optional<FileId> file;
 };
 
-// Whether the file at target is the one source is read from.
-bool IsSourceFile(const std::string &target, const Source &source);
-
 // The most that is read from a file object that cannot seek.
 using InputLimit = uint64_t;
 

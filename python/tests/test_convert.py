@@ -1,11 +1,13 @@
 """convert(): every output type byte for byte as pfsconv writes it, in memory
 and to a file under pfsconv's publishing rules."""
 import os
+import socket
+import subprocess
 
 import pytest
 
 import pfsfilter
-from conftest import DOCUMENTS, pfsconv
+from conftest import DOCUMENTS, PFSCONV, pfsconv
 
 EPOCH = "499132800"  # 1985-10-26, for the types that record a date
 TYPES = pfsfilter.output_types()
@@ -76,6 +78,35 @@ def test_never_over_the_input(write_b, tmp_path, given):
                 pfsfilter.convert(f, "text", out=out, force=True)
     assert "is an input file, not overwritten" in str(e.value)
     assert doc.read_bytes() == original
+
+
+@pytest.mark.parametrize("what,force,reason", [
+    ("socket", False, "is not a file, a device or a FIFO, not written"),
+    ("socket", True, "is not a file, a device or a FIFO, not written"),
+    ("folder", False, "is a directory"),
+    ("folder", True, "is a directory"),
+    ("full disk", True, "cannot write: No space left on device"),
+])
+def test_an_output_that_cannot_be_written_names_itself(write_b, tmp_path, what, force, reason):
+    """Neither a refusal that force would not lift nor a failed write is
+    taken for an existing output; the message names the output, as
+    pfsconv's names a refused socket (pfsconv -o FOLDER writes into it)."""
+    target = tmp_path / "out.txt"
+    if what == "socket":
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(str(target))
+    elif what == "folder":
+        target.mkdir()
+    else:
+        target.symlink_to("/dev/full")
+    with pytest.raises(pfsfilter.Error) as e:
+        pfsfilter.convert(write_b, "text", out=target, force=force)
+    assert not isinstance(e.value, pfsfilter.OutputExists)
+    assert str(e.value) == f"{target}: {reason}"
+    if what == "socket":
+        done = subprocess.run([PFSCONV, "-o", str(target), write_b] + ["--force"] * force,
+                              stderr=subprocess.PIPE)
+        assert done.returncode == 1 and done.stderr.decode() == str(e.value) + "\n"
 
 
 def test_nothing_left_after_a_failure(tmp_path):

@@ -154,6 +154,13 @@ TEST_F(UnreadableSectors, AMapfileDecidesWhereItSaysSomething)
     EXPECT_NE(
         r.out.find("{\"type\":\"gap\",\"offset\":8192,\"length\":512,\"reason\":\"mapfile\"}"),
         std::string::npos);
+    // The characterisation reads as the conversion does.
+    r = RunPfsconv({"--characterize", "--bad-sectors", "read.map", name}, run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<range offset=\"8192\" length=\"512\" reason=\"mapfile\"/>"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("offset=\"4096\""), std::string::npos);
 
     struct Refusal {
         std::vector<std::string> args;
@@ -166,6 +173,8 @@ TEST_F(UnreadableSectors, AMapfileDecidesWhereItSaysSomething)
         {{"--bad-sectors", "long.map", name}, "long.map: line 2: a read range (+) runs past"},
         {{"--bad-sectors", "read.map", name, name}, "give exactly one FILE"},
         {{"--bad-sectors", "missing.map", name}, "missing.map: No such file"},
+        {{"--bad-sectors", "read.map", "-r", "."}, "the input must be a regular file"},
+        {{"--bad-sectors", "read.map", "--identify", name}, "does not go with --identify"},
     };
     for (const Refusal &c : refusals) {
         SCOPED_TRACE(c.says);

@@ -41,10 +41,10 @@ class PublishTarget : public ::testing::Test {
         return names;
     }
     // Writes text as the conversion's whole output.
-    Result Write(const fs::path &target, bool force, Refusal &refusal, const std::string &text)
+    Result Write(const fs::path &target, bool force, const std::string &text)
     {
         Publisher publisher({}, 0644);
-        return WriteToFile(target, publisher, PublishRules{force, [] { return false; }}, refusal,
+        return WriteToFile(target, publisher, PublishRules{force, [] { return false; }},
                            [&](std::ostream &out, const fs::path &) {
                                out << text;
                                return Result{Outcome::Converted};
@@ -58,15 +58,14 @@ TEST_F(PublishTarget, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
 {
     const fs::path target = dir / "out.txt";
     Publisher publisher({}, 0644);
-    Refusal refusal = Refusal::None;
-    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
                            [&](std::ostream &out, const fs::path &) {
                                std::ofstream(target) << "theirs";
                                out << "ours";
                                return Result{Outcome::Converted};
                            });
     EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(refusal, Refusal::Exists);
+    EXPECT_EQ(r.refusal, Refusal::Exists);
     EXPECT_EQ(Read(target), "theirs");
     EXPECT_EQ(Names(), std::vector<std::string>{"out.txt"}); // no temporary left
 }
@@ -75,13 +74,12 @@ TEST_F(PublishTarget, AFifoIsWrittenThroughWithForceAndNeverReplaced)
 {
     const fs::path fifo = dir / "out.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    Refusal refusal = Refusal::None;
-    Result r = Write(fifo, false, refusal, "text");
-    EXPECT_EQ(refusal, Refusal::Exists);
+    Result r = Write(fifo, false, "text");
+    EXPECT_EQ(r.refusal, Refusal::Exists);
 
     std::string got;
     std::thread reader([&] { got = Read(fifo); });
-    r = Write(fifo, true, refusal, "text");
+    r = Write(fifo, true, "text");
     reader.join();
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
     EXPECT_EQ(got, "text");
@@ -99,10 +97,9 @@ TEST_F(PublishTarget, AnEmptyFileIsFilledInPlaceWithoutForce)
     std::ofstream(target).close();
     const int kept = ::open(target.c_str(), O_RDONLY);
     ASSERT_GE(kept, 0);
-    Refusal refusal = Refusal::None;
-    const Result r = Write(target, false, refusal, "picture");
+    const Result r = Write(target, false, "picture");
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
-    EXPECT_EQ(refusal, Refusal::None);
+    EXPECT_EQ(r.refusal, Refusal::None);
     char got[16] = {};
     EXPECT_EQ(::read(kept, got, sizeof got), 7);
     ::close(kept);
@@ -115,8 +112,7 @@ TEST_F(PublishTarget, AnEmptyFileStaysEmptyWhenTheConversionFailsOrItFillsMeanwh
     const fs::path target = dir / "thumb.png";
     std::ofstream(target).close();
     Publisher publisher({}, 0644);
-    Refusal refusal = Refusal::None;
-    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
                            [&](std::ostream &out, const fs::path &) {
                                out << "half";
                                return Result{Outcome::Failed, "damaged"};
@@ -124,14 +120,14 @@ TEST_F(PublishTarget, AnEmptyFileStaysEmptyWhenTheConversionFailsOrItFillsMeanwh
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(Read(target), "");
     // Someone else's content that arrives during the conversion is kept.
-    r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }}, refusal,
+    r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
                     [&](std::ostream &out, const fs::path &) {
                         std::ofstream(target) << "theirs";
                         out << "ours";
                         return Result{Outcome::Converted};
                     });
     EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(refusal, Refusal::Exists);
+    EXPECT_EQ(r.refusal, Refusal::Exists);
     EXPECT_EQ(Read(target), "theirs");
     EXPECT_EQ(Names(), std::vector<std::string>{"thumb.png"});
 }
@@ -143,14 +139,13 @@ TEST_F(PublishTarget, ALinkIsFollowedAndItsFileReplacedBesideIt)
     fs::create_symlink("real/file.txt", dir / "link.txt");
     // A dangling link: the file is made where it points.
     fs::create_symlink("real/new.txt", dir / "dangling.txt");
-    Refusal refusal = Refusal::None;
-    Result r = Write(dir / "link.txt", false, refusal, "new");
-    EXPECT_EQ(refusal, Refusal::Exists);
-    r = Write(dir / "link.txt", true, refusal, "new");
+    Result r = Write(dir / "link.txt", false, "new");
+    EXPECT_EQ(r.refusal, Refusal::Exists);
+    r = Write(dir / "link.txt", true, "new");
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(Read(dir / "real" / "file.txt"), "new");
-    r = Write(dir / "dangling.txt", false, refusal, "made");
+    r = Write(dir / "dangling.txt", false, "made");
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
     EXPECT_EQ(Read(dir / "real" / "new.txt"), "made");
@@ -167,10 +162,9 @@ TEST_F(PublishTarget, ASocketIsRefusedAndForceWouldNotHelp)
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
     for (bool force : {false, true}) {
-        Refusal refusal = Refusal::None;
-        Result r = Write(path, force, refusal, "text");
+        Result r = Write(path, force, "text");
         EXPECT_EQ(r.outcome, Outcome::Failed);
-        EXPECT_EQ(refusal, Refusal::NotRegular);
+        EXPECT_EQ(r.refusal, Refusal::NotRegular);
     }
     ::close(s);
     struct stat st {};
@@ -183,10 +177,12 @@ TEST_F(PublishTarget, AFailedWriteNamesItsCause)
     // /dev/full, a device, reached through a link: written through, and
     // every write fails as on a full disk.
     fs::create_symlink("/dev/full", dir / "full.txt");
-    Refusal refusal = Refusal::None;
-    Result r = Write(dir / "full.txt", true, refusal, std::string(200000, 'x'));
+    Result r = Write(dir / "full.txt", true, std::string(200000, 'x'));
     EXPECT_EQ(r.outcome, Outcome::Failed);
-    EXPECT_EQ(r.reason, (dir / "full.txt").string() + ": cannot write: No space left on device");
+    EXPECT_EQ(r.subject, Subject::Output);
+    EXPECT_EQ(r.output, dir / "full.txt");
+    EXPECT_EQ(InputReason(r),
+              (dir / "full.txt").string() + ": cannot write: No space left on device");
     EXPECT_TRUE(fs::is_symlink(dir / "full.txt"));
 }
 

@@ -40,11 +40,10 @@ TEST_F(PublisherTest, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
     for (const fs::path &jobRoot : {fs::path(), root_}) {
         fs::remove(target);
         Publisher publisher(jobRoot, NewFileMode());
-        Refusal refusal = Refusal::None;
         const Result r =
-            WriteToFile(target, publisher, {false, [] { return false; }}, refusal, Racing(target));
+            WriteToFile(target, publisher, {false, [] { return false; }}, Racing(target));
         EXPECT_EQ(r.outcome, Outcome::Failed);
-        EXPECT_EQ(refusal, Refusal::Exists);
+        EXPECT_EQ(r.refusal, Refusal::Exists);
         EXPECT_EQ(Read(target), "theirs");
     }
     EXPECT_EQ(Entries(), 1u) << "no temporary and no job folder left";
@@ -54,14 +53,12 @@ TEST_F(PublisherTest, ForceReplacesItButNeverAnInput)
 {
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
-    Refusal refusal = Refusal::None;
-    Result r =
-        WriteToFile(target, publisher, {true, [] { return false; }}, refusal, Racing(target));
+    Result r = WriteToFile(target, publisher, {true, [] { return false; }}, Racing(target));
     EXPECT_EQ(r.outcome, Outcome::Converted);
     EXPECT_EQ(Read(target), "ours");
 
-    r = WriteToFile(target, publisher, {true, [] { return true; }}, refusal, Racing(target));
-    EXPECT_EQ(refusal, Refusal::IsInput);
+    r = WriteToFile(target, publisher, {true, [] { return true; }}, Racing(target));
+    EXPECT_EQ(r.refusal, Refusal::IsInput);
     EXPECT_EQ(Read(target), "theirs");
     EXPECT_EQ(Entries(), 1u);
 }
@@ -70,12 +67,10 @@ TEST_F(PublisherTest, NothingIsLeftWhenTheConversionFails)
 {
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
-    Refusal refusal = Refusal::None;
-    const Result r =
-        WriteToFile(target, publisher, {}, refusal, [](std::ostream &out, const fs::path &) {
-            out << "half";
-            return Result(Outcome::Interrupted);
-        });
+    const Result r = WriteToFile(target, publisher, {}, [](std::ostream &out, const fs::path &) {
+        out << "half";
+        return Result(Outcome::Interrupted);
+    });
     EXPECT_EQ(r.outcome, Outcome::Interrupted);
     EXPECT_EQ(Entries(), 0u);
 }

@@ -97,7 +97,11 @@ def test_the_commands_of_docs_distributed(tmp_path, processes):
         stop_pid(p.pid, p)
 
     for out in ("out-local", "out-cluster", "out-slurm", "out-parallel"):
-        assert tree_files(tmp_path / out) == reference, out
+        made = tree_files(tmp_path / out)
+        if out in ("out-slurm", "out-parallel"):
+            # The shares' list, kept by the first share for the others.
+            assert made.pop(".pfsconv-shards").startswith(b"4 shares of "), out
+        assert made == reference, out
     for report in ("local.jsonl", "cluster.jsonl"):
         assert sorted(r["path"] for r in report_records(tmp_path / report)) == inputs
     assert sorted(r["path"] for r in report_records(tmp_path / "slurm.jsonl")) == inputs

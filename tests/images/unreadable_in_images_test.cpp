@@ -175,6 +175,17 @@ TEST_F(UnreadableInImages, EachFilledSectorIsOneGapOfItsDocument)
     }
 }
 
+TEST_F(UnreadableInImages, TheCharacterisationPlacesTheGapInTheImage)
+{
+    const std::string name = Name(Format::FirstChoice2, "filler");
+    const RunResult r = RunPfsconv({"--characterize", "floppy.img#" + name}, run_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("<range offset=\"4096\" length=\"512\" reason=\"filler\" imageOffset=\"" +
+                         std::to_string(ImageOffset(Record(clean_, name), kLost)) + "\"/>"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(UnreadableInImages, TheImagesMapGivesEachDocumentItsRanges)
 {
     // The map of the image: the filled sectors read (the map alone decides
