@@ -1,8 +1,10 @@
 // Loading the module by path with dlopen: where it is looked for, and the
 // library's handle. The entry table it gives is checked by module.cpp.
 #include "host/module.h"
+#include "host/pfshost.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <system_error>
 
@@ -100,3 +102,33 @@ Result Module::LoadFile(const std::filesystem::path &path)
 }
 
 } // namespace pfs::host
+
+// The C hosts' way to the same module (pfshost.h): the path Module::Load
+// would load, with "./" before a bare file name so that dlopen does not
+// search the library path for it.
+extern "C" size_t PfsHostModulePath(char *path, size_t size)
+{
+    try {
+        std::vector<std::filesystem::path> candidates = pfs::host::ModuleCandidates(std::nullopt);
+        std::filesystem::path found;
+        if (candidates.size() == 1) {
+            found = candidates.front();
+        }
+        for (size_t i = 0; found.empty() && i < candidates.size(); ++i) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidates[i], ec)) {
+                found = candidates[i].lexically_normal();
+            }
+        }
+        if (found.empty()) {
+            return 0;
+        }
+        const std::string text = (found.has_parent_path() ? found : "./" / found).string();
+        if (path != nullptr && text.size() < size) {
+            std::memcpy(path, text.c_str(), text.size() + 1);
+        }
+        return text.size();
+    } catch (...) {
+        return 0; // no memory for the candidates: nothing found
+    }
+}

@@ -2,7 +2,7 @@
 # The Debian packages as they are used: installs build/deb/*.deb into the
 # system with apt-get, then, in a folder outside the tree, converts an
 # installed example with /usr/bin/pfsconv, builds and runs the installed host
-# example through pkg-config and through find_package(pfsfilter), reads the
+# examples (C++ and C99) through pkg-config and through find_package(pfsfilter), reads the
 # example with the Python package, and at the end purges the packages and checks that nothing of them is left. Needs
 # root and the packages built (make deb); refuses to run when one of them is
 # installed already, since that installation is not its own to remove.
@@ -24,7 +24,7 @@ state() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -v ' not-installe
 for p in "${packages[@]}"; do
     [ -z "$(state "$p")" ] || fail "$p is installed already ($(state "$p")); remove it first"
 done
-bash tools/install-deps.sh g++ cmake pkg-config desktop
+bash tools/install-deps.sh gcc g++ cmake pkg-config desktop
 
 work=$(mktemp -d /tmp/pfsfilter-installed.XXXXXX)
 purge() {
@@ -61,17 +61,30 @@ fi
     fail "pfsconv does not load the installed module: $(/usr/bin/pfsconv --version | grep module)"
 man -w pfsconv >/dev/null 2>&1 || [ -f /usr/share/man/man1/pfsconv.1.gz ] || fail "no pfsconv(1)"
 
-# The host example, through pkg-config and through the CMake package; the
-# first finds the module at its installed path, the second is given it by
-# the package.
+# The host examples, C++ and C99, through pkg-config and through the CMake
+# package; the first finds the module at its installed path, the second is
+# given it by the package. The C host names the format of every installed
+# example as pfsconv does and prints its text.
 cp -r /usr/share/doc/libpfsfilter-dev/examples/host src
 expect=$(head -n 1 write_b.text)
 # shellcheck disable=SC2046
 c++ -std=c++20 -o print_text_pc src/print_text.cpp $(pkg-config --cflags --libs pfshost)
 [ "$(./print_text_pc "$examples/write_b.doc" | head -n 1)" = "$expect" ] || fail "pkg-config build"
+# shellcheck disable=SC2046
+cc -std=c99 -pedantic -o print_text_c_pc src/print_text.c $(pkg-config --cflags --libs pfshost) -ldl
 cmake -S src -B cmake-build -DCMAKE_BUILD_TYPE=Release >cmake.log || { cat cmake.log; fail "configure"; }
 cmake --build cmake-build >>cmake.log || { cat cmake.log; fail "CMake build"; }
 [ "$(cmake-build/print_text "$examples/write_b.doc" | head -n 1)" = "$expect" ] || fail "CMake build"
+for c_host in ./print_text_c_pc cmake-build/print_text_c; do
+    for doc in "$examples"/*.doc; do
+        "$c_host" "$doc" >c.text || fail "$c_host $doc"
+        [ "$(head -n 1 c.text)" = "$(/usr/bin/pfsconv --identify "$doc")" ] ||
+            fail "$c_host $doc: the format line '$(head -n 1 c.text)'"
+        tail -n +2 c.text | tr -d '\t\f' | grep -v '^$' >c.lines || true
+        /usr/bin/pfsconv "$doc" | tr -d '\t\f' | grep -v '^$' >pfsconv.lines || true
+        cmp -s c.lines pfsconv.lines || fail "$c_host $doc: other text than pfsconv's"
+    done
+done
 
 # The Python package, where it was built: Debian's interpreter imports it
 # from the system and it reads with the installed module, not a copy of its

@@ -2,6 +2,7 @@
 
 #include "host/command_text.h"
 #include "render/page/layout_text_renderer.h"
+#include "render/page/page_model.h"
 #include "text/utf8.h"
 
 namespace pfs::render {
@@ -9,6 +10,11 @@ namespace pfs::render {
 TextRenderer::TextRenderer(Output &out, const RenderOptions &options)
     : EventRenderer(options), out_(out), options_(options)
 {
+}
+
+void TextRenderer::DocumentBegin(const host::DocumentInfo &info)
+{
+    dataSize_ = info.dataSize;
 }
 
 void TextRenderer::Put(std::string_view bytes)
@@ -125,11 +131,15 @@ void TextRenderer::DocumentEnd()
 
 void TextRenderer::DataError(int32_t /*code*/)
 {
-    // What was read stands as it is, its last line ended.
+    // What was read stands as it is, its last line ended, and the note of
+    // where the data ended on a line of its own, as the laid-out text has it.
     FlushHeld();
     if (lineOpen_) {
         EndLine();
     }
+    inSubdoc_ = false;
+    Put(page::DamageNote(dataSize_));
+    EndLine();
 }
 
 void TextRenderer::Gap(const host::Gap &gap)

@@ -12,6 +12,7 @@
 #include "render/renderer.h"
 
 #include <memory>
+#include <optional>
 
 namespace pfs::render {
 
@@ -19,6 +20,7 @@ class TextRenderer : public EventRenderer {
   public:
     TextRenderer(Output &out, const RenderOptions &options);
 
+    void DocumentBegin(const host::DocumentInfo &info) override;
     void Text(std::string_view utf8) override;
     void Tab() override;
     void PageBreak() override;
@@ -47,6 +49,7 @@ class TextRenderer : public EventRenderer {
     // is held until it is complete, so that its commands can be found.
     std::string held_;
     bool afterPageBreak_ = false;
+    std::optional<uint64_t> dataSize_; // where a damaged document's data end
 };
 
 std::unique_ptr<Renderer> MakeTextRenderer(Output &out, const RenderOptions &options);

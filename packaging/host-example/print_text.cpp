@@ -2,9 +2,9 @@
 //   print_text FILE
 // Built with `c++ -std=c++20 print_text.cpp $(pkg-config --cflags --libs pfshost)`
 // or with the CMakeLists.txt beside it (find_package(pfsfilter)).
-#include <host/document.h>
-#include <host/event_collector.h>
 #include <iostream>
+#include <pfsfilter/host/document.h>
+#include <pfsfilter/host/event_collector.h>
 
 struct Printer : pfs::host::Sink {
     void Text(std::string_view utf8) override { std::cout << utf8; }

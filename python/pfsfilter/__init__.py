@@ -19,7 +19,7 @@ max_input, max_memory.
 import ctypes as _ctypes
 import os as _os
 
-from . import _lookup
+from . import _dicts, _lookup
 
 # The filter module imports one routine, UTGetGlobalOption, from the program
 # that loads it: pfsconv exports it from its executable. Python loads an
@@ -64,6 +64,7 @@ OutputExists = _pfsfilter.OutputExists
 Format = _pfsfilter.Format
 
 Document = _pfsfilter.Document
+Document.to_dict = _dicts.document_to_dict
 Paragraph = _pfsfilter.Paragraph
 Gap = _pfsfilter.Gap
 Run = _pfsfilter.Run

@@ -98,6 +98,15 @@ class Document:
     def paragraphs(self) -> list[Union[Paragraph, Gap]]: ...
     @property
     def text(self) -> str: ...
+    # format, format_id, version, puid, mime, size (bytes; None for a seekable
+    # file object), complete,
+    # damage_offset, paragraphs, words, characters, pages (laid out),
+    # left_margin and right_margin (columns from the paper's left edge, or None).
+    @property
+    def metadata(self) -> dict[str, Any]: ...
+    # {"metadata", "content" (the text), "layout", "running_lines",
+    # "paragraphs"}: plain data, each record a dict of its fields.
+    def to_dict(self) -> dict[str, Any]: ...
 
 class Result:
     @property

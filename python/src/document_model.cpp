@@ -76,8 +76,23 @@ std::vector<RunData> ModelCollector::Runs(const render::Paragraph &paragraph,
     return runs;
 }
 
+void ModelCollector::OnDocumentBegin(const host::DocumentInfo &info)
+{
+    model_.layout = info.layout;
+    model_.dataSize = info.dataSize;
+    pages_.Begin(info);
+}
+
+void ModelCollector::OnDocumentEnd(std::optional<int32_t> dataError)
+{
+    pages_.End(dataError);
+    counter_.SetPages(pages_.Pages());
+    model_.counts = counter_.Counts();
+}
+
 void ModelCollector::OnParagraph(const render::Paragraph &paragraph)
 {
+    pages_.Add(paragraph);
     if (paragraph.inSubdoc) {
         RunningLineData &line = model_.runningLines.emplace_back();
         line.kind = kind_;
@@ -126,6 +141,7 @@ void ModelCollector::OnSubdocBegin(uint32_t)
 
 void ModelCollector::OnPageBreak(bool inSubdoc)
 {
+    pages_.Break(inSubdoc);
     if (!inSubdoc) {
         breakPending_ = true;
     }

@@ -8,6 +8,8 @@
 
 #include "host/gaps/gap.h"
 #include "host/page_layout.h"
+#include "render/document_counts.h"
+#include "render/page/page_counter.h"
 #include "render/paragraph_collector.h"
 #include "render/renderer.h"
 
@@ -49,6 +51,10 @@ struct DocumentModel {
     std::vector<RunningLineData> runningLines;
     // The page as the document set it at opening, when it is known.
     std::optional<host::PageLayout> layout;
+    // The document's length in bytes, where the input knows it.
+    std::optional<uint64_t> dataSize;
+    // The body's counts, as the JSON output gives them (pages laid out).
+    render::DocumentCounts counts;
 };
 
 // Embedded commands are found as the converter's renderers find them
@@ -57,17 +63,18 @@ struct DocumentModel {
 class ModelCollector final : public render::ParagraphCollector {
   public:
     ModelCollector(DocumentModel &model, bool dropCommands)
-        : model_(model), dropCommands_(dropCommands)
+        : model_(model), dropCommands_(dropCommands), pages_(dropCommands)
     {
+        CountInto(&counter_);
     }
 
   protected:
-    void OnDocumentBegin(const host::DocumentInfo &info) override { model_.layout = info.layout; }
+    void OnDocumentBegin(const host::DocumentInfo &info) override;
     void OnParagraph(const render::Paragraph &paragraph) override;
     void OnPageBreak(bool inSubdoc) override;
     void OnSubdocBegin(uint32_t number) override;
     void OnSubdocEnd() override {}
-    void OnDocumentEnd(std::optional<int32_t>) override {}
+    void OnDocumentEnd(std::optional<int32_t> dataError) override;
     void OnGap(const host::Gap &gap) override;
 
   private:
@@ -79,6 +86,9 @@ class ModelCollector final : public render::ParagraphCollector {
     bool breakPending_ = false;
     uint32_t subdocs_ = 0;            // running line groups delivered so far
     std::optional<std::string> kind_; // of the open group
+    // The counts, as the JSON renderer takes them.
+    render::DocumentCounter counter_;
+    render::page::PageCounter pages_;
 };
 
 class ModelRenderer final : public render::EventRenderer {

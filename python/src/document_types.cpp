@@ -25,6 +25,7 @@ struct Document {
     py::list runningLines;
     py::list paragraphs;
     py::str text;
+    py::dict metadata;
 };
 
 // The three alignment names, made once per document.
@@ -180,6 +181,15 @@ void RegisterDocumentTypes(py::module_ &m)
         .def_readonly("paragraphs", &Document::paragraphs,
                       "The body, a list of Paragraph, with a Gap where bytes could not be read.")
         .def_readonly("text", &Document::text, "The text, as pfsconv -t text writes it.")
+        .def_readonly("metadata", &Document::metadata,
+                      "What is known of the document, a dict: format, format_id, version, "
+                      "puid, mime, size (bytes; None for a seekable file object, which is read "
+                      "through its own "
+                      "seeks), "
+                      "complete, damage_offset, the body's counts as pfsconv -t json gives "
+                      "them (paragraphs, words, characters, pages laid out), and the margins "
+                      "(left_margin, right_margin, columns from the paper's left edge, or None "
+                      "without a layout).")
         .def("__repr__", [](const Document &d) {
             return "Document(format=" + py::repr(d.format).cast<std::string>() + ", " +
                    std::to_string(d.paragraphs.size()) + " paragraphs)";
@@ -225,6 +235,23 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
                             PyFloat_FromDouble(page.paperHeightTwips / inch)}));
     }
     doc.text = py::reinterpret_steal<py::str>(Utf8(text));
+    py::dict &meta = doc.metadata;
+    meta["format"] = facts.format.attr("name");
+    meta["format_id"] = facts.format.attr("id");
+    meta["version"] = facts.format.attr("version");
+    meta["puid"] = facts.format.attr("puid");
+    meta["mime"] = facts.format.attr("mime");
+    meta["size"] = model.dataSize ? py::object(py::int_(*model.dataSize)) : py::none();
+    meta["complete"] = py::bool_(facts.complete);
+    meta["damage_offset"] = doc.damageOffset;
+    meta["paragraphs"] = py::int_(model.counts.paragraphs);
+    meta["words"] = py::int_(model.counts.words);
+    meta["characters"] = py::int_(model.counts.characters);
+    meta["pages"] = py::int_(model.counts.pages);
+    meta["left_margin"] =
+        model.layout ? py::object(py::int_(model.layout->leftMargin)) : py::none();
+    meta["right_margin"] =
+        model.layout ? py::object(py::int_(model.layout->rightMargin)) : py::none();
     doc.runningLines = py::list(model.runningLines.size());
     for (size_t i = 0; i < model.runningLines.size(); ++i) {
         const RunningLineData &l = model.runningLines[i];

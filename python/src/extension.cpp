@@ -2,6 +2,7 @@
 // the package pfsfilter re-exports (pfsfilter/__init__.py). Each function
 // takes the GIL off while the module reads.
 #include "host/identify.h"
+#include "python/src/batch_names.h"
 #include "python/src/conversions.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
@@ -54,6 +55,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterFormat(m);
     RegisterConversions(m);
     RegisterRecordLines(m);
+    RegisterBatchNames(m);
 
     m.def("identify", &Identify, py::arg("src"),
           "identify(src) -> Format | None\n\n"

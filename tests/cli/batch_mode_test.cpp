@@ -82,7 +82,9 @@ TEST_F(Batch, FolderKeepsItsLayoutAndTheSummaryCountsEveryOutcome)
     RunResult r = RunPfsconv({"-t", "text", "-j", "3", "-r", "-o", "out", "docs"}, fake);
     EXPECT_EQ(r.status, 1); // the damaged and the failed file
     EXPECT_EQ(Read("out/year1/memo4.txt"), "Memo 4\n");
-    EXPECT_EQ(Read("out/cut.txt"), "Half a li\n"); // converted up to the damage
+    // Converted up to the damage, and the note of it.
+    EXPECT_EQ(Read("out/cut.txt"),
+              "Half a li\n[The rest of this document is missing: the file ends at byte 1034.]\n");
     Names expected = {"cut.txt"};
     for (int i = 0; i < 30; ++i) {
         expected.push_back("year" + std::to_string(i % 3) + "/memo" + std::to_string(i) + ".txt");

@@ -102,12 +102,16 @@ TEST_F(Pfsconv, ATruncatedDocumentIsWrittenUpToTheDamage)
     Script("cut.doc", "Whole line.Half a li!");
     RunResult r = RunPfsconv({"cut.doc"}, fake);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Whole line\nHalf a li\n");
+    // The text ends with the note of where the data ended, as the laid-out
+    // text does.
+    const std::string cut = "Whole line\nHalf a li\n[The rest of this document is missing: the "
+                            "file ends at byte 1045.]\n";
+    EXPECT_EQ(r.out, cut);
     EXPECT_EQ(r.err, "cut.doc: the data ends before the end of the document\n");
 
     r = RunPfsconv({"-o", "cut.txt", "cut.doc"}, fake);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(Read("cut.txt"), "Whole line\nHalf a li\n");
+    EXPECT_EQ(Read("cut.txt"), cut);
 }
 
 TEST_F(Pfsconv, AModuleThatStopsMovingIsAnErrorNotAHang)
@@ -394,7 +398,11 @@ TEST_F(Pfsconv, ACutExampleGivesItsTextUpToTheCut)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "cut.doc: the data ends before the end of the document\n");
     std::string text = Read("cut.txt");
-    ASSERT_GT(text.size(), 100u);
+    const std::string note =
+        "[The rest of this document is missing: the file ends at byte 1300.]\n";
+    ASSERT_GT(text.size(), 100u + note.size());
+    EXPECT_EQ(text.substr(text.size() - note.size()), note);
+    text.resize(text.size() - note.size());
     ASSERT_EQ(text.back(), '\n');
     size_t lastLine = text.rfind('\n', text.size() - 2) + 1;
     EXPECT_EQ(golden.compare(0, text.size() - 1, text, 0, text.size() - 1), 0)

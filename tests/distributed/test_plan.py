@@ -46,7 +46,8 @@ def test_the_summary_line_is_pfsconvs():
         "1 file: 1 converted, 0 damaged, 0 not PFS documents, 0 skipped, 0 failed (interrupted)"
 
 
-def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
+@pytest.mark.parametrize("separator,null", [(b"\0", True), (b"\r\n", False)])
+def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path, separator, null):
     listed = []
     for folder in ("disks/one", "disks/two/deeper"):
         os.makedirs(tmp_path / folder)
@@ -56,13 +57,13 @@ def test_a_file_list_is_laid_out_as_pfsconv_files_from_does(tmp_path):
     (tmp_path / "disks/two/NOTES.TXT").write_text("not a document\n")
     listed += [str(tmp_path / "disks/two/NOTES.TXT"), str(tmp_path / "disks/gone.doc"),
                listed[0]]
-    (tmp_path / "list").write_bytes(b"\0".join(os.fsencode(p) for p in reversed(listed)))
-    theirs = pfsconv_batch("--files-from", str(tmp_path / "list"), "-0", "-t", "json", "-o",
-                           str(tmp_path / "theirs"))
+    (tmp_path / "list").write_bytes(separator.join(os.fsencode(p) for p in reversed(listed)))
+    theirs = pfsconv_batch("--files-from", str(tmp_path / "list"), *(["-0"] if null else []),
+                           "-t", "json", "-o", str(tmp_path / "theirs"))
     with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         run = pd.run(client, [], tmp_path / "mine", "json", files_from=tmp_path / "list",
-                     null_separated=True, batch_bytes="8K")
+                     null_separated=null, batch_bytes="8K")
     assert "pfsconv: " + run.summary.text() == theirs
     assert tree_files(tmp_path / "mine") == tree_files(tmp_path / "theirs")
     assert sorted(tree_files(tmp_path / "mine")) == [

@@ -82,7 +82,8 @@ TEST_F(Text, TheLastLineIsEndedWhateverEndsTheDocument)
                   s.Text("cut off here");
                   s.DataError(9);
               }),
-              "cut off here\n");
+              "cut off here\n[The rest of this document is missing: the file ends before the "
+              "document does.]\n");
     EXPECT_EQ(Render([](host::Sink &s) { s.Text("no end at all"); }), "no end at all\n");
     EXPECT_EQ(Render([](host::Sink &s) { s.DocumentEnd(); }), "");
 }

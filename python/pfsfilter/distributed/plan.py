@@ -15,6 +15,7 @@ import stat
 from dataclasses import dataclass, field
 from typing import List, Optional
 
+from .. import _pfsfilter
 from . import journal
 
 # What a file costs a task beyond its bytes: opening, identifying and
@@ -52,21 +53,13 @@ def parse_size(text):
 
 def output_name(name, extension, keep_extension=False):
     """NAME.doc -> NAME.EXT (NAME.doc.EXT with keep_extension), as bytes."""
-    name, extension = os.fsencode(name), os.fsencode(extension)
-    if keep_extension:
-        return name + extension
-    return os.path.splitext(name)[0] + extension
+    return _pfsfilter.output_name(os.fsencode(name), os.fsdecode(extension), keep_extension)
 
 
 def read_file_list(path, null_separated=False):
     """The paths of a list: one a line, or NUL-separated; empty ones skipped."""
     with open(os.fsencode(path), "rb") as f:
-        data = f.read()
-    separator = b"\0" if null_separated else b"\n"
-    paths = data.split(separator)
-    if not null_separated:
-        paths = [p[:-1] if p.endswith(b"\r") else p for p in paths]
-    return [p for p in paths if p]
+        return _pfsfilter.file_list_paths(f.read(), null_separated)
 
 
 def _stat_entry(path, output):
@@ -131,8 +124,7 @@ def plan_inputs(inputs, out_dir, extension, recursive=False, keep_extension=Fals
 
 def common_folder(paths):
     """The longest folder that holds every one of paths (absolute, normal)."""
-    folders = [os.path.dirname(os.path.abspath(p)) for p in paths]
-    return os.path.commonpath(folders) if folders else b"/"
+    return _pfsfilter.common_folder([os.fsencode(p) for p in paths]) if paths else b"/"
 
 
 def plan_list(paths, out_dir, extension, keep_extension=False):
