@@ -56,9 +56,12 @@ bench: release
 	python3 bench/run.py --build build/release --python build/python-venv-release/bin/python
 
 # One iteration on small documents: every benchmark runs, every ratio is
-# computed; no timing is judged.
-bench-smoke: bench-tools
-	python3 bench/run.py --build build/release --smoke \
+# computed; no timing is judged, so the tests' build serves and only the
+# benchmark programs are compiled into it.
+bench-smoke: deps
+	cmake --preset default $(CMAKE_ARGS) -DPFS_BUILD_BENCHMARKS=ON
+	cmake --build --preset default -j $(JOBS) --target $(BENCH_TARGETS)
+	python3 bench/run.py --build build/default --smoke \
 	    $(if $(wildcard build/python-venv/bin/python),--python build/python-venv/bin/python)
 
 demo: build
