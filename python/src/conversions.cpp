@@ -4,6 +4,7 @@
 #include "convert/batch_run.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
+#include "convert/dfxml_output.h"
 #include "convert/earlier_outcomes.h"
 #include "convert/image_record.h"
 #include "convert/input_files.h"
@@ -271,8 +272,10 @@ using convert::ItemFacts;
 // when a report is written; without one the records give the sizes alone.
 class RecordObserver final : public convert::BatchObserver {
   public:
-    RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report)
-        : items_(items), report_(report),
+    RecordObserver(const std::vector<convert::BatchItem> &items,
+                   records::ReportFile *report,
+                   convert::DfxmlOutput *dfxml)
+        : items_(items), report_(report), dfxml_(dfxml),
           run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
           facts_(items.size())
     {
@@ -283,10 +286,13 @@ class RecordObserver final : public convert::BatchObserver {
         const size_t i = size_t(&item - items_.data());
         const records::FileRecord r = convert::RecordOf(
             result, facts_[i],
-            {run_, item.input.string(), convert::RecordedOutput(item, result), report_ != nullptr,
+            {run_, item.input.string(), convert::RecordedOutput(item, result), Digests(),
              item.regular, item.escapedName, convert::ImagePlaceOf(item)});
         std::string error;
         lines_[i] = records::ReportJsonLine(r);
+        if (dfxml_ != nullptr) {
+            dfxml_->Add(item, r);
+        }
         if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
             reportError_ = error;
         }
@@ -296,7 +302,7 @@ class RecordObserver final : public convert::BatchObserver {
     // when a report is written.
     convert::ItemConverter Recording(convert::ItemConverter inner)
     {
-        return convert::RecordingConverter(std::move(inner), items_, facts_, report_ != nullptr);
+        return convert::RecordingConverter(std::move(inner), items_, facts_, Digests());
     }
 
     // The records as dicts, the keys and values of the report's JSON lines.
@@ -316,8 +322,12 @@ class RecordObserver final : public convert::BatchObserver {
     const std::string &ReportError() const { return reportError_; }
 
   private:
+    // Digests are taken for the report and the DFXML file.
+    bool Digests() const { return report_ != nullptr || dfxml_ != nullptr; }
+
     const std::vector<convert::BatchItem> &items_;
     records::ReportFile *report_;
+    convert::DfxmlOutput *dfxml_;
     std::string run_;
     std::vector<std::string> lines_; // empty: no record (interrupted)
     std::vector<ItemFacts> facts_;
@@ -336,7 +346,25 @@ struct BatchSettings {
     bool force = false;
     bool skipExisting = false;
     fs::path temporaries;
+    std::string function; // "convert_tree", "convert_files"
 };
+
+// Raises when the DFXML file of the options may not be written at the end
+// of the batch of items (takes one of ours found among them out of it).
+void SettleDfxml(const BatchSettings &s, std::vector<convert::BatchItem> &items)
+{
+    if (s.options.dfxml.empty()) {
+        return;
+    }
+    if (s.options.dfxml == s.report) {
+        throw py::value_error("report and dfxml are different files: name two");
+    }
+    if (std::string why =
+            convert::DfxmlOutput::SettlePlace(s.options.dfxml, items, s.force || s.skipExisting);
+        !why.empty()) {
+        Raise(ErrorKind::Error, s.options.dfxml + ": " + why);
+    }
+}
 
 py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSettings &s)
 {
@@ -356,7 +384,14 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
             Raise(ErrorKind::Error, s.report + ": " + error);
         }
     }
-    RecordObserver observer(items, report.get());
+    std::unique_ptr<convert::DfxmlOutput> dfxml;
+    if (!s.options.dfxml.empty()) {
+        dfxml = std::make_unique<convert::DfxmlOutput>(
+            s.options.dfxml, items,
+            convert::DfxmlCreator{"pfsfilter (Python)", PFS_VERSION, "pfsfilter." + s.function},
+            s.force || s.skipExisting);
+    }
+    RecordObserver observer(items, report.get(), dfxml.get());
     std::atomic<bool> stopped{false};
     const std::function<bool()> stop = [&] { return stopped.load(); };
     convert::ItemConverter convert = observer.Recording(convert::ModuleConverter(module, job));
@@ -401,6 +436,17 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         Raise(ErrorKind::Error,
               s.report + ": the report could not be written: " + observer.ReportError());
     }
+    if (dfxml) {
+        std::string error;
+        bool published = false;
+        {
+            py::gil_scoped_release released;
+            published = dfxml->Publish(error);
+        }
+        if (!published) {
+            Raise(ErrorKind::Error, s.options.dfxml + ": " + error);
+        }
+    }
     return observer.Records();
 }
 
@@ -424,6 +470,7 @@ BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const c
     s.skipExisting = TakeFlag(kwargs, "skip_existing");
     s.jobs = JobsArgument(jobs);
     s.options = ParseOptions(kwargs, function);
+    s.function = function;
     return s;
 }
 
@@ -461,6 +508,7 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
             Raise(ErrorKind::Error, s.report + ": " + why);
         }
     }
+    SettleDfxml(s, items);
     return RunItems(items, s);
 }
 
@@ -506,6 +554,7 @@ py::list ConvertFiles(
         }
         items.push_back(std::move(item));
     }
+    SettleDfxml(s, items);
     return RunItems(items, s);
 }
 
