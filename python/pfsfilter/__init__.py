@@ -14,7 +14,8 @@ The functions take a document as a path, as its bytes, or as a binary file
 object, and pfsconv's options as keywords: header_footer=False,
 codepage=850, drop_commands=True, layout=True (text laid out as the page),
 page=2 and size=256 (the page and the longer side's pixels of "png"),
-max_input, max_memory.
+max_input, max_memory; convert_tree and convert_files also take
+dfxml=PATH, the run's DFXML document (pfsconv --dfxml).
 """
 import ctypes as _ctypes
 import os as _os

@@ -52,8 +52,8 @@ void SettleDfxml(const BatchSettings &s, std::vector<convert::BatchItem> &items)
     if (s.options.dfxml == s.report) {
         throw py::value_error("report and dfxml are different files: name two");
     }
-    if (std::string why = convert::DfxmlOutput::SettlePlace(s.options.dfxml, items,
-                                                             s.force || s.skipExisting);
+    if (std::string why =
+            convert::DfxmlOutput::SettlePlace(s.options.dfxml, items, s.force || s.skipExisting);
         !why.empty()) {
         Raise(ErrorKind::Error, s.options.dfxml + ": " + why);
     }

@@ -16,18 +16,19 @@ namespace pfs::python {
 RecordObserver::RecordObserver(const std::vector<convert::BatchItem> &items,
                                records::ReportFile *report,
                                convert::DfxmlOutput *dfxml)
-    : items_(items), report_(report), dfxml_(dfxml), run_(records::RunId(std::time(nullptr), long(::getpid()))),
-      lines_(items.size()), facts_(items.size())
+    : items_(items), report_(report), dfxml_(dfxml),
+      run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
+      facts_(items.size())
 {
 }
 
 void RecordObserver::FileDone(const convert::BatchItem &item, const convert::Result &result)
 {
     const size_t i = size_t(&item - items_.data());
-    const records::FileRecord r = convert::RecordOf(
-        result, facts_[i],
-        {run_, item.input.string(), convert::RecordedOutput(item, result), Digests(),
-         item.regular, item.escapedName, convert::ImagePlaceOf(item)});
+    const records::FileRecord r =
+        convert::RecordOf(result, facts_[i],
+                          {run_, item.input.string(), convert::RecordedOutput(item, result),
+                           Digests(), item.regular, item.escapedName, convert::ImagePlaceOf(item)});
     std::string error;
     lines_[i] = records::ReportJsonLine(r);
     if (dfxml_ != nullptr) {
