@@ -19,6 +19,19 @@ bool ImageSource::Read(const images::FileInfo &file,
                        std::string &error,
                        const std::function<bool()> &stop)
 {
+    bytes.clear();
+    return ReadTo(
+        file, limit,
+        [&](std::string_view piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); },
+        error, stop);
+}
+
+bool ImageSource::ReadTo(const images::FileInfo &file,
+                         uint64_t limit,
+                         const std::function<void(std::string_view)> &sink,
+                         std::string &error,
+                         const std::function<bool()> &stop)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_.empty()) {
         error = failure_;
@@ -36,7 +49,7 @@ bool ImageSource::Read(const images::FileInfo &file,
             return false;
         }
     }
-    return client_->ReadFile(file.volume, file.inode, limit, bytes, error, stop);
+    return client_->ReadFileTo(file.volume, file.inode, limit, sink, error, stop);
 }
 
 void ImageSource::ExpectReads(size_t count)

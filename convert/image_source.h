@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pfs::convert {
@@ -43,6 +44,13 @@ class ImageSource {
               std::vector<uint8_t> &bytes,
               std::string &error,
               const std::function<bool()> &stop = nullptr);
+
+    // The same, the bytes handed to sink piece by piece (none kept).
+    bool ReadTo(const images::FileInfo &file,
+                uint64_t limit,
+                const std::function<void(std::string_view)> &sink,
+                std::string &error,
+                const std::function<bool()> &stop = nullptr);
 
     // The number of reads still to come: at zero the reader is ended.
     void ExpectReads(size_t count);

@@ -333,6 +333,19 @@ bool ImageClient::ReadFile(uint32_t volume,
                            const std::function<bool()> &stop)
 {
     bytes.clear();
+    return ReadFileTo(
+        volume, inode, limit,
+        [&](std::string_view piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); },
+        error, stop);
+}
+
+bool ImageClient::ReadFileTo(uint32_t volume,
+                             uint64_t inode,
+                             uint64_t limit,
+                             const std::function<void(std::string_view)> &sink,
+                             std::string &error,
+                             const std::function<bool()> &stop)
+{
     if (!failure_.empty()) {
         error = "the image could not be read: " + failure_;
         return false;
@@ -348,13 +361,15 @@ bool ImageClient::ReadFile(uint32_t volume,
     }
     std::string payload;
     FrameKind kind{};
+    uint64_t got = 0;
     for (;;) {
         if (Next(kind, payload, stop) != Got::Frame) {
             error = "the image could not be read: " + failure_;
             return false;
         }
-        if (kind == FrameKind::Data && bytes.size() + payload.size() <= limit) {
-            bytes.insert(bytes.end(), payload.begin(), payload.end());
+        if (kind == FrameKind::Data && got + payload.size() <= limit) {
+            got += payload.size();
+            sink(payload);
             continue;
         }
         if (kind == FrameKind::DataEnd) {

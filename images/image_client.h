@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -71,6 +72,14 @@ class ImageClient {
                   std::vector<uint8_t> &bytes,
                   std::string &error,
                   const std::function<bool()> &stop = nullptr);
+    // The same, each piece of the bytes handed to sink as it comes and
+    // none kept, so that a large file is read in little memory.
+    bool ReadFileTo(uint32_t volume,
+                    uint64_t inode,
+                    uint64_t limit,
+                    const std::function<void(std::string_view)> &sink,
+                    std::string &error,
+                    const std::function<bool()> &stop = nullptr);
 
   private:
     ImageClient(pid_t pid, int requests, int replies, ClientLimits limits);

@@ -28,6 +28,13 @@ os.makedirs(work)
 subprocess.run(["bash", os.path.join(here, "make-images.sh"), work, examples], check=True,
                stdout=subprocess.DEVNULL)
 os.chdir(work)
+# A file that is not a document in the disk's second partition, so that a
+# digest is also read for a file the run does not convert.
+with open("notes.txt", "wb") as f:
+    f.write(b"not a document\n" * 1000)
+subprocess.run(["mcopy", "-i", "disk.img@@%d" % (18432 * 512), "notes.txt", "::NOTES.TXT"],
+               check=True,
+               env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
 failures = []
 
 
@@ -112,6 +119,9 @@ for image in IMAGES:
         check(conversion is not None and conversion.findtext(PFS + "outcome") is not None,
               "%s %s: pfs:conversion with an outcome" % (image, key))
 
+notes = [fo for fo in ours.iter(DFXML + "fileobject") if text(fo, "filename") == "NOTES.TXT"]
+check(len(notes) == 1 and notes[0].findtext(PFS + "conversion/" + PFS + "outcome") == "not-pfs",
+      "NOTES.TXT is listed, not a PFS document")
 # The deleted document: unalloc, converted, its output named.
 deleted = [fo for fo in ours.iter(DFXML + "fileobject") if text(fo, "filename") == "_ONE.DOC"]
 check(len(deleted) == 1 and text(deleted[0], "unalloc") == "1"
