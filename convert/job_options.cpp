@@ -124,6 +124,17 @@ const std::array kRows = {
         .getSwitch = [](const JobOptions &o) { return o.images; },
         .setSwitch = [](JobOptions &o, bool on) { o.images = on; },
     },
+    JobOptionRow{
+        .name = "carve",
+        .kind = OptionKind::Switch,
+        .help = "Also look for documents in the free space of disk images (unallocated "
+                "clusters, or the whole image where no file system is found); outputs go "
+                "to IMAGE/[unallocated]/OFFSET and may end in foreign bytes",
+        .label = "",
+        .web = false,
+        .getSwitch = [](const JobOptions &o) { return o.carve; },
+        .setSwitch = [](JobOptions &o, bool on) { o.carve = on; },
+    },
 };
 
 template <typename Spell> const JobOptionRow *FindBy(std::string_view name, Spell spell)
