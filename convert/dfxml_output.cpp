@@ -161,15 +161,20 @@ records::DfxmlDocument DfxmlOutput::Document()
                 continue;
             }
             const auto place = image->second.second.find(item.inner->volume);
-            if (place == image->second.second.end()) {
+            const bool inVolume = place != image->second.second.end();
+            if (!inVolume && !item.inner->carved) {
                 continue;
             }
-            records::DfxmlVolume *volume = &d.images[image->second.first].volumes[place->second];
             records::DfxmlFile file;
-            file.filename = item.inner->path;
+            // Carved from an image without a file system: named as the
+            // records name it, after the volumes.
+            file.filename = inVolume ? item.inner->path : record.path;
             file.size = item.inner->size;
-            file.allocated = item.inner->allocated;
-            file.inode = item.inner->inode;
+            file.allocated = item.inner->allocated && !item.inner->carved;
+            file.carved = item.inner->carved;
+            if (!file.carved) {
+                file.inode = item.inner->inode;
+            }
             for (const images::ByteRun &run : item.inner->runs) {
                 file.runs.push_back({run.fileOffset, run.imageOffset, run.length});
             }
@@ -179,7 +184,12 @@ records::DfxmlDocument DfxmlOutput::Document()
                 read.insert(item.image.get());
             }
             file.record = record;
-            volume->files.push_back(std::move(file));
+            if (inVolume) {
+                d.images[image->second.first].volumes[place->second].files.push_back(
+                    std::move(file));
+            } else {
+                d.filesOnDisk.push_back(std::move(file));
+            }
             continue;
         }
         if (!item.escapedName && item.regular && !item.image) {

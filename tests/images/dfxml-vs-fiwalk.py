@@ -130,6 +130,25 @@ check(len(deleted) == 1 and text(deleted[0], "unalloc") == "1"
       and deleted[0].findtext(PFS + "conversion/" + PFS + "puid") is not None,
       "the deleted _ONE.DOC: unalloc, converted into out/floppy.img/_ONE.txt, with its PUID")
 
+# Documents carved from an image whose file system is gone (its boot sector
+# zeroed): each a fileobject marked carved, with its byte run and digest.
+with open("floppy.img", "rb") as f:
+    data = f.read()
+with open("wiped.img", "wb") as f:
+    f.write(bytes(512) + data[512:])
+r = pfsconv_run("-r", "wiped.img", "--carve", "-o", "carved", "--dfxml", "carved.dfxml")
+carved = [fo for fo in ET.parse("carved.dfxml").iter(DFXML + "fileobject")
+          if fo.findtext(PFS + "conversion/" + PFS + "carved") == "true"]
+check(r.returncode == 0 and len(carved) >= 3, "carved: exit %d, %d carved fileobjects: %s"
+      % (r.returncode, len(carved), r.stderr))
+for fo in carved:
+    runs = [(int(b.get("img_offset")), int(b.get("len"))) for b in fo.iter(DFXML + "byte_run")]
+    read = b"".join(data[o:o + n] for o, n in runs)
+    check(text(fo, "inode") is None and text(fo, "unalloc") == "1"
+          and text(fo, "filename").startswith("wiped.img#[unallocated]/0x")
+          and text(fo, "hashdigest") == hashlib.sha256(read).hexdigest(),
+          "carved %s: no inode, unalloc, its digest that of its run" % text(fo, "filename"))
+
 # Published as an output: (arguments, exit status, whether run.dfxml is the
 # first run's afterwards).
 before = open("run.dfxml", "rb").read()
