@@ -124,8 +124,8 @@ TEST_F(CarveTest, DocumentsInFreeSpaceAreCarvedWithTheSamplesBytesAndConversions
         const fs::path out = work_ / (c.image + ".out");
         const fs::path report = work_ / (c.image + ".jsonl");
         const fs::path dfxml = work_ / (c.image + ".dfxml");
-        RunResult r = Run({"-r", "--carve", c.image, "-o", out.string(), "--report", report,
-                           "--dfxml", dfxml});
+        RunResult r = Run(
+            {"-r", "--carve", c.image, "-o", out.string(), "--report", report, "--dfxml", dfxml});
         ASSERT_EQ(r.status, 0) << r.err;
         // In the DFXML each carved document is a fileobject with its image
         // byte run and no inode (the image holds no named file).
