@@ -137,7 +137,7 @@ records::DfxmlDocument DfxmlOutput::Document()
         }
         const records::FileRecord &record = *records_[i];
         if (item.container) {
-            records::DfxmlImage image{item.input.string(), item.escapedName, {}};
+            records::DfxmlImage image{item.input.string(), item.escapedName, {}, {}};
             std::map<uint32_t, size_t> places;
             for (const images::VolumeInfo &v : item.volumes) {
                 places[v.index] = image.volumes.size();
@@ -166,9 +166,10 @@ records::DfxmlDocument DfxmlOutput::Document()
                 continue;
             }
             records::DfxmlFile file;
-            // Carved from an image without a file system: named as the
-            // records name it, after the volumes.
-            file.filename = inVolume ? item.inner->path : record.path;
+            // A carved document has no inode; one carved from an image
+            // without a file system lies in no volume and is named as its
+            // record names it (IMAGE#[unallocated]/0x...).
+            file.filename = inVolume ? item.inner->path : item.input.string();
             file.size = item.inner->size;
             file.allocated = item.inner->allocated && !item.inner->carved;
             file.carved = item.inner->carved;
@@ -188,7 +189,7 @@ records::DfxmlDocument DfxmlOutput::Document()
                 d.images[image->second.first].volumes[place->second].files.push_back(
                     std::move(file));
             } else {
-                d.filesOnDisk.push_back(std::move(file));
+                d.images[image->second.first].carved.push_back(std::move(file));
             }
             continue;
         }

@@ -92,6 +92,8 @@ std::string FileObject(int indent, const DfxmlFile &f, const DfxmlVolume *volume
         x += Element(indent + 2, "inode", *f.inode);
     }
     if (!f.runs.empty()) {
+        // In no file system (carved where none was found): offsets in the
+        // image only.
         x += pad + "  <byte_runs>\n";
         for (const DfxmlRun &run : f.runs) {
             x += pad + "   <byte_run" + Attr("file_offset", run.fileOffset) +
@@ -148,6 +150,9 @@ std::string DfxmlText(const DfxmlDocument &d)
     for (const DfxmlImage &image : d.images) {
         for (const DfxmlVolume &v : image.volumes) {
             x += Volume(image, v);
+        }
+        for (const DfxmlFile &f : image.carved) {
+            x += FileObject(2, f, nullptr);
         }
     }
     for (const DfxmlFile &f : d.filesOnDisk) {

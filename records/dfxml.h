@@ -3,8 +3,7 @@
 // source/image_filename, a volume per file system with a fileobject per
 // regular file in it (filename, filesize, alloc or unalloc, inode,
 // byte_runs, hashdigest), and, for files on disk, a fileobject of their
-// own after the volumes (and documents carved from an image without a file
-// system, named IMAGE#[unallocated]/OFFSET). Each fileobject carries one
+// own after the volumes. Each fileobject carries one
 // element of pfsconv's namespace, pfs:conversion: what became of the file
 // in this run.
 #ifndef PFS_RECORDS_DFXML_H
@@ -61,6 +60,9 @@ struct DfxmlImage {
     std::string name;
     bool nameEscaped = false;
     std::vector<DfxmlVolume> volumes;
+    // Documents carved where no file system was found: in no volume, each
+    // named IMAGE#[unallocated]/0x..., with its image byte runs.
+    std::vector<DfxmlFile> carved;
 };
 
 struct DfxmlDocument {
