@@ -242,6 +242,7 @@ Result Document::Start(Stream &stream, CallbackSink &sink, const std::optional<F
     failed_ = false;
     failure_.clear();
     damageOffset_.reset();
+    endOffset_.reset();
     furthest_ = 0;
     stalledReads_ = 0;
     layout_.reset();
@@ -375,6 +376,7 @@ Result Document::Read(bool stopAtParagraph)
     }
     if (documentEnded_) {
         ended_ = true;
+        endOffset_ = Position();
         return {};
     }
     if (cancelled_) {
