@@ -17,6 +17,11 @@ void RegisterErrors(pybind11::module_ &m);
 // Raises one of them (the GIL must be held); bytes of the message that are
 // not UTF-8 (a file's name) show as \xNN.
 [[noreturn]] void Raise(ErrorKind kind, const std::string &message);
+// Raises it with records, the batch's records, as its attribute `records`:
+// the conversions happened and were published whatever made the call fail
+// (the report could not be written), and the caller learns of each.
+[[noreturn]] void
+RaiseWithRecords(ErrorKind kind, const std::string &message, const pybind11::object &records);
 
 } // namespace pfs::python
 
