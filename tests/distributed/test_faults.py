@@ -12,6 +12,7 @@ import time
 import pytest
 from distributed import Client, LocalCluster
 
+import pfsfilter
 import pfsfilter.distributed as pd
 from pfsfilter.distributed import journal, plan, records, task
 from conftest import start_cluster, stop_pid, tree_files, wait_gone
@@ -198,3 +199,31 @@ def test_a_result_lost_with_its_worker_keeps_the_tasks_records(tmp_path):
     interrupted = pd._collect(_LostThenComputedAgain({"records": [mine], "interrupted": False}),
                               plan.Task(0, entries), "R", done, {})
     assert not interrupted and [r["outcome"] for r in done] == [records.CONVERTED]
+
+
+@pytest.mark.parametrize("where", ["task", "client"])
+def test_a_full_disk_under_the_records_fails_no_conversion(where, tmp_path, monkeypatch):
+    # The task's own digests file or the client's report on a full disk:
+    # the outputs are published whole, and their records say converted.
+    src = tmp_path / "src"
+    src.mkdir()
+    examples = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "..",
+                                             "examples", "*.doc")))
+    for i in range(8):
+        (src / ("%02d.doc" % i)).write_bytes(open(examples[i % len(examples)], "rb").read())
+    full = tmp_path / "full.jsonl"
+    full.symlink_to("/dev/full")
+    if where == "task":
+        monkeypatch.setattr(records, "digest_report", lambda job_folder: str(full))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        if where == "task":
+            found = pd.convert_tree(client, str(src), tmp_path / "out", "text",
+                                    batch_bytes="8K")
+        else:
+            with pytest.raises(pfsfilter.Error, match="the report could not be written") as e:
+                pd.convert_tree(client, str(src), tmp_path / "out", "text", batch_bytes="8K",
+                                report=str(full))
+            found = e.value.records
+    assert [r["outcome"] for r in found] == ["converted"] * 8
+    assert sorted(os.listdir(tmp_path / "out")) == ["%02d.txt" % i for i in range(8)]
