@@ -198,3 +198,23 @@ def test_a_report_that_cannot_be_written_fails_no_conversion(tree, tmp_path):
     for r in written:
         with open(r["output"], "rb") as f:
             assert hashlib.sha256(f.read()).hexdigest() == r["output_sha256"]
+
+
+def test_the_dfxml_file_is_pfsconvs(tree, tmp_path):
+    """dfxml= writes the DFXML document pfsconv --dfxml writes for the same
+    batch, published at the end; the single-document calls refuse it."""
+    pfsconv("-r", "-o", str(tmp_path / "out"), "--dfxml", str(tmp_path / "theirs.dfxml"),
+            str(tree))
+    shutil.move(tmp_path / "out", tmp_path / "theirs")
+    pfsfilter.convert_tree(tree, tmp_path / "out", "text", dfxml=tmp_path / "mine.dfxml")
+
+    def body(name):
+        text = (tmp_path / name).read_text()
+        # The creator (program, command line, start time) is each run's own.
+        return text[:text.index("<creator")] + text[text.index("</creator>"):]
+
+    assert body("mine.dfxml") == body("theirs.dfxml")
+    assert "<pfs:outcome>damaged</pfs:outcome>" in body("mine.dfxml")
+    with pytest.raises(ValueError, match="dfxml"):
+        pfsfilter.read(EXAMPLES[0], dfxml=tmp_path / "x.dfxml")
+    assert not (tmp_path / "x.dfxml").exists()
