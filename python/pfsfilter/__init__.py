@@ -123,8 +123,8 @@ def identify(src):
     return _pfsfilter.identify(src)
 
 
-def read(src, **options):
-    return _pfsfilter.read(src, **options)
+def read(src, *, sha256=False, **options):
+    return _pfsfilter.read(src, sha256=sha256, **options)
 
 
 def events(src, **options):
