@@ -95,6 +95,7 @@ RunningLine = _pfsfilter.RunningLine
 Layout = _pfsfilter.Layout
 Result = _pfsfilter.Result
 EventIterator = _pfsfilter.EventIterator
+DocumentBatch = _pfsfilter.DocumentBatch
 
 
 # The functions are the extension's, each behind a function of this module:
@@ -125,6 +126,10 @@ def identify(src):
 
 def read(src, *, sha256=False, **options):
     return _pfsfilter.read(src, sha256=sha256, **options)
+
+
+def read_files(paths, *, jobs=None, sha256=False, **options):
+    return _pfsfilter.read_files(paths, jobs=jobs, sha256=sha256, **options)
 
 
 def events(src, **options):
@@ -168,6 +173,7 @@ def module_path():
 
 _documented(identify, _pfsfilter.identify)
 _documented(read, _pfsfilter.read, True)
+_documented(read_files, _pfsfilter.read_files, True)
 _documented(events, _pfsfilter.events, True)
 _documented(convert, _pfsfilter.convert, True)
 _documented(convert_tree, _pfsfilter.convert_tree, True)
@@ -180,10 +186,10 @@ del _f
 
 __all__ = [
     "__version__",
-    "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
+    "identify", "read", "read_files", "events", "convert", "convert_tree", "plan_tree", "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Gap", "Run", "RunningLine", "Layout", "Result",
-    "EventIterator",
+    "EventIterator", "DocumentBatch",
     "Error", "NotPfsDocument", "ModuleError", "FileError", "FileNotFound", "AccessDenied",
     "IsAFolder", "NotAFolder", "FileExists", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",

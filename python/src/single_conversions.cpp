@@ -6,7 +6,7 @@
 #include "convert/publisher.h"
 #include "python/src/call_arguments.h"
 #include "python/src/conversion_errors.h"
-#include "python/src/document_types.h"
+#include "python/src/document_reading.h"
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/interruption.h"
@@ -14,7 +14,6 @@
 #include "python/src/model_output_type.h"
 #include "python/src/options.h"
 #include "python/src/sources.h"
-#include "python/src/stream_digest.h"
 #include "python/src/string_output.h"
 #include "render/output_types.h"
 
@@ -44,14 +43,6 @@ struct ConvertResult {
 // which must not happen while other threads create files.
 mode_t g_newFileMode = 0644;
 
-// What to reserve for an output in memory: about the input's size, which
-// a text output comes near (a bounded guess: a stream may lie about it).
-size_t ExpectedSize(const host::Stream &stream)
-{
-    const uint64_t size = stream.Length().value_or(0);
-    return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
-}
-
 py::object Read(py::handle src, py::kwargs kwargs)
 {
     py::dict rest(kwargs);
@@ -61,32 +52,18 @@ py::object Read(py::handle src, py::kwargs kwargs)
     Source source = OpenSource(src, InputBound(options));
     convert::Job job = MakeJob(ModelOutputType(), options, true);
     job.stop = SignalCheck();
-    DocumentModel model;
-    StringOutput text(ExpectedSize(*source.stream));
-    convert::Result result;
+    DocumentRead read;
     {
         py::gil_scoped_release released;
-        ModelSlot slot(model);
-        result = convert::Convert(module, *source.stream, text, job);
+        read = ReadDocument(module, *source.stream, job, sha256);
     }
-    if (!result.Written()) {
-        RaiseFor(result, source.name, src);
+    if (!read.result.Written()) {
+        RaiseFor(read.result, source.name, src);
     }
-    ReadFacts facts;
-    facts.format = MakeFormat(result.format ? result.format->id : 0);
-    facts.complete = result.outcome == convert::Outcome::Converted;
-    facts.damageOffset = result.damageOffset;
-    if (sha256) {
-        {
-            py::gil_scoped_release released;
-            facts.digest = DigestStream(*source.stream);
-        }
-        if (!facts.digest) {
-            RaiseFileError(source.name + ": cannot read it again for its SHA-256", 0,
-                           FileNameOf(src));
-        }
+    if (sha256 && !read.digest) {
+        RaiseFileError(source.name + ": cannot read it again for its SHA-256", 0, FileNameOf(src));
     }
-    return MakeDocument(model, text.Take(), facts);
+    return DocumentOf(read);
 }
 
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
@@ -107,7 +84,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     ConvertResult r;
     convert::Result result;
     if (!target) {
-        StringOutput data(ExpectedSize(*source.stream));
+        StringOutput data(ExpectedOutputSize(*source.stream));
         {
             py::gil_scoped_release released;
             result = convert::Convert(module, *source.stream, data, job);
