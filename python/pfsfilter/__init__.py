@@ -151,8 +151,11 @@ def plan_tree(src_dir, out_dir, to, *, keep_extension=False):
     return _pfsfilter.plan_tree(src_dir, out_dir, to, keep_extension=keep_extension)
 
 
-def convert_files(pairs, to, *, job_folder=None, jobs=None, **options):
-    return _pfsfilter.convert_files(pairs, to, job_folder=job_folder, jobs=jobs, **options)
+def convert_files(pairs, to, *, job_folder=None, jobs=None, force=False, skip_existing=False,
+                  report=None, earlier_report=None, **options):
+    return _pfsfilter.convert_files(pairs, to, job_folder=job_folder, jobs=jobs, force=force,
+                                    skip_existing=skip_existing, report=report,
+                                    earlier_report=earlier_report, **options)
 
 
 def output_types():
@@ -186,7 +189,8 @@ del _f
 
 __all__ = [
     "__version__",
-    "identify", "read", "read_files", "events", "convert", "convert_tree", "plan_tree", "convert_files",
+    "identify", "read", "read_files", "events", "convert", "convert_tree", "plan_tree",
+    "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Gap", "Run", "RunningLine", "Layout", "Result",
     "EventIterator", "DocumentBatch",
