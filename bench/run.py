@@ -345,7 +345,7 @@ def main():
 
         # A floppy image walked, against recovering its files first.
         image_bench.add_rows(table, pairs, pfsconv,
-                             os.path.join(build, "images", "reader", "pfs-image-reader"),
+                             os.path.join(build, "filter", "pfs-image-reader"),
                              os.path.join(os.path.dirname(__file__), "..", "examples"),
                              work, args.pairs)
 

@@ -123,8 +123,15 @@ TEST_F(CarveTest, DocumentsInFreeSpaceAreCarvedWithTheSamplesBytesAndConversions
         SCOPED_TRACE(c.image);
         const fs::path out = work_ / (c.image + ".out");
         const fs::path report = work_ / (c.image + ".jsonl");
-        RunResult r = Run({"-r", "--carve", c.image, "-o", out.string(), "--report", report});
+        const fs::path dfxml = work_ / (c.image + ".dfxml");
+        RunResult r = Run(
+            {"-r", "--carve", c.image, "-o", out.string(), "--report", report, "--dfxml", dfxml});
         ASSERT_EQ(r.status, 0) << r.err;
+        // In the DFXML each carved document is a fileobject with its image
+        // byte run and no inode (the image holds no named file).
+        const std::string listed = ReadAll(dfxml);
+        EXPECT_EQ(listed.find("<inode>"), std::string::npos);
+        EXPECT_NE(listed.find("img_offset=\"20992\" len=\"1569\""), std::string::npos);
         const std::vector<nlohmann::json> carved = Carved(Records(report));
         ASSERT_EQ(carved.size(), atOffset.size());
         for (const nlohmann::json &record : carved) {

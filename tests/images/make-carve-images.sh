@@ -29,7 +29,10 @@ dd if=/dev/zero of=wiped.img bs=512 count=33 conv=notrunc status=none
 head -c $((2880 * 512)) /dev/zero >end.img
 head -c 1536 "$examples/prowrite_2.doc" | dd of=end.img bs=512 seek=2877 conv=notrunc status=none
 
-{
-    head -c 512 /dev/zero
-    for _ in $(seq 2879); do head -c 512 "$examples/first_choice_2.doc"; done
-} >every.img
+head -c 512 /dev/zero >every.img
+head -c 512 "$examples/first_choice_2.doc" >sector.bin
+# Doubled until 2048 copies, then 831 more: 2879 sectors after the first.
+for _ in $(seq 11); do cat sector.bin sector.bin >sectors.bin && mv sectors.bin sector.bin; done
+cat sector.bin >>every.img
+head -c $((831 * 512)) sector.bin >>every.img
+rm -f sector.bin
