@@ -13,6 +13,7 @@
 #include "convert/publisher.h"
 #include "convert/report_place.h"
 #include "family/format_family.h"
+#include "python/src/batch_plans.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
 #include "python/src/format_info.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <mutex>
 #include <pybind11/stl.h>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -271,8 +273,10 @@ using convert::ItemFacts;
 // when a report is written; without one the records give the sizes alone.
 class RecordObserver final : public convert::BatchObserver {
   public:
-    RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report)
-        : items_(items), report_(report),
+    RecordObserver(const std::vector<convert::BatchItem> &items,
+                   records::ReportFile *report,
+                   bool digests)
+        : items_(items), report_(report), digests_(digests || report != nullptr),
           run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
           facts_(items.size())
     {
@@ -283,7 +287,7 @@ class RecordObserver final : public convert::BatchObserver {
         const size_t i = size_t(&item - items_.data());
         const records::FileRecord r = convert::RecordOf(
             result, facts_[i],
-            {run_, item.input.string(), convert::RecordedOutput(item, result), report_ != nullptr,
+            {run_, item.input.string(), convert::RecordedOutput(item, result), digests_,
              item.regular, item.escapedName, convert::ImagePlaceOf(item)});
         std::string error;
         lines_[i] = records::ReportJsonLine(r);
@@ -296,17 +300,20 @@ class RecordObserver final : public convert::BatchObserver {
     // when a report is written.
     convert::ItemConverter Recording(convert::ItemConverter inner)
     {
-        return convert::RecordingConverter(std::move(inner), items_, facts_, report_ != nullptr);
+        return convert::RecordingConverter(std::move(inner), items_, facts_, digests_);
     }
 
-    // The records as dicts, the keys and values of the report's JSON lines.
-    py::list Records() const
+    // The records as dicts, the keys and values of the report's JSON lines;
+    // aligned: one per item, None for an item not done (interrupted).
+    py::list Records(bool aligned) const
     {
         py::object loads = py::module_::import("json").attr("loads");
         py::list list;
         for (const std::string &line : lines_) {
             if (!line.empty()) {
                 list.append(loads(LenientText(line)));
+            } else if (aligned) {
+                list.append(py::none());
             }
         }
         return list;
@@ -318,6 +325,7 @@ class RecordObserver final : public convert::BatchObserver {
   private:
     const std::vector<convert::BatchItem> &items_;
     records::ReportFile *report_;
+    bool digests_;
     std::string run_;
     std::vector<std::string> lines_; // empty: no record (interrupted)
     std::vector<ItemFacts> facts_;
@@ -336,6 +344,12 @@ struct BatchSettings {
     bool force = false;
     bool skipExisting = false;
     fs::path temporaries;
+    // The records carry SHA-256 digests even without a report file.
+    bool digests = false;
+    // One record per item, None for one not done.
+    bool aligned = false;
+    // Files of the run that are not among the items.
+    std::set<fs::path> inputsElsewhere;
 };
 
 py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSettings &s)
@@ -344,6 +358,11 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     const convert::Job job = MakeJob(*s.type, s.options);
     convert::BatchOptions batch{s.jobs, s.force, s.temporaries};
     batch.skipExisting = s.skipExisting;
+    if (!s.inputsElsewhere.empty()) {
+        batch.inputElsewhere = [&](const fs::path &path) {
+            return s.inputsElsewhere.count(path) != 0;
+        };
+    }
     if (s.skipExisting && !s.earlierReport.empty()) {
         py::gil_scoped_release released;
         batch.earlier = convert::EarlierOutcomeOf(convert::ReadEarlierOutcomes(s.earlierReport));
@@ -356,7 +375,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
             Raise(ErrorKind::Error, s.report + ": " + error);
         }
     }
-    RecordObserver observer(items, report.get());
+    RecordObserver observer(items, report.get(), s.digests);
     std::atomic<bool> stopped{false};
     const std::function<bool()> stop = [&] { return stopped.load(); };
     convert::ItemConverter convert = observer.Recording(convert::ModuleConverter(module, job));
@@ -401,7 +420,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         Raise(ErrorKind::Error,
               s.report + ": the report could not be written: " + observer.ReportError());
     }
-    return observer.Records();
+    return observer.Records(s.aligned);
 }
 
 BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const char *function)
@@ -509,6 +528,24 @@ py::list ConvertFiles(
     return RunItems(items, s);
 }
 
+// The items of a plan made by plan_batch (see batch_plans.h), as a worker
+// of the distributed batch converts its share of them.
+py::list ConvertPlanned(
+    py::iterable items, py::handle to, py::handle jobFolder, py::handle jobs, py::kwargs kwargs)
+{
+    py::dict rest(kwargs);
+    const bool digests = TakeFlag(rest, "digests");
+    BatchSettings s = Settings(to, jobs, rest, "convert_planned");
+    s.digests = digests;
+    s.aligned = true;
+    if (!jobFolder.is_none()) {
+        s.temporaries = PathArgument(jobFolder, "job_folder");
+    }
+    PlannedItems planned = ItemsOfPlan(items, std::string(s.type->extension));
+    s.inputsElsewhere = std::move(planned.inputsElsewhere);
+    return RunItems(planned.items, s);
+}
+
 } // namespace
 
 void RegisterConversions(py::module_ &m)
@@ -580,6 +617,14 @@ void RegisterConversions(py::module_ &m)
           "outputs with skip_existing (default: report). Each job keeps its temporary files in a "
           "folder of its own\n"
           "inside job_folder (on the outputs' file system; None: beside each output).");
+    m.def("convert_planned", &ConvertPlanned, py::arg("items"), py::arg("to"), py::kw_only(),
+          py::arg("job_folder") = py::none(), py::arg("jobs") = py::none(),
+          "convert_planned(items, to, *, job_folder=None, jobs=None, force=False,\n"
+          "                skip_existing=False, digests=False, report=None,\n"
+          "                earlier_report=None, **options) -> list[dict | None]\n\n"
+          "Converts items of plan_batch (their paths absolute) as convert_files does, the\n"
+          "files of a disk image read through the image, and returns one record per item\n"
+          "(None for one not done); digests: the records carry SHA-256 without a report.");
     m.def("output_types", &render::OutputTypeNames, "The output types convert() takes.");
     m.def(
         "output_extension", [](py::handle to) { return std::string(TypeArgument(to).extension); },

@@ -3,6 +3,7 @@
 // takes the GIL off while the module reads.
 #include "host/identify.h"
 #include "python/src/batch_names.h"
+#include "python/src/batch_plans.h"
 #include "python/src/conversions.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
@@ -56,6 +57,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterConversions(m);
     RegisterRecordLines(m);
     RegisterBatchNames(m);
+    RegisterBatchPlans(m);
 
     m.def("identify", &Identify, py::arg("src"),
           "identify(src) -> Format | None\n\n"

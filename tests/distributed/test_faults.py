@@ -36,8 +36,10 @@ def _tasks_done(out):
 def _run_and_kill(client, src, out, batch_bytes, kill):
     """Runs the batch on a thread; calls kill() when a third is done."""
     result = {}
+    # With a report, so that the records carry the digests of what is on disk.
+    report = os.path.join(os.path.dirname(os.path.abspath(out)), "report.jsonl")
     runner = threading.Thread(target=lambda: result.update(
-        run=pd.run(client, str(src), out, "html", batch_bytes=batch_bytes)))
+        run=pd.run(client, str(src), out, "html", batch_bytes=batch_bytes, report=report)))
     runner.start()
     deadline = time.monotonic() + 300
     while runner.is_alive() and _tasks_done(out) < TASKS // 3:
@@ -98,7 +100,7 @@ def test_a_worker_killed_in_a_local_cluster(corpus, processes, tmp_path):
 
 def _raise_in_group(original, victim):
     def convert(self, group, force, skip_existing):
-        if any(e["path"] == victim for e in group):
+        if any(e["input"] == victim for e in group):
             raise RuntimeError("the disk went away")
         return original(self, group, force, skip_existing)
     return convert
@@ -106,7 +108,7 @@ def _raise_in_group(original, victim):
 
 def _raise_in_task(original, victim):
     def run_task(spec):
-        if any(e["path"] == victim for e in spec["entries"]):
+        if any(e["input"] == victim for e in spec["entries"]):
             raise RuntimeError("the disk went away")
         return original(spec)
     return run_task
@@ -138,11 +140,11 @@ def test_a_task_that_raises_fails_its_documents(where, tmp_path, monkeypatch):
 
 
 def _spec(folder, src, out, number, **changes):
+    """A task of the documents src/0.doc ... as the client plans them."""
+    items = plan.plan_run([src / ("%d.doc" % i) for i in range(number)], out, ".txt")
     spec = {"run": "R", "folder": folder, "task": 3, "to": "text", "options": {},
-            "force": False, "skip_existing": False, "timeout": None,
-            "entries": [{"path": os.fsencode(src / ("%d.doc" % i)),
-                         "output": os.fsencode(out / ("%d.txt" % i)), "size": None}
-                        for i in range(number)]}
+            "force": False, "skip_existing": False, "timeout": None, "digests": False,
+            "entries": [plan.for_workers(e) for e in items]}
     spec.update(changes)
     return spec
 
@@ -191,10 +193,11 @@ class _LostThenComputedAgain:
 
 def test_a_result_lost_with_its_worker_keeps_the_tasks_records(tmp_path):
     src = tmp_path / "src"
-    entries = [plan.Entry(os.fsencode(src / "a.doc"), os.fsencode(tmp_path / "out" / "a.html"),
-                          size=9)]
-    mine = records.make_record("R", entries[0].path, size=9, outcome=records.CONVERTED)
+    src.mkdir()
+    (src / "a.doc").write_bytes(b"x" * 9)
+    entries = [dict(e, at=0) for e in plan.plan_run([src / "a.doc"], tmp_path / "out", ".html")]
+    mine = dict(records.failed_record("R", entries[0], None, False), outcome=records.CONVERTED)
     done = []
     interrupted = pd._collect(_LostThenComputedAgain({"records": [mine], "interrupted": False}),
-                              plan.Task(0, entries), "R", done, {})
+                              plan.Task(0, entries), "R", done, False)
     assert not interrupted and [r["outcome"] for r in done] == [records.CONVERTED]
