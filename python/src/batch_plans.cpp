@@ -24,6 +24,13 @@ namespace pfs::python {
 
 namespace {
 
+// The client reads the start of each file to tell the documents; it holds
+// none, for the workers read the files.
+convert::Identity IdentifyOnly(const fs::path &path)
+{
+    return convert::IdentifyForPlan(path);
+}
+
 fs::path PathOf(py::handle path)
 {
     return fs::path(FsPath(path));
@@ -133,7 +140,7 @@ py::list PlanBatch(py::handle inputs,
     convert::PlanOptions plan{PathOf(outDir),
                               extension,
                               recursive,
-                              &convert::IdentifyForPlan,
+                              &IdentifyOnly,
                               jobs.is_none() ? convert::DefaultJobs() : jobs.cast<unsigned>(),
                               keepExtension};
     plan.images = images;
@@ -201,7 +208,7 @@ void AddItemsOfImage(const fs::path &image,
                      const std::string &extension,
                      std::vector<convert::BatchItem> &items)
 {
-    convert::PlanOptions plan{{}, extension, true, &convert::IdentifyForPlan, 1};
+    convert::PlanOptions plan{{}, extension, true, &IdentifyOnly, 1};
     // The walk names outputs after the image's; the plan's are kept.
     convert::BatchItem imageItem{
         image, image.parent_path() / convert::OutputName(image, extension), false, true, {}, false};

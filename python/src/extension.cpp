@@ -2,15 +2,17 @@
 // the package pfsfilter re-exports (pfsfilter/__init__.py). Each function
 // takes the GIL off while the module reads.
 #include "host/identify.h"
+#include "python/src/batch_conversions.h"
 #include "python/src/batch_names.h"
 #include "python/src/batch_plans.h"
-#include "python/src/conversions.h"
+#include "python/src/document_types.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
 #include "python/src/format_info.h"
 #include "python/src/loaded_module.h"
 #include "python/src/options.h"
 #include "python/src/record_lines.h"
+#include "python/src/single_conversions.h"
 #include "python/src/sources.h"
 #include "render/modules/module_tables.h"
 
@@ -54,7 +56,9 @@ PYBIND11_MODULE(_pfsfilter, m)
 #endif
     RegisterErrors(m);
     RegisterFormat(m);
-    RegisterConversions(m);
+    RegisterDocumentTypes(m);
+    RegisterSingleConversions(m);
+    RegisterBatchConversions(m);
     RegisterRecordLines(m);
     RegisterBatchNames(m);
     RegisterBatchPlans(m);
