@@ -363,6 +363,7 @@ std::vector<BatchItem> Walk(BatchItem image,
     image.container = true;
     image.document = false;
     image.fileSystems = types;
+    image.volumes = listing.volumes;
     image.containerFormat = ImageFormat(target.read, types);
     if (folders != nullptr) {
         // Each partition's folder, and each folder a file lies in, even

@@ -14,7 +14,9 @@ The functions take a document as a path, as its bytes, or as a binary file
 object, and pfsconv's options as keywords: header_footer=False,
 codepage=850, drop_commands=True, layout=True (text laid out as the page),
 page=2 and size=256 (the page and the longer side's pixels of "png"),
-max_input, max_memory (each function's docstring lists them).
+max_input, max_memory (each function's docstring lists them); convert_tree
+and convert_files also take dfxml=PATH, the run's DFXML document (pfsconv
+--dfxml).
 
 Units: a Document and its records give lengths in the document's own units,
 character columns of 0.1 inch across (margins, indents, the text width) and

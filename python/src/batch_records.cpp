@@ -15,8 +15,9 @@ namespace pfs::python {
 
 RecordObserver::RecordObserver(const std::vector<convert::BatchItem> &items,
                                records::ReportFile *report,
+                               convert::DfxmlOutput *dfxml,
                                bool digests)
-    : items_(items), report_(report), digests_(digests || report != nullptr),
+    : items_(items), report_(report), dfxml_(dfxml), digests_(digests),
       run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
       facts_(items.size())
 {
@@ -28,9 +29,12 @@ void RecordObserver::FileDone(const convert::BatchItem &item, const convert::Res
     const records::FileRecord r =
         convert::RecordOf(result, facts_[i],
                           {run_, item.input.string(), convert::RecordedOutput(item, result),
-                           digests_, item.regular, item.escapedName, convert::ImagePlaceOf(item)});
+                           Digests(), item.regular, item.escapedName, convert::ImagePlaceOf(item)});
     std::string error;
     lines_[i] = records::ReportJsonLine(r);
+    if (dfxml_ != nullptr) {
+        dfxml_->Add(item, r);
+    }
     if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
         reportError_ = error;
     }
@@ -38,7 +42,7 @@ void RecordObserver::FileDone(const convert::BatchItem &item, const convert::Res
 
 convert::ItemConverter RecordObserver::Recording(convert::ItemConverter inner)
 {
-    return convert::RecordingConverter(std::move(inner), items_, facts_, digests_);
+    return convert::RecordingConverter(std::move(inner), items_, facts_, Digests());
 }
 
 py::list RecordObserver::Records(bool aligned) const
