@@ -250,7 +250,7 @@ py::list ConvertPlanned(
     if (!jobFolder.is_none()) {
         s.temporaries = PathArgument(jobFolder, "job_folder");
     }
-    PlannedItems planned = ItemsOfPlan(items, std::string(s.type->extension));
+    PlannedItems planned = ItemsOfPlan(items, std::string(s.type->extension), s.options.carve);
     s.inputsElsewhere = std::move(planned.inputsElsewhere);
     return RunItems(planned.items, s);
 }

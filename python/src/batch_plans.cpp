@@ -1,5 +1,6 @@
 #include "python/src/batch_plans.h"
 
+#include "convert/carving.h"
 #include "convert/file_list.h"
 #include "convert/image_plan.h"
 #include "convert/input_files.h"
@@ -7,6 +8,7 @@
 #include "convert/report_place.h"
 #include "host/identify.h"
 #include "python/src/errors.h"
+#include "python/src/loaded_module.h"
 #include "python/src/sources.h"
 #include "records/name_encoding.h"
 #include "records/utc_time.h"
@@ -134,6 +136,7 @@ py::list PlanBatch(py::handle inputs,
                    bool keepExtension,
                    py::handle files,
                    bool images,
+                   bool carve,
                    py::handle report,
                    py::handle jobs)
 {
@@ -144,6 +147,9 @@ py::list PlanBatch(py::handle inputs,
                               jobs.is_none() ? convert::DefaultJobs() : jobs.cast<unsigned>(),
                               keepExtension};
     plan.images = images;
+    if (carve) {
+        plan.carve = convert::ModuleBodyCheck(LoadedModule());
+    }
     std::vector<fs::path> given = PathsOf(inputs);
     std::optional<std::vector<fs::path>> listed;
     if (!files.is_none()) {
@@ -206,9 +212,13 @@ convert::BatchItem ItemOnDisk(const py::dict &d)
 void AddItemsOfImage(const fs::path &image,
                      const std::vector<py::dict> &wanted,
                      const std::string &extension,
+                     bool carve,
                      std::vector<convert::BatchItem> &items)
 {
     convert::PlanOptions plan{{}, extension, true, &IdentifyOnly, 1};
+    if (carve) {
+        plan.carve = convert::ModuleBodyCheck(LoadedModule());
+    }
     // The walk names outputs after the image's; the plan's are kept.
     convert::BatchItem imageItem{
         image, image.parent_path() / convert::OutputName(image, extension), false, true, {}, false};
@@ -257,7 +267,7 @@ void AddItemsOfImage(const fs::path &image,
 
 } // namespace
 
-PlannedItems ItemsOfPlan(py::handle dicts, const std::string &extension)
+PlannedItems ItemsOfPlan(py::handle dicts, const std::string &extension, bool carve)
 {
     PlannedItems planned;
     std::vector<convert::BatchItem> &items = planned.items;
@@ -265,7 +275,7 @@ PlannedItems ItemsOfPlan(py::handle dicts, const std::string &extension)
     std::string groupImage;
     const auto flush = [&] {
         if (!group.empty()) {
-            AddItemsOfImage(groupImage, group, extension, items);
+            AddItemsOfImage(groupImage, group, extension, carve, items);
             group.clear();
         }
     };
@@ -294,12 +304,14 @@ void RegisterBatchPlans(py::module_ &m)
 {
     m.def("plan_batch", &PlanBatch, py::arg("inputs"), py::arg("out_dir"), py::arg("extension"),
           py::kw_only(), py::arg("recursive") = false, py::arg("keep_extension") = false,
-          py::arg("files") = py::none(), py::arg("images") = true, py::arg("report") = py::none(),
-          py::arg("jobs") = py::none(),
+          py::arg("files") = py::none(), py::arg("images") = true, py::arg("carve") = false,
+          py::arg("report") = py::none(), py::arg("jobs") = py::none(),
           "plan_batch(inputs, out_dir, extension, *, recursive=False, keep_extension=False,\n"
-          "           files=None, images=True, report=None, jobs=None) -> list[dict]\n\n"
+          "           files=None, images=True, carve=False, report=None, jobs=None)\n"
+          "           -> list[dict]\n\n"
           "pfsconv's plan of a batch into out_dir: the inputs walked (with -r; disk images\n"
-          "walked like folders unless images=False), or the paths of a file list (files),\n"
+          "walked like folders unless images=False, their free space scanned for\n"
+          "documents with carve), or the paths of a file list (files),\n"
           "each file identified on jobs threads. One dict per item in pfsconv's order: input,\n"
           "output (bytes or None), named, regular, document, container, escaped (input is a\n"
           "name inside a disk image, IMAGE#PATH), plan_error (the reason the item fails, or\n"

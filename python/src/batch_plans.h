@@ -24,7 +24,8 @@ struct PlannedItems {
     // The outputs the plan found to be files of the run: refused as inputs.
     std::set<std::filesystem::path> inputsElsewhere;
 };
-PlannedItems ItemsOfPlan(pybind11::handle items, const std::string &extension);
+// carve: the plan scanned the images' free space (the carve option).
+PlannedItems ItemsOfPlan(pybind11::handle items, const std::string &extension, bool carve);
 
 // plan_batch, run_id.
 void RegisterBatchPlans(pybind11::module_ &m);

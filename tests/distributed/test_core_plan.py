@@ -43,6 +43,12 @@ def disks(tmp_path, monkeypatch):
                          ("first_choice_3.doc", "GONE.DOC"), ("first_choice_2.doc", "NO#TE.DOC")):
         _mtools("mcopy", "-i", image, os.path.join(EXAMPLES, name), "::" + inside)
     _mtools("mdel", "-i", image, "::GONE.DOC")
+    # quick.img: two documents, then formatted again: only carving finds them.
+    quick = str(src / "quick.img")
+    subprocess.run(["mkfs.fat", "-C", quick, "1440"], check=True, stdout=subprocess.DEVNULL)
+    for name, inside in (("write_a.doc", "A.DOC"), ("prowrite_1.doc", "B.DOC")):
+        _mtools("mcopy", "-i", quick, os.path.join(EXAMPLES, name), "::" + inside)
+    subprocess.run(["mkfs.fat", quick], check=True, stdout=subprocess.DEVNULL)
     return src
 
 
@@ -57,11 +63,13 @@ def _records(path):
                       key=lambda r: r["path"])
 
 
-def test_the_files_of_a_disk_image_are_converted_as_pfsconv_converts_them(tmp_path, disks):
+@pytest.mark.parametrize("carve", [False, True])
+def test_the_files_of_a_disk_image_are_converted_as_pfsconv_converts_them(tmp_path, disks, carve):
     env = dict(os.environ, PFS_IMAGE_READER=READER)
     theirs = _pfsconv("-t", "html", "-r", "-o", str(tmp_path / "theirs"), "--report",
-                      str(tmp_path / "theirs.jsonl"), str(disks), env=env)
-    items = plan.plan_run([disks], tmp_path / "mine", ".html", recursive=True)
+                      str(tmp_path / "theirs.jsonl"), *(["--carve"] if carve else []),
+                      str(disks), env=env)
+    items = plan.plan_run([disks], tmp_path / "mine", ".html", recursive=True, carve=carve)
     tasks = plan.group_tasks(items, 4096)
     # Each task holds the items of one image, or files on disk alone.
     assert all(len({e["image"] for e in t.entries}) == 1 for t in tasks)
@@ -69,7 +77,7 @@ def test_the_files_of_a_disk_image_are_converted_as_pfsconv_converts_them(tmp_pa
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=False,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         run = pd.run(client, [disks], tmp_path / "mine", "html", batch_bytes="4K",
-                     report=tmp_path / "mine.jsonl")
+                     report=tmp_path / "mine.jsonl", carve=carve)
     assert "pfsconv: " + run.summary.text() == theirs.stderr.decode().splitlines()[-1]
     assert tree_files(tmp_path / "mine") == tree_files(tmp_path / "theirs")
     mine = sorted((dict(r, run=None, seconds=None) for r in run.records), key=lambda r: r["path"])
@@ -87,6 +95,9 @@ def test_the_files_of_a_disk_image_are_converted_as_pfsconv_converts_them(tmp_pa
     assert str(disks / "floppy.img") + "#NO%23TE.DOC" in names
     assert [r["outcome"] for r in mine if r["path"].endswith("floppy.img")] == ["container"]
     assert [r["allocated"] for r in mine if r["path"].endswith("_ONE.DOC")] == [False]
+    carved = [r for r in mine if r["carved"]]
+    assert len(carved) == (2 if carve else 0)
+    assert all(r["outcome"] == "converted" for r in carved)
 
 
 def _command(*args):

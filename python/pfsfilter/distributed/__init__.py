@@ -68,7 +68,8 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     if report is not None:
         report = os.fsencode(report)
     items = plan.plan_run(src or [], out_dir, extension, files_from, null_separated, recursive,
-                          keep_extension, options.get("images", True), report)
+                          keep_extension, options.get("images", True),
+                          options.get("carve", False), report)
     for at, item in enumerate(items):
         item["at"] = at
     reporter = None if report is None else _pfsfilter.open_report(report)

@@ -44,13 +44,13 @@ def read_file_list(path, null_separated=False):
 
 
 def plan_run(inputs, out_dir, extension, files_from=None, null_separated=False, recursive=False,
-             keep_extension=False, images=True, report=None):
+             keep_extension=False, images=True, carve=False, report=None):
     """The items of INPUT... or of the file list, as pfsconv plans them (a
     report that is one of the inputs raises pfsfilter.Error)."""
     files = None if files_from is None else read_file_list(files_from, null_separated)
     return _pfsfilter.plan_batch([os.fsencode(i) for i in inputs], os.fsencode(out_dir),
                                  extension, recursive=recursive, keep_extension=keep_extension,
-                                 files=files, images=images,
+                                 files=files, images=images, carve=carve,
                                  report=None if report is None else os.fsencode(report))
 
 
