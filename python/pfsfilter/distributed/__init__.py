@@ -31,11 +31,14 @@ class Run:
     """What convert_tree did: the records in the plan's order, the summary,
     and whether it was interrupted."""
 
-    def __init__(self, run, records_, interrupted):
+    def __init__(self, run, records_, interrupted, report_error=None):
         self.run = run
         self.records = records_
         self.interrupted = interrupted
         self.summary = Summary(records_, interrupted)
+        # Why the report misses records ("REPORT: the report could not be
+        # written: ..."), or None.
+        self.report_error = report_error
 
 
 def _batch_bytes(client, tasks_bytes):
@@ -76,6 +79,7 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     done = []
     # The records are appended as they come, a line each, so that a client
     # that dies keeps what its tasks finished.
+    report_errors = []
     recorded = 0
     total = sum(plan.cost(e) for e in items)
     tasks = plan.group_tasks(items, batch_bytes or _batch_bytes(client, total))
@@ -102,10 +106,11 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                             "entries": [plan.for_workers(e) for e in task.entries]}
                     key = "pfsfilter-%s-task-%d" % (run_id, task.index)
                     futures[client.submit(run_task, spec, key=key, pure=False)] = task
+                settle = _Settler(folder, to, options, report is not None)
                 for future in as_completed(list(futures)):
-                    if _collect(future, futures.pop(future), run_id, done, report is not None):
+                    if _collect(future, futures.pop(future), run_id, done, settle):
                         interrupted = True
-                    recorded = _record(reporter, report, done, recorded)
+                    recorded = _record(reporter, report, done, recorded, report_errors)
                     # A result kept on a worker would be computed again if
                     # that worker died.
                     future.release()
@@ -118,19 +123,21 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
         # journal) is the run's: removed whatever host made it.
         journal.remove_run_folder(folder)
     done.sort(key=lambda r: r.pop("_at"))
-    return Run(run_id, done, interrupted)
+    return Run(run_id, done, interrupted, report_errors[0] if report_errors else None)
 
 
-def _record(reporter, path, done, recorded):
+def _record(reporter, path, done, recorded, errors):
     """Appends the records of done from recorded on to the report; the
-    number recorded."""
-    if reporter is not None:
+    number recorded. A report that cannot be written (a full disk) is not
+    written to again, and errors gets why: the run goes on, as its
+    conversions do not depend on it."""
+    if reporter is not None and not errors:
         for r in done[recorded:]:
             try:
                 reporter.write({k: v for k, v in r.items() if k != "_at"})
             except OSError as e:
-                raise OSError("%s: the report could not be written: %s"
-                              % (os.fsdecode(path), e)) from None
+                errors.append("%s: the report could not be written: %s" % (os.fsdecode(path), e))
+                break
     return len(done)
 
 
@@ -176,22 +183,62 @@ def _as_given(record, item):
     return record
 
 
-def _collect(future, task, run_id, done, digests):
-    """Adds a finished task's records, or, for a task that raised (or whose
-    workers kept dying), a failed record for each of its items; returns
-    whether the task stopped for an interrupted run. A result that was lost
-    with its worker after the task finished is computed again, so the
-    future may be "lost" or "pending" here: its outcome is what result()
-    gives once the scheduler has settled it. Each record keeps its item's
-    place in the plan (_at) until the run sorts them."""
+class _Settler:
+    """The records of items whose task's result the run did not get: an
+    output the task published in this run (its journal lists it, and the
+    file is newer than the list) is read again here, without writing, for
+    what the document is (converted, damaged), with the digests of the file
+    on disk; any other is failed when the task is known to have ended, else
+    unknown, as a worker may still be converting it."""
+
+    def __init__(self, folder, to, options, digests):
+        self.folder, self.to, self.options, self.digests = folder, to, options, digests
+
+    def records(self, run_id, task, ended, reason):
+        import pfsfilter
+        published = journal.claimed_outputs(self.folder, task.index)
+        read_again = [e for e in task.entries if e["output"] is not None and
+                      os.path.abspath(e["output"]) in published]
+        found = {}
+        if read_again:
+            try:
+                settled = _pfsfilter.convert_planned(
+                    [plan.for_workers(e) for e in read_again], self.to, jobs=1,
+                    skip_existing=True, digests=True, **self.options)
+                found = {e["at"]: r for e, r in zip(read_again, settled) if r is not None}
+            except (OSError, pfsfilter.Error):
+                found = {}
+        out = []
+        for e in task.entries:
+            r = found.get(e["at"])
+            if r is not None and r["outcome"] in (records.CONVERTED, records.DAMAGED):
+                out.append(dict(_as_given(r, e), run=run_id, _at=e["at"]))
+                continue
+            outcome = records.FAILED if ended else records.UNKNOWN
+            why = reason if ended else \
+                "the run lost its task (%s): its output may yet be published" % reason
+            out.append(dict(records.failed_record(run_id, e, why, self.digests, outcome=outcome),
+                            _at=e["at"]))
+        return out
+
+
+def _collect(future, task, run_id, done, settle):
+    """Adds a finished task's records, or, for a task whose result the run
+    did not get, settle's records of its items; returns whether the task
+    stopped for an interrupted run. A task ended when it raised, or when
+    the scheduler gave up on it after its workers kept dying; a task
+    cancelled under the client (the scheduler went away) may still be
+    running. A result that was lost with its worker after the task finished
+    is computed again, so the future may be "lost" or "pending" here: its
+    outcome is what result() gives once the scheduler has settled it. Each
+    record keeps its item's place in the plan (_at) until the run sorts
+    them."""
     try:
         result = future.result()
     except Exception as error:  # the task's own exception, KilledWorker, cancelled
         reason = "%s: %s" % (type(error).__name__, error) if str(error) else \
             type(error).__name__
-        for item in task.entries:
-            done.append(dict(records.failed_record(run_id, item, reason, digests),
-                             _at=item["at"]))
+        done.extend(settle.records(run_id, task, future.status == "error", reason))
         return False
     for item, r in zip(task.entries, result["records"]):
         if r is not None:
@@ -221,10 +268,20 @@ def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None,
     then converted in a child process); past it the document fails with
     reason "timeout". recursive (True), keep_extension (False) and the
     converter's options (header_footer=...) as for pfsfilter.convert_tree.
-    Ctrl-C starts no new document and returns what was done."""
-    return run(client, src, out_dir, to, files_from=files_from, batch_bytes=batch_bytes,
+    Ctrl-C starts no new document and returns what was done. A report that
+    cannot be written raises pfsfilter.Error once the run is done, its
+    records in the error's records attribute. A document whose task's
+    result was lost while it may still run (the scheduler went away) is
+    recorded "unknown"; a rerun with skip_existing settles it."""
+    import pfsfilter
+    done = run(client, src, out_dir, to, files_from=files_from, batch_bytes=batch_bytes,
                force=force, skip_existing=skip_existing, report=report, timeout=timeout,
-               **options).records
+               **options)
+    if done.report_error is not None:
+        error = pfsfilter.Error(done.report_error)
+        error.records = done.records
+        raise error
+    return done.records
 
 
 __all__ = ["convert_tree", "run", "Run", "Summary"]
