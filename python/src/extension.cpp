@@ -5,6 +5,7 @@
 #include "python/src/batch_conversions.h"
 #include "python/src/batch_names.h"
 #include "python/src/batch_plans.h"
+#include "python/src/batch_reading.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
@@ -59,6 +60,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterDocumentTypes(m);
     RegisterSingleConversions(m);
     RegisterBatchConversions(m);
+    RegisterBatchReading(m);
     RegisterRecordLines(m);
     RegisterBatchNames(m);
     RegisterBatchPlans(m);
