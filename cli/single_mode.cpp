@@ -198,6 +198,7 @@ int RunSingleMode(const host::Module &module, const Options &options, std::ostre
         case convert::Outcome::Damaged:
         case convert::Outcome::NotPfs:
         case convert::Outcome::Failed:
+        case convert::Outcome::Unknown:
             status = kExitFileFailed;
             break;
         case convert::Outcome::Interrupted:

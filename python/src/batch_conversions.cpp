@@ -16,9 +16,12 @@
 #include "render/output_types.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <pybind11/stl.h>
+#include <sys/stat.h>
 
 namespace py = pybind11;
 namespace fs = std::filesystem;
@@ -74,7 +77,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         std::string error;
         report = records::ReportFile::Open(s.report, *records::ReportKindOf(s.report), error);
         if (!report) {
-            Raise(ErrorKind::Error, s.report + ": " + error);
+            RaiseFileError(s.report + ": " + error, ErrnoOfReason(error), DecodedPath(s.report));
         }
     }
     std::unique_ptr<convert::DfxmlOutput> dfxml;
@@ -94,8 +97,11 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         throw py::error_already_set();
     }
     if (!observer.ReportError().empty()) {
-        Raise(ErrorKind::Error,
-              s.report + ": the report could not be written: " + observer.ReportError());
+        // The documents were converted as their records say: the error
+        // carries them, so that no output on disk is taken for a failure.
+        RaiseFileError(s.report + ": the report could not be written: " + observer.ReportError(),
+                       ErrnoOfReason(observer.ReportError()), DecodedPath(s.report), false,
+                       observer.Records());
     }
     if (dfxml) {
         std::string error;
@@ -143,9 +149,15 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
                                      bool images = true,
                                      bool carve = false)
 {
-    std::error_code ec;
-    if (!fs::is_directory(srcDir, ec)) {
-        Raise(ErrorKind::Error, srcDir.string() + ": not a folder");
+    // What the system says of the folder's name (ENOENT, ENOTDIR, EACCES),
+    // as Python's os.listdir would.
+    struct stat info {};
+    if (::stat(srcDir.c_str(), &info) != 0) {
+        const int error = errno;
+        RaiseFileError(srcDir.string() + ": " + std::strerror(error), error, DecodedPath(srcDir));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        RaiseFileError(srcDir.string() + ": not a folder", ENOTDIR, DecodedPath(srcDir));
     }
     convert::PlanOptions plan{outDir, std::string(type.extension), true,
                               convert::HoldingIdentifier(), jobs};
@@ -245,9 +257,11 @@ void RegisterBatchConversions(py::module_ &m)
         "recorded as the report's last record of it says, else as reading it again finds\n"
         "('converted' with reason 'its output exists', 'damaged', ...); keep_extension names "
         "outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
-        "path) gets the records appended as the batch goes, as pfsconv --report does;\n"
-        "dfxml (a path) gets the run's DFXML document at its end, as pfsconv --dfxml\n"
-        "writes it (replaced only with force or skip_existing).");
+        "path) gets the records appended as the batch goes, as pfsconv --report does; one\n"
+        "that cannot be written raises pfsfilter.Error after the batch, its records in the\n"
+        "error's records attribute (the outputs they name are on disk); dfxml (a path) gets\n"
+        "the run's DFXML document at its end, as pfsconv --dfxml writes it (replaced only\n"
+        "with force or skip_existing).");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
           "plan_tree(src_dir, out_dir, to, *, keep_extension=False) -> list[tuple[str, str]]\n\n"

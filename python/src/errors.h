@@ -20,14 +20,21 @@ void RegisterErrors(pybind11::module_ &m);
 // not UTF-8 (a file's name) show as \xNN. OutputExists is a FileError
 // (below) with errno EEXIST.
 [[noreturn]] void Raise(ErrorKind kind, const std::string &message);
+// Raises it with records, the batch's records, as its attribute `records`:
+// the conversions happened and were published whatever made the call fail
+// (the report could not be written), and the caller learns of each.
+[[noreturn]] void
+RaiseWithRecords(ErrorKind kind, const std::string &message, const pybind11::object &records);
 
 // Raises the pfsfilter.FileError of a file that could not be opened, read
 // or written: an OSError too, of the subclass Python gives error (0: none
-// known, errno None), filename the file's name as the caller gave it.
+// known, errno None), filename the file's name as the caller gave it;
+// records, when given, are its records attribute (RaiseWithRecords).
 [[noreturn]] void RaiseFileError(const std::string &message,
                                  int error,
                                  pybind11::handle filename,
-                                 bool outputExists = false);
+                                 bool outputExists = false,
+                                 const pybind11::object &records = pybind11::none());
 
 // The errno whose system text ends reason ("cannot open: No such file or
 // directory"), 0 when none does: the host library and the core say a system

@@ -5,6 +5,9 @@
 #              empty FAT12 whose free clusters still hold them
 #   wiped.img  the same three documents with the boot sector, both FATs and
 #              the root folder zeroed: no file system is left to find
+#   mixed.img  A.DOC allocated; C.DOC deleted (its entry kept, as _.DOC);
+#              B.DOC deleted and its entry taken by an empty file, so that
+#              only its clusters are left, in free space
 #   end.img    an empty floppy whose last three sectors hold the first 1536
 #              bytes of a document: a candidate cut by the image's end
 #   every.img  every sector but the first holds the first sector of a
@@ -25,6 +28,16 @@ cp quick.img wiped.img
 mkfs.fat quick.img >/dev/null
 # 1 boot sector, 2 FATs of 9 sectors, 14 sectors of root folder.
 dd if=/dev/zero of=wiped.img bs=512 count=33 conv=notrunc status=none
+
+rm -f mixed.img
+mkfs.fat -C mixed.img 1440 >/dev/null
+mcopy -i mixed.img "$examples/write_b.doc" ::A.DOC
+mcopy -i mixed.img "$examples/prowrite_1.doc" ::B.DOC
+mcopy -i mixed.img "$examples/first_choice_2.doc" ::C.DOC
+mdel -i mixed.img ::B.DOC ::C.DOC
+: >empty
+mcopy -i mixed.img empty ::D.TXT
+rm -f empty
 
 head -c $((2880 * 512)) /dev/zero >end.img
 head -c 1536 "$examples/prowrite_2.doc" | dd of=end.img bs=512 seek=2877 conv=notrunc status=none
