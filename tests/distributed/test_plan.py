@@ -1,6 +1,7 @@
 """The client's plan and records: names encoded as the report encodes
 them, sizes, the summary line, and a file list laid out as pfsconv
 --files-from lays it out."""
+import csv
 import json
 import os
 import shutil
@@ -134,3 +135,22 @@ def test_run_folders_under_a_walked_folder_are_no_inputs(tmp_path):
             ["a.doc", "sub/b.doc"]
         [item] = plan.plan_run([named], out, ".txt")
         assert os.fsdecode(item["input"]) == str(named)
+
+
+def test_a_csv_report_appended_to_by_a_second_run_keeps_one_header(tmp_path):
+    """A rerun appends its rows under the first run's header: one header
+    line, every row of the report's 25 columns."""
+    src = tmp_path / "src"
+    src.mkdir()
+    for name in ("a.doc", "b.doc"):
+        shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), src / name)
+    report = tmp_path / "report.csv"
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        for skip_existing in (False, True):
+            pd.run(client, [src], tmp_path / "out", "text", recursive=True,
+                   skip_existing=skip_existing, report=report)
+    with open(report, newline="") as f:
+        rows = list(csv.reader(f))
+    assert [r[0] for r in rows].count("run") == 1 and rows[0][0] == "run"
+    assert len(rows) == 5 and {len(r) for r in rows} == {25}
