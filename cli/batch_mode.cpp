@@ -39,7 +39,7 @@ class BatchFrontEnd final : public convert::BatchObserver {
     {
     }
 
-    void FileDone(const convert::BatchItem &item, const convert::Result &result) override
+    void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override
     {
         const size_t i = size_t(&item - items_.data());
         if (std::optional<std::string> line = convert::MessageFor(item, result)) {

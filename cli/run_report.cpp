@@ -28,7 +28,7 @@ RunReport::RunReport(std::string path, std::unique_ptr<records::ReportFile> file
 }
 
 void RunReport::Record(const std::string &input,
-                       const convert::Result &result,
+                       const convert::ConversionResult &result,
                        const std::optional<std::filesystem::path> &output,
                        const ItemFacts &facts,
                        bool escapedName,

@@ -40,7 +40,7 @@ class SingleRun {
     {
         const auto start = std::chrono::steady_clock::now();
         ItemFacts facts;
-        convert::Result result = Convert(input, facts);
+        convert::ConversionResult result = Convert(input, facts);
         if (const std::optional<convert::FileMessage> message =
                 convert::SingleMessage(result, input, "--force overwrites it")) {
             ReportFile(message->name, message->reason);
@@ -58,7 +58,7 @@ class SingleRun {
     }
 
   private:
-    convert::Result Convert(const std::string &input, ItemFacts &facts)
+    convert::ConversionResult Convert(const std::string &input, ItemFacts &facts)
     {
         std::error_code ec;
         if (input != "-" && fs::is_directory(input, ec)) {
@@ -78,7 +78,8 @@ class SingleRun {
         }
         job.stop = &convert::Interrupted;
         job.badSectors = options_.badSectors;
-        convert::Result result = toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
+        convert::ConversionResult result =
+            toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
         if (result.outcome == convert::Outcome::NotPfs && input != "-" &&
             convert::IsDiskImage(input)) {
             // A disk image holds files, as a folder does.
@@ -87,7 +88,8 @@ class SingleRun {
         return result;
     }
 
-    convert::Result ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
+    convert::ConversionResult
+    ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
     {
         const fs::path target = *options_.output;
         convert::PublishRules rules{options_.force, [&] {
@@ -110,7 +112,7 @@ class SingleRun {
                 }
                 digest::DigestOutput digest(out.rdbuf());
                 std::ostream hashed(&digest);
-                convert::Result r = convert::Convert(module_, stream, hashed, job);
+                convert::ConversionResult r = convert::Convert(module_, stream, hashed, job);
                 hashed.flush();
                 if (!hashed) {
                     out.setstate(std::ios::badbit);
@@ -120,17 +122,17 @@ class SingleRun {
             });
     }
 
-    convert::Result ToStdout(host::Stream &stream, const convert::Job &job)
+    convert::ConversionResult ToStdout(host::Stream &stream, const convert::Job &job)
     {
         if (!documents_.Buffered()) {
-            convert::Result result = convert::Convert(module_, stream, out_, job);
+            convert::ConversionResult result = convert::Convert(module_, stream, out_, job);
             if (result.Written() && !out_.flush()) {
                 result = CannotWriteStdout();
             }
             return StdoutNamed(std::move(result));
         }
         std::ostringstream buffer;
-        convert::Result result = convert::Convert(module_, stream, buffer, job);
+        convert::ConversionResult result = convert::Convert(module_, stream, buffer, job);
         if (result.Written()) {
             documents_.Write(buffer.str());
             if (!out_.flush()) {
@@ -140,13 +142,13 @@ class SingleRun {
         return StdoutNamed(std::move(result));
     }
 
-    static convert::Result CannotWriteStdout()
+    static convert::ConversionResult CannotWriteStdout()
     {
         return convert::AboutOutput(convert::Outcome::Failed, "-", "cannot write the output");
     }
 
     // A reason about the output is about standard output, "-".
-    static convert::Result StdoutNamed(convert::Result result)
+    static convert::ConversionResult StdoutNamed(convert::ConversionResult result)
     {
         if (result.subject == convert::Subject::Output && result.output.empty()) {
             result.output = "-";

@@ -21,7 +21,7 @@ class RecordObserver final : public convert::BatchObserver {
   public:
     RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report);
 
-    void FileDone(const convert::BatchItem &item, const convert::Result &result) override;
+    void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override;
 
     // The converter of the batch, timing each item and taking its digests
     // when a report is written.

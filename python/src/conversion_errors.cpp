@@ -10,7 +10,7 @@ namespace py = pybind11;
 
 namespace pfs::python {
 
-void RaiseFor(const convert::Result &r, const std::string &name)
+void RaiseFor(const convert::ConversionResult &r, const std::string &name)
 {
     if (r.outcome == convert::Outcome::Interrupted) {
         throw py::error_already_set(); // a KeyboardInterrupt from the signal check

@@ -11,7 +11,7 @@ namespace pfs::python {
 // Raises the exception of r, naming what it is about: the input (name), or
 // the output (with the keyword that overwrites one that exists). An
 // interrupted conversion re-raises the KeyboardInterrupt already set.
-[[noreturn]] void RaiseFor(const convert::Result &r, const std::string &name);
+[[noreturn]] void RaiseFor(const convert::ConversionResult &r, const std::string &name);
 
 } // namespace pfs::python
 

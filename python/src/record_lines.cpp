@@ -122,7 +122,7 @@ void RegisterRecordLines(py::module_ &m)
         [](const std::string &run, const py::bytes &path, const std::string &outcome,
            const std::optional<std::string> &reason, double seconds, std::optional<int> formatId,
            std::optional<uint64_t> size, bool readInput) {
-            convert::Result result;
+            convert::ConversionResult result;
             result.outcome = convert::OutcomeOfName(outcome).value_or(convert::Outcome::Failed);
             result.reason = reason.value_or("");
             if (const family::Format *f = formatId ? family::FindFormat(*formatId) : nullptr) {
@@ -225,7 +225,7 @@ void RegisterRecordLines(py::module_ &m)
             convert::BatchItem item;
             item.input = NameField(record, "path", "path_encoded").value_or("");
             item.named = named;
-            convert::Result result;
+            convert::ConversionResult result;
             result.outcome =
                 convert::OutcomeOfName(Field<std::string>(record, "outcome").value_or(""))
                     .value_or(convert::Outcome::Failed);

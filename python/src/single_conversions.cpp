@@ -59,7 +59,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
     job.stop = SignalCheck();
     DocumentModel model;
     StringOutput text(ExpectedSize(*source.stream));
-    convert::Result result;
+    convert::ConversionResult result;
     {
         py::gil_scoped_release released;
         ModelSlot slot(model);
@@ -91,7 +91,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     convert::Job job = MakeJob(type, options);
     job.stop = SignalCheck();
     ConvertResult r;
-    convert::Result result;
+    convert::ConversionResult result;
     if (!target) {
         StringOutput data(ExpectedSize(*source.stream));
         {
