@@ -75,9 +75,10 @@ records::ReadStatus StatusOf(const std::string &path, int error = 0)
 
 // What the archive forms say of one file or folder: its name, size, time,
 // digest and format, or why it could not be read.
-records::Identification Describe(const Entry &entry, const convert::Identification &id, bool hash)
+records::IdentificationRecord
+Describe(const Entry &entry, const convert::IdentifiedInput &id, bool hash)
 {
-    records::Identification r;
+    records::IdentificationRecord r;
     r.path = entry.path;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(entry.path, ec);
@@ -139,13 +140,13 @@ const WalkEntry *NestedImageOf(const std::vector<WalkEntry> &walked, size_t at)
 // with hash, the digest of its bytes as the reader gives them.
 // nestedIn: the entry of the image inside the image that it lies in, or
 // null.
-records::Identification DescribeInner(const WalkEntry &w,
-                                      const records::Identification &image,
-                                      bool hash,
-                                      const WalkEntry *nestedIn)
+records::IdentificationRecord DescribeInner(const WalkEntry &w,
+                                            const records::IdentificationRecord &image,
+                                            bool hash,
+                                            const WalkEntry *nestedIn)
 {
     const convert::BatchItem &item = *w.inner;
-    records::Identification r;
+    records::IdentificationRecord r;
     r.path = image.path;
     r.absolutePath = image.absolutePath;
     r.innerPath = nestedIn != nullptr ? nestedIn->inner->innerPath : item.innerPath;
@@ -194,7 +195,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
                          const IdentifyRequest &request)
 {
     const bool droid = request.form == IdentifyForm::DroidCsv;
-    std::vector<records::Identification> described; // --sf: one document at the end
+    std::vector<records::IdentificationRecord> described; // --sf: one document at the end
     if (droid) {
         out << records::DroidCsvHeader();
     }
@@ -204,14 +205,14 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
         return kExitInterrupted;
     }
     // The description of each image's own entry, which its files' name.
-    std::map<size_t, records::Identification> images;
+    std::map<size_t, records::IdentificationRecord> images;
     std::shared_ptr<convert::ImageSource> reading;
     for (size_t i = 0; i < walked.size(); ++i) {
         if (convert::Interrupted()) {
             return kExitInterrupted;
         }
         const WalkEntry &w = walked[i];
-        records::Identification d;
+        records::IdentificationRecord d;
         if (w.inner && w.inner->image != reading) {
             // One image's reader at a time, started again for --hash.
             if (reading) {
@@ -233,7 +234,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
             } else if (w.image) {
                 entry.error = w.image->planError;
             }
-            convert::Identification id;
+            convert::IdentifiedInput id;
             if (!w.folder && !w.special && !w.image) {
                 id = convert::IdentifyInput(w.path);
             }
@@ -270,7 +271,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
 
 int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
 {
-    const convert::Identification id = convert::IdentifyInput(input);
+    const convert::IdentifiedInput id = convert::IdentifyInput(input);
     if (id.Failed()) {
         ReportFile(input, id.error);
         return kExitFileFailed;
@@ -400,7 +401,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
         }
         const std::string &input = entry.path;
         const std::string shown = records::EscapedName(input);
-        convert::Identification id;
+        convert::IdentifiedInput id;
         if (entry.error.empty() && !entry.special) {
             id = convert::IdentifyInput(input);
         }

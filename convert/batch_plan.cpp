@@ -29,7 +29,7 @@ fs::path OutputName(const fs::path &input, const std::string &extension, bool ke
     return name;
 }
 
-Identity IdentifyForPlan(const fs::path &path)
+PlanIdentity IdentifyForPlan(const fs::path &path)
 {
     std::unique_ptr<host::Stream> stream;
     if (!host::OpenInput(path.string(), stream,
@@ -221,7 +221,7 @@ void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options)
             items.size(), options.jobs,
             [&](size_t i) {
                 if (candidate(items[i])) {
-                    Identity identity = options.identify(items[i].input);
+                    PlanIdentity identity = options.identify(items[i].input);
                     items[i].document = identity.document;
                     items[i].format = identity.format;
                 }

@@ -47,7 +47,7 @@ struct BatchItem {
 };
 
 // What the plan learns of a file's content.
-struct Identity {
+struct PlanIdentity {
     bool document = true; // false: not a PFS document
     std::optional<host::Format> format = std::nullopt;
 };
@@ -55,7 +55,7 @@ struct Identity {
 // The plan's look at a file: its first bytes through the host's detector.
 // A file that cannot be read counts as a document, so that its conversion
 // reports why.
-Identity IdentifyForPlan(const std::filesystem::path &path);
+PlanIdentity IdentifyForPlan(const std::filesystem::path &path);
 
 // One name in a folder, as the walk needs it.
 struct FolderEntry {
@@ -87,7 +87,7 @@ struct PlanOptions {
     std::string extension; // ".html", ...
     bool recursive = false;
     // What a regular file's content is; none: any may be a document.
-    std::function<Identity(const std::filesystem::path &)> identify = nullptr;
+    std::function<PlanIdentity(const std::filesystem::path &)> identify = nullptr;
     // Threads that ask identify, each of a file at a time.
     unsigned jobs = 1;
     // LETTER.DOC -> LETTER.DOC.html rather than LETTER.html, so that DOS
