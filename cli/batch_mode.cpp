@@ -79,7 +79,7 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
 }
 
 // The paths of --files-from, or none (having said why).
-std::optional<std::vector<std::filesystem::path>> ReadList(const Options &options)
+std::optional<std::vector<std::filesystem::path>> ReadList(const CommandLine &options)
 {
     if (*options.filesFrom == "-") {
         return convert::ReadFileList(std::cin, options.nulSeparated);
@@ -99,12 +99,12 @@ std::optional<std::vector<std::filesystem::path>> ReadList(const Options &option
 
 } // namespace
 
-bool IsBatch(const Options &options)
+bool IsBatch(const CommandLine &options)
 {
     return options.outputIsFolder;
 }
 
-int RunBatchMode(const host::Module &module, const Options &options)
+int RunBatchMode(const host::Module &module, const CommandLine &options)
 {
 #ifdef __GLIBC__
     // Every document allocates and frees the same few blocks (the filter's

@@ -24,7 +24,7 @@
 
 namespace {
 
-pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
+pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::CommandLine &options)
 {
     using pfs::cli::IdentifyForm;
     IdentifyForm form = options.json        ? IdentifyForm::Json
@@ -38,7 +38,7 @@ pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
 int Run(int argc, char **argv)
 {
     using namespace pfs;
-    cli::Options options;
+    cli::CommandLine options;
     if (std::optional<int> status = cli::ParseOptions(argc, argv, options)) {
         return *status;
     }

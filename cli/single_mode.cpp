@@ -26,7 +26,7 @@ namespace {
 class SingleRun {
   public:
     SingleRun(const host::Module &module,
-              const Options &options,
+              const CommandLine &options,
               std::ostream &out,
               RunReport *report)
         : module_(module), options_(options), toFile_(options.output && *options.output != "-"),
@@ -157,7 +157,7 @@ class SingleRun {
     }
 
     const host::Module &module_;
-    const Options &options_;
+    const CommandLine &options_;
     const bool toFile_;
     convert::StdoutDocuments documents_;
     std::ostream &out_;
@@ -166,7 +166,7 @@ class SingleRun {
 
 } // namespace
 
-int RunSingleMode(const host::Module &module, const Options &options, std::ostream &out)
+int RunSingleMode(const host::Module &module, const CommandLine &options, std::ostream &out)
 {
     const render::OutputType *type = render::FindOutputType(options.type);
     const bool toStdout = !options.output || *options.output == "-";

@@ -52,7 +52,7 @@ size_t ExpectedSize(const host::Stream &stream)
 
 py::object Read(py::handle src, py::kwargs kwargs)
 {
-    Options options = ParseOptions(kwargs, "read");
+    convert::JobOptions options = ParseOptions(kwargs, "read");
     const host::Module &module = LoadedModule();
     Source source = OpenSource(src, InputBound(options));
     convert::Job job = MakeJob(ModelOutputType(), options, true);
@@ -78,7 +78,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
 {
     const render::OutputType &type = TypeArgument(to);
-    Options options = ParseOptions(kwargs, "convert");
+    convert::JobOptions options = ParseOptions(kwargs, "convert");
     std::optional<fs::path> target;
     if (!out.is_none()) {
         target = PathArgument(out, "out");
