@@ -1,8 +1,8 @@
 #include "cli/batch_mode.h"
 
 #include "cli/exit_codes.h"
+#include "cli/messages.h"
 #include "cli/progress.h"
-#include "cli/report.h"
 #include "cli/run_report.h"
 #include "convert/batch_plan.h"
 #include "convert/earlier_outcomes.h"
@@ -86,12 +86,12 @@ std::optional<std::vector<std::filesystem::path>> ReadList(const CommandLine &op
     }
     std::ifstream list(*options.filesFrom, std::ios::binary);
     if (!list) {
-        ReportProgram(*options.filesFrom + ": " + std::strerror(errno));
+        WriteProgramMessage(*options.filesFrom + ": " + std::strerror(errno));
         return std::nullopt;
     }
     std::vector<std::filesystem::path> files = convert::ReadFileList(list, options.nulSeparated);
     if (list.bad()) {
-        ReportProgram(*options.filesFrom + ": cannot be read");
+        WriteProgramMessage(*options.filesFrom + ": cannot be read");
         return std::nullopt;
     }
     return files;
@@ -152,7 +152,7 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
     if (plan.shard) {
         if (std::string why = convert::SettleShareLedger(*options.output, wholeList);
             !why.empty()) {
-            ReportProgram(why);
+            WriteProgramMessage(why);
             return kExitFileFailed;
         }
     }
@@ -166,7 +166,7 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
     std::unique_ptr<RunReport> report;
     if (options.report) {
         if (std::string why = convert::SettleReportPlace(*options.report, items); !why.empty()) {
-            ReportFile(*options.report, why);
+            WriteFileMessage(*options.report, why);
             return kExitFileFailed;
         }
         if (!(report = RunReport::Open(*options.report))) {
@@ -195,24 +195,25 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
                           frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
     if (summary.deadFoldersRemoved != 0) {
-        ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +
-                      " job folder(s) of temporaries that runs which ended had left in " +
-                      *options.output);
+        WriteProgramMessage("removed " + std::to_string(summary.deadFoldersRemoved) +
+                            " job folder(s) of temporaries that runs which ended had left in " +
+                            *options.output);
     }
     if (summary.deadFilesRemoved != 0) {
-        ReportProgram("removed " + std::to_string(summary.deadFilesRemoved) +
-                      " temporary file(s) that runs which ended had left in " + *options.output);
+        WriteProgramMessage("removed " + std::to_string(summary.deadFilesRemoved) +
+                            " temporary file(s) that runs which ended had left in " +
+                            *options.output);
     }
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
-        ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
-                      std::to_string(jobs) + " jobs asked: no more threads could be started");
+        WriteProgramMessage("ran " + std::to_string(summary.jobsStarted) + " of the " +
+                            std::to_string(jobs) + " jobs asked: no more threads could be started");
     }
-    ReportProgram(summary.Text());
+    WriteProgramMessage(summary.Text());
     if (summary.interrupted) {
         const size_t done = summary.Total();
-        ReportProgram("interrupted: " + std::to_string(items.size()) + " found, " +
-                      std::to_string(done) + " done, " + std::to_string(items.size() - done) +
-                      " left (the same command with --skip-existing finishes the batch)");
+        WriteProgramMessage("interrupted: " + std::to_string(items.size()) + " found, " +
+                            std::to_string(done) + " done, " + std::to_string(items.size() - done) +
+                            " left (the same command with --skip-existing finishes the batch)");
     }
     const int status = summary.ExitStatus();
     return status == kExitOk && report && report->Failed() ? kExitFileFailed : status;

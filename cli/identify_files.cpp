@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/identify_walk.h"
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "cli/version_text.h"
 #include "convert/batch_plan.h"
 #include "convert/identify_input.h"
@@ -224,7 +224,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
             d = DescribeInner(w, images[size_t(&ContainerOf(walked, i) - walked.data())],
                               request.hash, NestedImageOf(walked, i));
             if (!d.error.empty()) {
-                ReportShown(w.path, d.error);
+                WriteShownMessage(w.path, d.error);
             }
         } else {
             Entry entry{w.path, w.special, {}, w.folder, w.folderError};
@@ -245,7 +245,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
                 images[i] = d;
             }
             if (!d.error.empty()) {
-                ReportFile(w.path, d.error);
+                WriteFileMessage(w.path, d.error);
             }
         }
         if (!d.error.empty()) {
@@ -273,7 +273,7 @@ int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
 {
     const convert::IdentifiedInput id = convert::IdentifyInput(input);
     if (id.Failed()) {
-        ReportFile(input, id.error);
+        WriteFileMessage(input, id.error);
         return kExitFileFailed;
     }
     std::optional<records::FormatFacts> facts =
@@ -282,14 +282,14 @@ int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
     if (const std::optional<convert::BatchItem> image =
             facts || !images ? std::nullopt : ImageOf(input)) {
         if (!image->planError.empty()) {
-            ReportFile(input, image->planError);
+            WriteFileMessage(input, image->planError);
             return kExitFileFailed;
         }
         facts = image->containerFormat;
         missing = "a disk image (" + image->fileSystems + ") that PRONOM has no identifier for";
     }
     if (!facts) {
-        ReportFile(input, missing);
+        WriteFileMessage(input, missing);
         return kExitFileFailed;
     }
     out << records::ArchiveIdentifier(*facts) << '\n';
@@ -359,7 +359,7 @@ int InnerLines(std::ostream &out, bool json, const convert::ImageWalk &walk)
         }
         const std::string name = item.input.string();
         if (const std::string error = InnerError(item); !error.empty()) {
-            ReportShown(name, error);
+            WriteShownMessage(name, error);
             if (json) {
                 out << records::IdentifyJsonError(name, error) << '\n';
             }
@@ -407,7 +407,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
         }
         const std::string &error = !entry.error.empty() ? entry.error : id.error;
         if (!error.empty()) {
-            ReportFile(input, error);
+            WriteFileMessage(input, error);
             status = kExitFileFailed;
         }
         if (!error.empty()) {
@@ -430,7 +430,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
             continue;
         }
         if (!walk->image.planError.empty()) {
-            ReportFile(input, walk->image.planError);
+            WriteFileMessage(input, walk->image.planError);
             if (json) {
                 out << records::IdentifyJsonError(input, walk->image.planError) << '\n';
             }

@@ -1,7 +1,7 @@
 #include "cli/single_mode.h"
 
 #include "cli/exit_codes.h"
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "cli/run_report.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
@@ -43,7 +43,7 @@ class SingleRun {
         convert::ConversionResult result = Convert(input, facts);
         if (const std::optional<convert::FileMessage> message =
                 convert::SingleMessage(result, input, "--force overwrites it")) {
-            ReportFile(message->name, message->reason);
+            WriteFileMessage(message->name, message->reason);
         }
         if (report_ != nullptr && result.outcome != convert::Outcome::Interrupted) {
             facts.seconds =
@@ -172,14 +172,15 @@ int RunSingleMode(const host::Module &module, const CommandLine &options, std::o
     const bool toStdout = !options.output || *options.output == "-";
     if (toStdout && type->binary) {
         if (options.inputs.size() > 1) {
-            ReportProgram(std::string(type->name) +
-                          " documents are binary and cannot share standard output; give -o "
-                          "OUTDIR/");
+            WriteProgramMessage(std::string(type->name) +
+                                " documents are binary and cannot share standard output; give -o "
+                                "OUTDIR/");
             return kExitUsage;
         }
         if (::isatty(STDOUT_FILENO) == 1) {
-            ReportProgram(std::string(type->name) +
-                          " output is binary and standard output is a terminal; give -o FILE");
+            WriteProgramMessage(
+                std::string(type->name) +
+                " output is binary and standard output is a terminal; give -o FILE");
             return kExitUsage;
         }
     }
