@@ -412,12 +412,22 @@ def main():
             shutil.rmtree(out)
             return elapsed
 
+        def cp_run():
+            out = os.path.join(tempfile.mkdtemp(dir=work), "copy")
+            start = time.perf_counter()
+            subprocess.run(["cp", "-r", batch, out])
+            elapsed = time.perf_counter() - start
+            shutil.rmtree(os.path.dirname(out))
+            return elapsed
+
         # Each round times every N for both, alternating, so that a moment
         # of load falls on both sides; the medians over the rounds decide.
         rounds = max(1, args.pairs // 2)
         tc = {n: [] for n in ns}
         tf = {n: [] for n in ns}
+        tcp = []
         for r in range(rounds):
+            tcp.append(cp_run())
             for n in ns:
                 if r % 2 == 0:
                     tc[n].append(conv_run(n))
@@ -427,6 +437,13 @@ def main():
                     tc[n].append(conv_run(n))
         base_conv = statistics.median(tc[1])
         base_floor = statistics.median(tf[1])
+        # The fixed cost of a document in a batch, against copying the same
+        # files (cp opens, reads and writes each once).
+        per_doc = base_conv / len(listing) * 1e6
+        per_copy = statistics.median(tcp) / len(listing) * 1e6
+        table.add("pfsconv -r -j 1 / cp -r, time per small document (%.0f vs %.0f us)"
+                  % (per_doc, per_copy), "%.2f" % (per_doc / per_copy), "<= 2",
+                  per_doc / per_copy <= 2)
         for n in ns[1:]:
             c = statistics.median(tc[n])
             f = statistics.median(tf[n])

@@ -69,6 +69,9 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
         if (items[i].inner) {
             sizes[i] = items[i].inner->size;
             total += sizes[i];
+        } else if (items[i].held) {
+            sizes[i] = items[i].held->bytes.size();
+            total += sizes[i];
         } else if (items[i].regular && items[i].planError.empty() && !items[i].container) {
             const uintmax_t n = std::filesystem::file_size(items[i].input, ec);
             sizes[i] = ec ? 0 : uint64_t(n);
@@ -124,7 +127,7 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
     convert::PlanOptions plan{*options.output,
                               std::string(job.type->extension),
                               options.recursive,
-                              &convert::IdentifyForPlan,
+                              convert::HoldingIdentifier(),
                               jobs,
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };

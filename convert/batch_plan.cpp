@@ -29,15 +29,26 @@ fs::path OutputName(const fs::path &input, const std::string &extension, bool ke
     return name;
 }
 
-PlanIdentity IdentifyForPlan(const fs::path &path)
+PlanIdentity IdentifyForPlan(const fs::path &path, HoldBudget *budget)
 {
-    std::unique_ptr<host::Stream> stream;
-    if (!host::OpenInput(path.string(), stream,
-                         host::InputLimits{host::kIdentifyBytes, host::kIdentifyBytes})) {
+    PlanRead read = ReadForPlan(path, budget);
+    if (!read.opened) {
         return {};
     }
-    std::optional<host::Format> format = host::Identify(*stream);
-    return {format.has_value() || stream->Failed(), format};
+    std::optional<host::Format> format = host::Identify(read.head);
+    const bool document = format.has_value() || read.readFailed;
+    if (!document && read.held) {
+        // Never converted: its room is left to the documents.
+        budget->Give(read.held->bytes.size());
+        read.held = nullptr;
+    }
+    return {document, format, std::move(read.held)};
+}
+
+std::function<PlanIdentity(const fs::path &)> HoldingIdentifier(uint64_t budget)
+{
+    auto shared = std::make_shared<HoldBudget>(budget);
+    return [shared](const fs::path &path) { return IdentifyForPlan(path, shared.get()); };
 }
 
 namespace {
@@ -224,6 +235,7 @@ void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options)
                     PlanIdentity identity = options.identify(items[i].input);
                     items[i].document = identity.document;
                     items[i].format = identity.format;
+                    items[i].held = std::move(identity.held);
                 }
             },
             [&] { return options.stop && options.stop(); });

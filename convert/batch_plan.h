@@ -7,6 +7,7 @@
 #ifndef PFS_CONVERT_BATCH_PLAN_H
 #define PFS_CONVERT_BATCH_PLAN_H
 
+#include "convert/held_input.h"
 #include "convert/image_source.h"
 #include "host/identify.h"
 #include "images/frames.h"
@@ -28,6 +29,9 @@ struct BatchItem {
     std::string planError; // non-empty: this item fails with this reason
     bool document = true;  // false: its content shows it is not a PFS document
     std::optional<host::Format> format = std::nullopt; // as identified when planned
+    // The whole file as the plan read it, when it kept it: the conversion
+    // reads these bytes instead of the file.
+    std::shared_ptr<const HeldInput> held = nullptr;
     // A disk image, walked like a folder: its own record says what it is
     // and its files follow it as items of their own.
     bool container = false;
@@ -50,12 +54,19 @@ struct BatchItem {
 struct PlanIdentity {
     bool document = true; // false: not a PFS document
     std::optional<host::Format> format = std::nullopt;
+    std::shared_ptr<const HeldInput> held = nullptr; // the file read whole, when kept
 };
 
 // The plan's look at a file: its first bytes through the host's detector.
 // A file that cannot be read counts as a document, so that its conversion
-// reports why.
-PlanIdentity IdentifyForPlan(const std::filesystem::path &path);
+// reports why. With a budget, a small file is read whole and held
+// (ReadForPlan).
+PlanIdentity IdentifyForPlan(const std::filesystem::path &path, HoldBudget *budget = nullptr);
+
+// IdentifyForPlan holding small files within a budget of bytes of its own:
+// what a batch's plan takes, so that each input is opened and read once.
+std::function<PlanIdentity(const std::filesystem::path &)>
+HoldingIdentifier(uint64_t budget = kPlanHoldBytes);
 
 // One name in a folder, as the walk needs it.
 struct FolderEntry {

@@ -90,7 +90,6 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
 {
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
                            const std::function<bool()> &stop) -> ConversionResult {
-        const FileState before = FileState::Of(item.input);
         std::unique_ptr<host::Stream> stream;
         if (item.image && item.inner) {
             // A file inside a disk image: its bytes come through the image
@@ -115,6 +114,17 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
             mine.stop = stop;
             return Convert(module, *stream, out, mine, item.format);
         }
+        if (item.held) {
+            // Read whole, in one read of a file that did not change while
+            // it was read, when the batch was planned: these bytes are one
+            // version of the file, and the file is not read again.
+            stream = std::make_unique<host::MemoryStream>(item.held->bytes);
+            Job mine = job;
+            mine.render.title = item.input.filename().string();
+            mine.stop = stop;
+            return Convert(module, *stream, out, mine, item.format);
+        }
+        const FileState before = FileState::Of(item.input);
         const host::Result opened = host::OpenInput(item.input.string(), stream, job.input);
         if (opened.status == host::Status::Cancelled) {
             return {Outcome::Interrupted, {}};
@@ -266,7 +276,7 @@ class Runner {
             }
         }
         std::error_code ec;
-        fs::create_directories(item.output.parent_path(), ec);
+        MakeFolder(item.output.parent_path(), ec);
         if (ec) {
             return {Outcome::Failed,
                     item.output.parent_path().string() + ": " + ec.message(),
@@ -287,6 +297,23 @@ class Runner {
             result.format = item.format;
         }
         return result;
+    }
+
+    // Makes an output folder, looked up once per folder: the outputs of a
+    // batch mostly share a few.
+    void MakeFolder(const fs::path &folder, std::error_code &ec)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (made_.count(folder) != 0) {
+                return;
+            }
+        }
+        fs::create_directories(folder, ec);
+        if (!ec) {
+            std::lock_guard lock(mutex_);
+            made_.insert(folder);
+        }
     }
 
     // The result of a document whose output exists, left alone: what the
@@ -352,6 +379,7 @@ class Runner {
     const mode_t mode_;
     std::vector<std::unique_ptr<Publisher>> publishers_; // one per job
     std::set<fs::path> existing_;                        // outputs there before the batch
+    std::set<fs::path> made_;                            // output folders made or found
     std::once_flag inputsResolved_;
     InputFiles inputs_;
     std::mutex mutex_;

@@ -105,7 +105,10 @@ bool FillInPlace(const std::filesystem::path &from,
         }
         if (!done) {
             error = std::strerror(errno);
-            (void)::ftruncate(out, 0);
+            // The write's error is the one reported; a failing truncate
+            // leaves the partial bytes, which the failure already names.
+            if (::ftruncate(out, 0) != 0) {
+            }
         }
     } else {
         error = std::strerror(errno);

@@ -49,7 +49,13 @@ ItemConverter RecordingConverter(ItemConverter convert,
                 mine.output = digest.Finish(); // else the output on disk is the record's
             }
             std::string error;
-            if (!item.image) {
+            if (item.held) {
+                // The bytes converted, as the plan read them.
+                const std::vector<uint8_t> &bytes = item.held->bytes;
+                mine.input = digest::FileDigest{
+                    bytes.size(), digest::Sha256Hex(std::string_view(
+                                      reinterpret_cast<const char *>(bytes.data()), bytes.size()))};
+            } else if (!item.image) {
                 mine.input = digest::DigestFile(item.input.string(), error);
             }
         } else {

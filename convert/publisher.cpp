@@ -193,12 +193,23 @@ bool Publisher::HaveFolder()
     return !folder_.empty();
 }
 
+bool Publisher::OnFolderDevice(const fs::path &folder)
+{
+    if (!sameDeviceFolder_.empty() && folder.native() == sameDeviceFolder_) {
+        return true;
+    }
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0 || dir.st_dev != device_) {
+        return false;
+    }
+    sameDeviceFolder_ = folder.native();
+    return true;
+}
+
 bool Publisher::Create(const fs::path &target, Temporary &t, std::string &error)
 {
     t = Temporary{};
-    struct stat dir {};
-    if (!root_.empty() && HaveFolder() && ::stat(FolderOf(target).c_str(), &dir) == 0 &&
-        dir.st_dev == device_) {
+    if (!root_.empty() && HaveFolder() && OnFolderDevice(FolderOf(target))) {
         std::string name = folder_ + "/XXXXXX";
         t.fd = MakeFile(name, mode_, error);
         if (t.fd >= 0) {

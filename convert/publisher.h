@@ -99,13 +99,20 @@ class Publisher {
 
   private:
     bool HaveFolder();
+    // Whether folder is on the file system of the job's folder.
+    bool OnFolderDevice(const std::filesystem::path &folder);
 
     std::filesystem::path root_;
     mode_t mode_;
     std::string folder_; // the job's folder once made
     dev_t device_ = 0;   // its file system
     bool tried_ = false; // folder_ was made or could not be
-    int slot_ = -1;      // with the interruption handler
+    // The output folder last found on folder_'s file system: a batch's
+    // outputs mostly share a folder, which is then looked up once. Should it
+    // have been replaced by a mount since, the link fails with EXDEV and
+    // Publish copies across.
+    std::string sameDeviceFolder_;
+    int slot_ = -1; // with the interruption handler
 };
 
 // 0666 less the process's umask, the permissions of a newly created file.

@@ -108,8 +108,8 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
     if (!fs::is_directory(srcDir, ec)) {
         Raise(ErrorKind::Error, srcDir.string() + ": not a folder");
     }
-    convert::PlanOptions plan{outDir, std::string(type.extension), true, &convert::IdentifyForPlan,
-                              jobs};
+    convert::PlanOptions plan{outDir, std::string(type.extension), true,
+                              convert::HoldingIdentifier(), jobs};
     plan.keepExtension = keepExtension;
     plan.images = images;
     py::gil_scoped_release released;
