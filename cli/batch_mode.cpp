@@ -4,7 +4,9 @@
 #include "cli/messages.h"
 #include "cli/progress.h"
 #include "cli/run_report.h"
+#include "cli/version_text.h"
 #include "convert/batch_plan.h"
+#include "convert/dfxml_output.h"
 #include "convert/earlier_outcomes.h"
 #include "convert/file_list.h"
 #include "convert/image_record.h"
@@ -13,6 +15,7 @@
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
 #include "convert/shard_ledger.h"
+#include "records/utc_time.h"
 
 #include <cerrno>
 #include <chrono>
@@ -21,6 +24,7 @@
 #include <iostream>
 #include <malloc.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace pfs::cli {
 
@@ -34,8 +38,12 @@ class BatchFrontEnd final : public convert::BatchObserver {
                   const std::vector<uint64_t> &sizes,
                   const std::vector<ItemFacts> &facts,
                   Progress &progress,
-                  RunReport *report)
-        : items_(items), sizes_(sizes), facts_(facts), progress_(progress), report_(report)
+                  RunReport *report,
+                  convert::DfxmlOutput *dfxml)
+        : items_(items), sizes_(sizes), facts_(facts), progress_(progress), report_(report),
+          dfxml_(dfxml),
+          run_(report != nullptr ? report->Run()
+                                 : records::RunId(std::time(nullptr), long(::getpid())))
     {
     }
 
@@ -45,9 +53,17 @@ class BatchFrontEnd final : public convert::BatchObserver {
         if (std::optional<std::string> line = convert::MessageFor(item, result)) {
             progress_.Message(*line);
         }
-        if (report_ != nullptr) {
-            report_->Record(item.input.string(), result, convert::RecordedOutput(item, result),
-                            facts_[i], item.escapedName, convert::ImagePlaceOf(item));
+        if (report_ != nullptr || dfxml_ != nullptr) {
+            const records::FileRecord record =
+                convert::RecordOf(result, facts_[i],
+                                  {run_, item.input.string(), convert::RecordedOutput(item, result),
+                                   true, true, item.escapedName, convert::ImagePlaceOf(item)});
+            if (report_ != nullptr) {
+                report_->Write(record);
+            }
+            if (dfxml_ != nullptr) {
+                dfxml_->Add(item, record);
+            }
         }
         progress_.Step(sizes_[i]);
     }
@@ -58,6 +74,8 @@ class BatchFrontEnd final : public convert::BatchObserver {
     const std::vector<ItemFacts> &facts_;
     Progress &progress_;
     RunReport *report_;
+    convert::DfxmlOutput *dfxml_;
+    std::string run_;
 };
 
 std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint64_t &total)
@@ -176,6 +194,20 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
             return kExitFileFailed;
         }
     }
+    // A DFXML file that may not be replaced ends the run before anything
+    // is converted too; it is written at the end.
+    std::unique_ptr<convert::DfxmlOutput> dfxml;
+    if (!options.job.dfxml.empty()) {
+        const bool replace = options.force || options.skipExisting;
+        if (std::string why = convert::DfxmlOutput::SettlePlace(options.job.dfxml, items, replace);
+            !why.empty()) {
+            WriteFileMessage(options.job.dfxml, why);
+            return kExitFileFailed;
+        }
+        dfxml = std::make_unique<convert::DfxmlOutput>(
+            options.job.dfxml, items,
+            convert::DfxmlCreator{"pfsconv", ProgramVersionNumber(), options.commandLine}, replace);
+    }
     convert::BatchOptions batch;
     batch.jobs = jobs;
     batch.force = options.force;
@@ -190,13 +222,23 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
     const std::vector<uint64_t> sizes = SizesOf(items, totalBytes);
     std::vector<ItemFacts> facts(items.size());
     Progress progress(std::cerr, StderrIsTerminal(), items.size(), totalBytes);
-    BatchFrontEnd frontEnd(items, sizes, facts, progress, report.get());
+    BatchFrontEnd frontEnd(items, sizes, facts, progress, report.get(), dfxml.get());
     const convert::BatchSummary summary =
         convert::RunBatch(items, batch,
                           convert::RecordingConverter(convert::ModuleConverter(module, job), items,
-                                                      facts, report != nullptr),
+                                                      facts, report != nullptr || dfxml),
                           frontEnd, [] { return convert::Interrupted(); });
     progress.Finish();
+    bool dfxmlFailed = false;
+    if (dfxml && summary.interrupted) {
+        WriteFileMessage(options.job.dfxml, "not written: the run was interrupted");
+    } else if (dfxml) {
+        std::string error;
+        if (!dfxml->Publish(error)) {
+            WriteFileMessage(options.job.dfxml, error);
+            dfxmlFailed = true;
+        }
+    }
     if (summary.deadFoldersRemoved != 0) {
         WriteProgramMessage("removed " + std::to_string(summary.deadFoldersRemoved) +
                             " job folder(s) of temporaries that runs which ended had left in " +
@@ -219,7 +261,8 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
                             " left (the same command with --skip-existing finishes the batch)");
     }
     const int status = summary.ExitStatus();
-    return status == kExitOk && report && report->Failed() ? kExitFileFailed : status;
+    const bool recordsFailed = (report && report->Failed()) || dfxmlFailed;
+    return status == kExitOk && recordsFailed ? kExitFileFailed : status;
 }
 
 } // namespace pfs::cli

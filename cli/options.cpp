@@ -103,6 +103,12 @@ void AddJobOptions(CLI::App &app, convert::JobOptions &o)
                 flag, [&o, &row, on] { row.setSwitch(o, on); }, help);
             continue;
         }
+        if (row.kind == convert::OptionKind::File) {
+            app.add_option_function<std::string>(
+                   flag, [&o, &row](const std::string &name) { row.setFile(o, name); }, help)
+                ->option_text("FILE");
+            continue;
+        }
         if (row.choices != nullptr) {
             std::string list;
             for (uint64_t v : row.choices()) {
@@ -242,6 +248,12 @@ std::optional<std::string> CheckCombinations(const CommandLine &o)
     if (o.report && (o.identify || o.characterize)) {
         return "--report records conversions; it does not go with --identify or --characterize";
     }
+    if (!o.job.dfxml.empty() && o.report && *o.report == o.job.dfxml) {
+        return "--report and --dfxml are different files: name two";
+    }
+    if (!o.job.dfxml.empty() && (o.identify || o.characterize)) {
+        return "--dfxml records conversions; it does not go with --identify or --characterize";
+    }
     if (o.report && !records::ReportKindOf(*o.report)) {
         return "--report " + *o.report + ": the name must end in .jsonl or .csv";
     }
@@ -278,6 +290,9 @@ std::optional<int> ParseOptions(int argc, char **argv, CommandLine &options)
     app.add_option("FILE", options.inputs, "Documents to read; - is standard input")
         ->option_text("...");
 
+    for (int i = 0; i < argc; ++i) {
+        options.commandLine += (i == 0 ? "" : " ") + std::string(argv[i]);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
@@ -311,6 +326,9 @@ std::optional<int> ParseOptions(int argc, char **argv, CommandLine &options)
     }
     if (std::optional<std::string> problem = ResolveOutput(options)) {
         return UsageError(*problem);
+    }
+    if (!options.job.dfxml.empty() && !options.outputIsFolder) {
+        return UsageError("--dfxml lists a batch's files; it goes with -r or -o FOLDER/");
     }
     if (std::optional<convert::OptionProblem> problem =
             convert::CheckJobOptions(options.job, options.type)) {

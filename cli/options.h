@@ -58,6 +58,9 @@ struct CommandLine {
     std::optional<std::string> shard;     // --shard K/N
 
     std::vector<std::string> inputs; // FILE...; "-" is standard input
+
+    // The command line as given, words joined by spaces (--dfxml's creator).
+    std::string commandLine;
 };
 
 // The job of the options, into the output type of -t (the title aside,

@@ -34,10 +34,14 @@ void RunReport::Record(const std::string &input,
                        bool escapedName,
                        std::optional<records::ImagePlace> place)
 {
-    const records::FileRecord r = convert::RecordOf(
-        result, facts, {run_, input, output, true, true, escapedName, std::move(place)});
+    Write(convert::RecordOf(result, facts,
+                            {run_, input, output, true, true, escapedName, std::move(place)}));
+}
+
+void RunReport::Write(const records::FileRecord &record)
+{
     std::string error;
-    if (!file_->Write(r, error) && !failed_) {
+    if (!file_->Write(record, error) && !failed_) {
         failed_ = true;
         WriteFileMessage(path_, "the report could not be written: " + error);
     }

@@ -34,6 +34,12 @@ class RunReport {
                 bool escapedName = false,
                 std::optional<records::ImagePlace> place = std::nullopt);
 
+    // Appends a record made already (RecordOf, with Run() as its run).
+    void Write(const records::FileRecord &record);
+
+    // The run's id, as its records give it.
+    const std::string &Run() const { return run_; }
+
     bool Failed() const { return failed_; }
 
   private:

@@ -35,7 +35,8 @@ struct BatchItem {
     // A disk image, walked like a folder: its own record says what it is
     // and its files follow it as items of their own.
     bool container = false;
-    std::string fileSystems = {}; // TSK's names of what it holds ("fat12", ...)
+    std::string fileSystems = {};                 // TSK's names of what it holds ("fat12", ...)
+    std::vector<images::VolumeInfo> volumes = {}; // its file systems, as listed
     // The image's format where PRONOM names one (fmt/1087 for a raw image
     // holding FAT).
     std::optional<records::FormatFacts> containerFormat = std::nullopt;

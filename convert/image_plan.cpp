@@ -363,6 +363,7 @@ std::vector<BatchItem> Walk(BatchItem image,
     image.container = true;
     image.document = false;
     image.fileSystems = types;
+    image.volumes = listing.volumes;
     image.containerFormat = ImageFormat(target.read, types);
     if (folders != nullptr) {
         // Each partition's folder, and each folder a file lies in, even
@@ -387,6 +388,46 @@ std::vector<BatchItem> Walk(BatchItem image,
     out.push_back(std::move(image));
     std::move(inside.begin(), inside.end(), std::back_inserter(out));
     return out;
+}
+
+// The reader a plan uses: the one its options name, else the installed one
+// (empty when there is none).
+fs::path ReaderFor(const PlanOptions &options)
+{
+    return options.imageReader.empty() ? images::FindReader() : options.imageReader;
+}
+
+// An image on disk as the reader first sees it: the image's item (a failed
+// one with planError, and no client, when it could not be read), with the
+// reader's client and listing when it holds a file system.
+struct OpenedImage {
+    BatchItem image;
+    std::unique_ptr<images::ImageClient> client;
+    images::Listing listing;
+    fs::path reader;
+};
+
+// None when path does not look like an image, the reader finds nothing in
+// it, or no reader is installed.
+std::optional<OpenedImage> OpenOnDisk(const fs::path &path, const PlanOptions &options)
+{
+    OpenedImage opened{BatchItem{path, {}, true, true, {}, false}, nullptr, {}, ReaderFor(options)};
+    if (opened.reader.empty() || !LooksLikeImage(path)) {
+        return std::nullopt;
+    }
+    std::string error;
+    switch (images::ImageClient::Open(opened.reader, path, options.imageLimits, opened.client,
+                                      opened.listing, error, options.stop)) {
+    case images::OpenOutcome::NotImage:
+        return std::nullopt;
+    case images::OpenOutcome::Failed:
+        opened.client.reset();
+        opened.image.planError = error;
+        break;
+    case images::OpenOutcome::Image:
+        break;
+    }
+    return opened;
 }
 
 } // namespace
@@ -419,56 +460,31 @@ std::optional<records::FormatFacts> ImageFormat(const fs::path &image, std::stri
 
 std::optional<BatchItem> OpenImage(const fs::path &path, const PlanOptions &options)
 {
-    const fs::path reader =
-        options.imageReader.empty() ? images::FindReader() : options.imageReader;
-    if (reader.empty() || !LooksLikeImage(path)) {
-        return std::nullopt;
+    std::optional<OpenedImage> opened = OpenOnDisk(path, options);
+    if (!opened || !opened->client) {
+        return opened ? std::optional(std::move(opened->image)) : std::nullopt;
     }
-    std::unique_ptr<images::ImageClient> client;
-    images::Listing listing;
-    std::string error;
-    BatchItem image{path, {}, true, true, {}, false};
-    switch (images::ImageClient::Open(reader, path, options.imageLimits, client, listing, error,
-                                      options.stop)) {
-    case images::OpenOutcome::NotImage:
-        return std::nullopt;
-    case images::OpenOutcome::Failed:
-        image.planError = error;
-        return image;
-    case images::OpenOutcome::Image:
-        break;
-    }
+    BatchItem &image = opened->image;
     image.container = true;
-    image.fileSystems = FileSystemsOf(listing);
+    image.fileSystems = FileSystemsOf(opened->listing);
     image.containerFormat = ImageFormat(path, image.fileSystems);
-    return image;
+    return std::move(image);
 }
 
 std::optional<ImageWalk> WalkImage(const fs::path &path, const PlanOptions &options)
 {
-    const fs::path reader =
-        options.imageReader.empty() ? images::FindReader() : options.imageReader;
-    if (reader.empty() || !LooksLikeImage(path)) {
+    std::optional<OpenedImage> opened = OpenOnDisk(path, options);
+    if (!opened) {
         return std::nullopt;
     }
-    std::unique_ptr<images::ImageClient> client;
-    images::Listing listing;
-    std::string error;
-    BatchItem image{path, {}, true, true, {}, false};
-    switch (images::ImageClient::Open(reader, path, options.imageLimits, client, listing, error,
-                                      options.stop)) {
-    case images::OpenOutcome::NotImage:
-        return std::nullopt;
-    case images::OpenOutcome::Failed:
-        image.planError = error;
-        return ImageWalk{std::move(image), {}, {}};
-    case images::OpenOutcome::Image:
-        break;
+    if (!opened->client) {
+        return ImageWalk{std::move(opened->image), {}, {}};
     }
     ImageWalk walk;
-    const WalkTarget target = TargetOnDisk(image);
+    const WalkTarget target = TargetOnDisk(opened->image);
     std::vector<BatchItem> items =
-        Walk(std::move(image), std::move(client), listing, reader, options, &walk.folders, target);
+        Walk(std::move(opened->image), std::move(opened->client), opened->listing, opened->reader,
+             options, &walk.folders, target);
     walk.image = std::move(items.front());
     std::move(items.begin() + 1, items.end(), std::back_inserter(walk.inside));
     return walk;
@@ -512,8 +528,7 @@ std::string InnerName(const fs::path &image, std::string_view innerPath)
 
 void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
 {
-    const fs::path reader =
-        options.imageReader.empty() ? images::FindReader() : options.imageReader;
+    const fs::path reader = ReaderFor(options);
     std::vector<BatchItem> out;
     out.reserve(items.size());
     for (BatchItem &item : items) {

@@ -124,6 +124,18 @@ const std::array kRows = {
         .getSwitch = [](const JobOptions &o) { return o.images; },
         .setSwitch = [](JobOptions &o, bool on) { o.images = on; },
     },
+    JobOptionRow{
+        .name = "dfxml",
+        .kind = OptionKind::File,
+        .help = "With a batch: write FILE, one DFXML document of the run's files as fiwalk -X "
+                "lists those inside disk images (partition, inode, byte runs, SHA-256), each "
+                "with its outcome, format and output; written at the end, replaced only with "
+                "--force or --skip-existing",
+        .label = "",
+        .web = false,
+        .getFile = [](const JobOptions &o) { return o.dfxml; },
+        .setFile = [](JobOptions &o, std::string name) { o.dfxml = std::move(name); },
+    },
 };
 
 template <typename Spell> const JobOptionRow *FindBy(std::string_view name, Spell spell)

@@ -32,12 +32,15 @@ struct JobOptions {
     std::optional<uint64_t> maxMemory;
     // Files that look like disk images are walked as folders (-r).
     bool images = true;
+    // The DFXML file a batch writes at its end (DfxmlOutput); empty: none.
+    std::string dfxml;
 };
 
 enum class OptionKind {
     Switch, // on or off
     Number, // a whole number, one of the row's choices when it has them
     Size,   // a number of bytes (the command lines take K, M and G)
+    File,   // the name of a file the run writes
 };
 
 struct JobOptionRow {
@@ -53,6 +56,9 @@ struct JobOptionRow {
     void (*setSwitch)(JobOptions &, bool) = nullptr;
     std::optional<uint64_t> (*getNumber)(const JobOptions &) = nullptr;
     void (*setNumber)(JobOptions &, uint64_t) = nullptr;
+    // A file's name (empty: none given).
+    std::string (*getFile)(const JobOptions &) = nullptr;
+    void (*setFile)(JobOptions &, std::string) = nullptr;
     // The values a number may take; nullptr: any.
     std::vector<uint64_t> (*choices)() = nullptr;
     // What a number outside the choices is said to lack ("has no table").

@@ -311,6 +311,7 @@ void JsonRenderer::OnPageBreak(bool inSubdoc)
 void JsonRenderer::OnGap(const host::Gap &gap)
 {
     ++gaps_;
+    pages_.AddGap(gap);
     WriteBodyEntry({{"type", "gap"},
                     {"offset", gap.offset},
                     {"length", gap.length},

@@ -14,7 +14,23 @@ The functions take a document as a path, as its bytes, or as a binary file
 object, and pfsconv's options as keywords: header_footer=False,
 codepage=850, drop_commands=True, layout=True (text laid out as the page),
 page=2 and size=256 (the page and the longer side's pixels of "png"),
-max_input, max_memory.
+max_input, max_memory (each function's docstring lists them); convert_tree
+and convert_files also take dfxml=PATH, the run's DFXML document (pfsconv
+--dfxml).
+
+Units: a Document and its records give lengths in the document's own units,
+character columns of 0.1 inch across (margins, indents, the text width) and
+lines of 1/6 inch down (line spacing), the paper in inches, offsets and sizes
+in bytes; the events (events()) and pfsconv -t json give the host library's
+twips (1/1440 inch: a column is 144, a line 240), each field named with them.
+
+Errors: pfsfilter.Error is the base of every error of the package. A file
+that cannot be opened, read or written raises a FileError, which is also an
+OSError of the subclass Python gives its errno (FileNotFoundError,
+PermissionError, IsADirectoryError, ...), with errno, strerror and filename;
+NotPfsDocument and ModuleError are the document's and the module's.
+Documents, formats, results and errors pickle, and the functions pickle by
+name, so that they go to a process pool or a Dask worker and back.
 """
 import ctypes as _ctypes
 import os as _os
@@ -53,6 +69,16 @@ from ._events import (  # noqa: E402
     EVENT_CLASSES as _EVENT_CLASSES,
 )
 
+from ._errors import (  # noqa: E402
+    AccessDenied,
+    FileError,
+    FileExists,
+    FileNotFound,
+    IsAFolder,
+    NotAFolder,
+    OutputExists,
+)
+
 _pfsfilter._event_classes = _EVENT_CLASSES + (TabStop,)
 
 __version__ = _pfsfilter.__version__
@@ -60,7 +86,6 @@ __version__ = _pfsfilter.__version__
 Error = _pfsfilter.Error
 NotPfsDocument = _pfsfilter.NotPfsDocument
 ModuleError = _pfsfilter.ModuleError
-OutputExists = _pfsfilter.OutputExists
 Format = _pfsfilter.Format
 
 Document = _pfsfilter.Document
@@ -73,16 +98,43 @@ Layout = _pfsfilter.Layout
 Result = _pfsfilter.Result
 EventIterator = _pfsfilter.EventIterator
 
-identify = _pfsfilter.identify
-read = _pfsfilter.read
-events = _pfsfilter.events
-convert = _pfsfilter.convert
-plan_tree = _pfsfilter.plan_tree
-convert_files = _pfsfilter.convert_files
-output_types = _pfsfilter.output_types
-output_extension = _pfsfilter.output_extension
-option_names = _pfsfilter.option_names
-module_path = _pfsfilter.module_path
+
+# The functions are the extension's, each behind a function of this module:
+# a function of the extension is a method of a capsule, which pickle cannot
+# name, while these pickle by name (client.map(pfsfilter.read, paths)).
+# Their docstrings are the extension's, with the converter's options listed
+# from its own table.
+
+def _options_text():
+    lines = ["Options (keywords; the flags of pfsconv they stand for):"]
+    for row in _pfsfilter._option_table():
+        lines.append("    %s=%r (%s): %s." % (row["keyword"], row["default"], row["flag"],
+                                            row["help"]))
+    return "\n".join(lines)
+
+
+def _documented(function, extension, options=False):
+    doc = extension.__doc__.split("\n\n", 1)[-1]
+    if options:
+        doc += "\n\n" + _options_text()
+    function.__doc__ = doc
+    return function
+
+
+def identify(src):
+    return _pfsfilter.identify(src)
+
+
+def read(src, **options):
+    return _pfsfilter.read(src, **options)
+
+
+def events(src, **options):
+    return _pfsfilter.events(src, **options)
+
+
+def convert(src, to, *, out=None, force=False, **options):
+    return _pfsfilter.convert(src, to, out=out, force=force, **options)
 
 
 def convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=False,
@@ -92,7 +144,40 @@ def convert_tree(src_dir, out_dir, to, *, jobs=None, force=False, skip_existing=
                                    report=report, **options)
 
 
-convert_tree.__doc__ = _pfsfilter.convert_tree.__doc__.split("\n\n", 1)[1]
+def plan_tree(src_dir, out_dir, to, *, keep_extension=False):
+    return _pfsfilter.plan_tree(src_dir, out_dir, to, keep_extension=keep_extension)
+
+
+def convert_files(pairs, to, *, job_folder=None, jobs=None, **options):
+    return _pfsfilter.convert_files(pairs, to, job_folder=job_folder, jobs=jobs, **options)
+
+
+def output_types():
+    return _pfsfilter.output_types()
+
+
+def output_extension(to):
+    return _pfsfilter.output_extension(to)
+
+
+def option_names():
+    return _pfsfilter.option_names()
+
+
+def module_path():
+    return _pfsfilter.module_path()
+
+
+_documented(identify, _pfsfilter.identify)
+_documented(read, _pfsfilter.read, True)
+_documented(events, _pfsfilter.events, True)
+_documented(convert, _pfsfilter.convert, True)
+_documented(convert_tree, _pfsfilter.convert_tree, True)
+_documented(plan_tree, _pfsfilter.plan_tree)
+_documented(convert_files, _pfsfilter.convert_files, True)
+for _f in (output_types, output_extension, option_names, module_path):
+    _documented(_f, getattr(_pfsfilter, _f.__name__))
+del _f
 
 
 __all__ = [
@@ -101,7 +186,8 @@ __all__ = [
     "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Gap", "Run", "RunningLine", "Layout", "Result",
     "EventIterator",
-    "Error", "NotPfsDocument", "ModuleError", "OutputExists",
+    "Error", "NotPfsDocument", "ModuleError", "FileError", "FileNotFound", "AccessDenied",
+    "IsAFolder", "NotAFolder", "FileExists", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",
     "Indent", "LineSpacing", "Text", "Tab", "PageBreak", "SubdocBegin", "SubdocEnd",
     "ParagraphEnd", "DocumentEnd", "DataError",

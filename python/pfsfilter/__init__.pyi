@@ -27,10 +27,26 @@ Source = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Alignment = Literal["left", "center", "right"]
 
+# Errors: pfsfilter.Error is the base of all; str() is pfsconv's message
+# 'PATH: reason'. A file that cannot be opened, read or written is a
+# FileError, also the OSError subclass Python gives its errno, with errno
+# (None where the failure gave none), strerror and filename as Python's own.
 class Error(Exception): ...
 class NotPfsDocument(Error): ...
 class ModuleError(Error): ...
-class OutputExists(Error): ...
+class FileError(Error, OSError): ...
+class FileNotFound(FileError, FileNotFoundError): ...
+class AccessDenied(FileError, PermissionError): ...
+class IsAFolder(FileError, IsADirectoryError): ...
+class NotAFolder(FileError, NotADirectoryError): ...
+class FileExists(FileError, FileExistsError): ...
+class OutputExists(FileExists): ...
+
+# Units: a Document's records give lengths in the document's own units:
+# columns (0.1 inch) across, lines (1/6 inch) down, the paper in inches,
+# offsets and sizes in bytes. The events and pfsconv -t json give twips
+# (1/1440 inch; a column is 144, a line 240), their fields named so.
+# Documents, formats, records, results and errors pickle.
 
 class Format:
     @property
@@ -58,16 +74,18 @@ class Paragraph(NamedTuple):
     text: str
     runs: Tuple[Run, ...]
     alignment: Alignment
-    left_indent: float
-    first_line_indent: float
-    line_spacing: float
+    left_indent: float        # columns from the left margin
+    first_line_indent: float  # columns from the left margin
+    line_spacing: float       # lines: 1.0, 1.5, 2.0
     page_break_before: bool
+    page: int                 # the laid-out page (from 1) of its first line
 
 class Gap(NamedTuple):
-    offset: int
-    length: int
+    offset: int               # bytes into the document
+    length: int               # bytes
     reason: Literal["filler", "zeros", "f6", "mapfile"]
-    image_offset: Optional[int]
+    image_offset: Optional[int]  # bytes into the disk image, None outside one
+    page: int                 # the laid-out page (from 1) of its note
 
 class RunningLine(NamedTuple):
     kind: Optional[Literal["header", "footer"]]
@@ -77,11 +95,11 @@ class RunningLine(NamedTuple):
     underline: bool
 
 class Layout(NamedTuple):
-    left_margin: int
-    right_margin: int
-    width: int
-    page_width: float
-    page_height: float
+    left_margin: int          # column from the paper's left edge (from 0)
+    right_margin: int         # column of the text's last character
+    width: int                # columns
+    page_width: float         # inches
+    page_height: float        # inches
 
 class Document:
     @property
@@ -149,7 +167,8 @@ def convert_tree(src_dir: PathArg, out_dir: PathArg, to: str, *, jobs: Optional[
                  report: Optional[PathArg] = None, header_footer: bool = True,
                  codepage: int = 437, drop_commands: bool = False, layout: bool = False,
                  page: int = 1, size: int = ..., max_input: int = ...,
-                 max_memory: int = ...) -> list[dict[str, Any]]: ...
+                 max_memory: int = ..., images: bool = True,
+                 dfxml: Optional[PathArg] = None) -> list[dict[str, Any]]: ...
 def plan_tree(src_dir: PathArg, out_dir: PathArg, to: str, *,
               keep_extension: bool = False) -> list[Tuple[str, str]]: ...
 def convert_files(pairs: Iterable[Tuple[PathArg, PathArg]], to: str, *,
@@ -158,7 +177,8 @@ def convert_files(pairs: Iterable[Tuple[PathArg, PathArg]], to: str, *,
                   report: Optional[PathArg] = None, earlier_report: Optional[PathArg] = None,
                   header_footer: bool = True, codepage: int = 437,
                   drop_commands: bool = False, layout: bool = False,
-                  max_input: int = ..., max_memory: int = ...) -> list[dict[str, Any]]: ...
+                  max_input: int = ..., max_memory: int = ...,
+                  dfxml: Optional[PathArg] = None) -> list[dict[str, Any]]: ...
 def output_types() -> list[str]: ...
 def output_extension(to: str) -> str: ...
 def option_names() -> list[str]: ...

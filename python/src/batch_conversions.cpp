@@ -2,6 +2,7 @@
 
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
+#include "convert/dfxml_output.h"
 #include "convert/earlier_outcomes.h"
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
@@ -38,7 +39,25 @@ struct BatchSettings {
     bool force = false;
     bool skipExisting = false;
     fs::path temporaries;
+    std::string function; // "convert_tree", "convert_files"
 };
+
+// Raises when the DFXML file of the options may not be written at the end
+// of the batch of items (takes one of ours found among them out of it).
+void SettleDfxml(const BatchSettings &s, std::vector<convert::BatchItem> &items)
+{
+    if (s.options.dfxml.empty()) {
+        return;
+    }
+    if (s.options.dfxml == s.report) {
+        throw py::value_error("report and dfxml are different files: name two");
+    }
+    if (std::string why =
+            convert::DfxmlOutput::SettlePlace(s.options.dfxml, items, s.force || s.skipExisting);
+        !why.empty()) {
+        Raise(ErrorKind::Error, s.options.dfxml + ": " + why);
+    }
+}
 
 py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSettings &s)
 {
@@ -58,7 +77,14 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
             Raise(ErrorKind::Error, s.report + ": " + error);
         }
     }
-    RecordObserver observer(items, report.get());
+    std::unique_ptr<convert::DfxmlOutput> dfxml;
+    if (!s.options.dfxml.empty()) {
+        dfxml = std::make_unique<convert::DfxmlOutput>(
+            s.options.dfxml, items,
+            convert::DfxmlCreator{"pfsfilter (Python)", PFS_VERSION, "pfsfilter." + s.function},
+            s.force || s.skipExisting);
+    }
+    RecordObserver observer(items, report.get(), dfxml.get());
     std::atomic<bool> stopped{false};
     const std::function<bool()> stop = [&] { return stopped.load(); };
     convert::ItemConverter convert = observer.Recording(convert::ModuleConverter(module, job));
@@ -70,6 +96,17 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     if (!observer.ReportError().empty()) {
         Raise(ErrorKind::Error,
               s.report + ": the report could not be written: " + observer.ReportError());
+    }
+    if (dfxml) {
+        std::string error;
+        bool published = false;
+        {
+            py::gil_scoped_release released;
+            published = dfxml->Publish(error);
+        }
+        if (!published) {
+            Raise(ErrorKind::Error, s.options.dfxml + ": " + error);
+        }
     }
     return observer.Records();
 }
@@ -94,6 +131,7 @@ BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const c
     s.skipExisting = TakeFlag(kwargs, "skip_existing");
     s.jobs = JobsArgument(jobs);
     s.options = ParseOptions(kwargs, function);
+    s.function = function;
     return s;
 }
 
@@ -131,6 +169,7 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
             Raise(ErrorKind::Error, s.report + ": " + why);
         }
     }
+    SettleDfxml(s, items);
     return RunItems(items, s);
 }
 
@@ -176,6 +215,7 @@ py::list ConvertFiles(
         }
         items.push_back(std::move(item));
     }
+    SettleDfxml(s, items);
     return RunItems(items, s);
 }
 
@@ -200,7 +240,9 @@ void RegisterBatchConversions(py::module_ &m)
         "recorded as the report's last record of it says, else as reading it again finds\n"
         "('converted' with reason 'its output exists', 'damaged', ...); keep_extension names "
         "outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
-        "path) gets the records appended as the batch goes, as pfsconv --report does.");
+        "path) gets the records appended as the batch goes, as pfsconv --report does;\n"
+        "dfxml (a path) gets the run's DFXML document at its end, as pfsconv --dfxml\n"
+        "writes it (replaced only with force or skip_existing).");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
           "plan_tree(src_dir, out_dir, to, *, keep_extension=False) -> list[tuple[str, str]]\n\n"

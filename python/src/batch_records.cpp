@@ -14,9 +14,11 @@ namespace py = pybind11;
 namespace pfs::python {
 
 RecordObserver::RecordObserver(const std::vector<convert::BatchItem> &items,
-                               records::ReportFile *report)
-    : items_(items), report_(report), run_(records::RunId(std::time(nullptr), long(::getpid()))),
-      lines_(items.size()), facts_(items.size())
+                               records::ReportFile *report,
+                               convert::DfxmlOutput *dfxml)
+    : items_(items), report_(report), dfxml_(dfxml),
+      run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
+      facts_(items.size())
 {
 }
 
@@ -24,12 +26,15 @@ void RecordObserver::FileDone(const convert::BatchItem &item,
                               const convert::ConversionResult &result)
 {
     const size_t i = size_t(&item - items_.data());
-    const records::FileRecord r = convert::RecordOf(
-        result, facts_[i],
-        {run_, item.input.string(), convert::RecordedOutput(item, result), report_ != nullptr,
-         item.regular, item.escapedName, convert::ImagePlaceOf(item)});
+    const records::FileRecord r =
+        convert::RecordOf(result, facts_[i],
+                          {run_, item.input.string(), convert::RecordedOutput(item, result),
+                           Digests(), item.regular, item.escapedName, convert::ImagePlaceOf(item)});
     std::string error;
     lines_[i] = records::ReportJsonLine(r);
+    if (dfxml_ != nullptr) {
+        dfxml_->Add(item, r);
+    }
     if (report_ != nullptr && !report_->Write(r, error) && reportError_.empty()) {
         reportError_ = error;
     }
@@ -37,7 +42,7 @@ void RecordObserver::FileDone(const convert::BatchItem &item,
 
 convert::ItemConverter RecordObserver::Recording(convert::ItemConverter inner)
 {
-    return convert::RecordingConverter(std::move(inner), items_, facts_, report_ != nullptr);
+    return convert::RecordingConverter(std::move(inner), items_, facts_, Digests());
 }
 
 py::list RecordObserver::Records() const

@@ -1,13 +1,15 @@
 // The per-file records of a batch, as pfsconv --report writes them (the
 // same fields, the same values), gathered in the items' order and appended
-// to the report file as the batch goes when there is one. The digests cost
-// a second read of every input and are taken, as pfsconv takes them, only
-// when a report is written; without one the records give the sizes alone.
+// to the report file as the batch goes when there is one, and handed to the
+// DFXML file when there is one. The digests cost a second read of every
+// input and are taken, as pfsconv takes them, only when a report or a DFXML
+// file is written; without them the records give the sizes alone.
 #ifndef PFS_PYTHON_BATCH_RECORDS_H
 #define PFS_PYTHON_BATCH_RECORDS_H
 
 #include "convert/batch_plan.h"
 #include "convert/batch_run.h"
+#include "convert/dfxml_output.h"
 #include "convert/item_record.h"
 #include "records/report_file.h"
 
@@ -19,7 +21,9 @@ namespace pfs::python {
 
 class RecordObserver final : public convert::BatchObserver {
   public:
-    RecordObserver(const std::vector<convert::BatchItem> &items, records::ReportFile *report);
+    RecordObserver(const std::vector<convert::BatchItem> &items,
+                   records::ReportFile *report,
+                   convert::DfxmlOutput *dfxml);
 
     void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override;
 
@@ -34,8 +38,11 @@ class RecordObserver final : public convert::BatchObserver {
     const std::string &ReportError() const { return reportError_; }
 
   private:
+    bool Digests() const { return report_ != nullptr || dfxml_ != nullptr; }
+
     const std::vector<convert::BatchItem> &items_;
     records::ReportFile *report_;
+    convert::DfxmlOutput *dfxml_;
     std::string run_;
     std::vector<std::string> lines_; // empty: no record (interrupted)
     std::vector<convert::ItemFacts> facts_;

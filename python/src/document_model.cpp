@@ -121,11 +121,15 @@ void ModelCollector::OnParagraph(const render::Paragraph &paragraph)
     p.pageBreakBefore = breakPending_ || paragraph.continuation;
     breakPending_ = false;
     p.runs = Runs(paragraph, p.pageBreakBefore);
+    p.page = pages_.PageOfLastParagraph();
 }
 
 void ModelCollector::OnGap(const host::Gap &gap)
 {
-    model_.paragraphs.emplace_back().gap = gap;
+    pages_.AddGap(gap);
+    ParagraphData &p = model_.paragraphs.emplace_back();
+    p.gap = gap;
+    p.page = pages_.PageOfLastParagraph();
 }
 
 void ModelCollector::OnSubdocBegin(uint32_t)

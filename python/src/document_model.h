@@ -36,6 +36,9 @@ struct ParagraphData {
     int32_t firstLineTwips = 0;
     int32_t lineSpacingTwips = 240;
     bool pageBreakBefore = false;
+    // The laid-out page (from 1) its first line is printed on, as pfsconv
+    // -t text --layout and the PDF lay it out.
+    int32_t page = 1;
 };
 
 struct RunningLineData {

@@ -58,23 +58,28 @@ PyStructSequence_Field kParagraphFields[] = {
     {"text", "The paragraph's text (its runs joined)."},
     {"runs", "The runs, a tuple of Run."},
     {"alignment", "'left', 'center' or 'right'."},
-    {"left_indent", "The left indentation in columns from the left margin."},
-    {"first_line_indent", "The first line's indentation in columns from the left margin."},
-    {"line_spacing", "In lines: 1.0, 1.5, 2.0."},
+    {"left_indent", "The left indentation in columns (0.1 inch) from the left margin."},
+    {"first_line_indent",
+     "The first line's indentation in columns (0.1 inch) from the left margin."},
+    {"line_spacing", "In lines (1/6 inch): 1.0, 1.5, 2.0."},
     {"page_break_before", "A page break comes before the paragraph."},
+    {"page", "The laid-out page its first line is printed on, from 1 (as pfsconv -t text "
+             "--layout and -t pdf print it)."},
     {nullptr, nullptr}};
 
 PyStructSequence_Field kGapFields[] = {
-    {"offset", "Where the unreadable bytes begin in the document."},
+    {"offset", "Where the unreadable bytes begin in the document (bytes)."},
     {"length", "How many bytes could not be read."},
     {"reason", "How they were known: 'filler', 'zeros', 'f6' or 'mapfile'."},
     {"image_offset", "Where they begin in the disk image, or None outside one."},
+    {"page", "The laid-out page its note is printed on, from 1."},
     {nullptr, nullptr}};
 
 PyStructSequence_Field kLayoutFields[] = {
-    {"left_margin", "The left margin's column, counted from 0 at the paper's left edge."},
-    {"right_margin", "The right margin's column, the text column's last."},
-    {"width", "The text column's width in columns (a column is 0.1 inch)."},
+    {"left_margin",
+     "The left margin's column (0.1 inch), counted from 0 at the paper's left edge."},
+    {"right_margin", "The right margin's column (0.1 inch), the text column's last."},
+    {"width", "The text column's width in columns (0.1 inch)."},
     {"page_width", "The paper's width in inches (US Letter, wider when the text needs it)."},
     {"page_height", "The paper's height in inches."},
     {nullptr, nullptr}};
@@ -190,10 +195,31 @@ void RegisterDocumentTypes(py::module_ &m)
                       "them (paragraphs, words, characters, pages laid out), and the margins "
                       "(left_margin, right_margin, columns from the paper's left edge, or None "
                       "without a layout).")
-        .def("__repr__", [](const Document &d) {
-            return "Document(format=" + py::repr(d.format).cast<std::string>() + ", " +
-                   std::to_string(d.paragraphs.size()) + " paragraphs)";
-        });
+        .def("__repr__",
+             [](const Document &d) {
+                 return "Document(format=" + py::repr(d.format).cast<std::string>() + ", " +
+                        std::to_string(d.paragraphs.size()) + " paragraphs)";
+             })
+        // Pickled as its values, for a process pool or a Dask worker to hand
+        // back.
+        .def(py::pickle(
+            [](const Document &d) {
+                return py::make_tuple(d.format, d.complete, d.damageOffset, d.layout,
+                                      d.runningLines, d.paragraphs, d.text, d.metadata);
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 8) {
+                    throw py::value_error("not the state of a pfsfilter.Document");
+                }
+                return Document{t[0],
+                                t[1].cast<bool>(),
+                                t[2],
+                                t[3],
+                                t[4].cast<py::list>(),
+                                t[5].cast<py::list>(),
+                                t[6].cast<py::str>(),
+                                t[7].cast<py::dict>()};
+            }));
 }
 
 // Keeps the cyclic garbage collector off while it lives: the hundreds of
@@ -241,7 +267,9 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
     meta["version"] = facts.format.attr("version");
     meta["puid"] = facts.format.attr("puid");
     meta["mime"] = facts.format.attr("mime");
-    meta["size"] = model.dataSize ? py::object(py::int_(*model.dataSize)) : py::none();
+    const std::optional<uint64_t> size = facts.digest ? facts.digest->size : model.dataSize;
+    meta["size"] = size ? py::object(py::int_(*size)) : py::none();
+    meta["sha256"] = facts.digest ? py::object(py::str(facts.digest->sha256)) : py::none();
     meta["complete"] = py::bool_(facts.complete);
     meta["damage_offset"] = doc.damageOffset;
     meta["paragraphs"] = py::int_(model.counts.paragraphs);
@@ -269,9 +297,10 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
             const host::Gap &g = *p.gap;
             PyObject *image = g.imageOffset ? PyLong_FromUnsignedLongLong(*g.imageOffset)
                                             : py::none().release().ptr();
-            PyObject *o = Make(g_gap, {PyLong_FromUnsignedLongLong(g.offset),
-                                       PyLong_FromUnsignedLongLong(g.length),
-                                       Utf8(host::GapReasonName(g.reason)), image});
+            PyObject *o =
+                Make(g_gap,
+                     {PyLong_FromUnsignedLongLong(g.offset), PyLong_FromUnsignedLongLong(g.length),
+                      Utf8(host::GapReasonName(g.reason)), image, PyLong_FromLong(p.page)});
             PyList_SET_ITEM(doc.paragraphs.ptr(), Py_ssize_t(i), o);
             continue;
         }
@@ -301,7 +330,7 @@ py::object MakeDocument(const DocumentModel &model, std::string text, const Read
                                          PyFloat_FromDouble(p.leftTwips / kTwipsPerColumn),
                                          PyFloat_FromDouble(p.firstLineTwips / kTwipsPerColumn),
                                          PyFloat_FromDouble(p.lineSpacingTwips / kTwipsPerLine),
-                                         Bool(p.pageBreakBefore)});
+                                         Bool(p.pageBreakBefore), PyLong_FromLong(p.page)});
         PyList_SET_ITEM(doc.paragraphs.ptr(), Py_ssize_t(i), o);
     }
     return py::cast(std::move(doc));

@@ -4,6 +4,7 @@
 #ifndef PFS_PYTHON_DOCUMENT_TYPES_H
 #define PFS_PYTHON_DOCUMENT_TYPES_H
 
+#include "digest/sha256.h"
 #include "python/src/document_model.h"
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct ReadFacts {
     pybind11::object format;
     bool complete = true;
     std::optional<uint64_t> damageOffset;
+    // The input's length and SHA-256, when they were asked for.
+    std::optional<digest::FileDigest> digest;
 };
 
 // Builds the Document of a model (the GIL held).

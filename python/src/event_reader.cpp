@@ -96,6 +96,7 @@ EventReader::EventReader(py::handle src, const convert::JobOptions &options, py:
     }
     const host::Module &module = LoadedModule();
     source_ = OpenSource(src, InputBound(options));
+    fileName_ = FileNameOf(src);
     document_ = std::make_unique<host::Document>(module);
     host::Result opened;
     {
@@ -104,9 +105,7 @@ EventReader::EventReader(py::handle src, const convert::JobOptions &options, py:
     }
     if (!opened) {
         document_.reset();
-        Raise(opened.status == host::Status::NotPfsDocument ? ErrorKind::NotPfsDocument
-                                                            : ErrorKind::Error,
-              source_.name + ": " + opened.Message());
+        RaiseOpenFailure(opened, source_.name, fileName_);
     }
 }
 
@@ -138,6 +137,10 @@ py::object EventReader::Next()
             if (!failure_) {
                 host::Result failure = std::move(failure_);
                 failure_ = {};
+                if (failure.status == host::Status::ReadFailed) {
+                    RaiseFileError(source_.name + ": " + failure.Message(),
+                                   ErrnoOfReason(failure.detail), fileName_);
+                }
                 Raise(ErrorKind::Error, source_.name + ": " + failure.Message());
             }
             throw py::stop_iteration();

@@ -90,6 +90,8 @@ class EventReader {
     pybind11::object Make(const PendingEvent &e);
 
     Source source_;
+    // The filename of a FileError about it (FileNameOf).
+    pybind11::object fileName_;
     pybind11::tuple classes_;
     EventQueue queue_;
     // Without the running lines (header_footer=False), the converter's

@@ -37,10 +37,19 @@ void RegisterFormat(py::module_ &m)
         .def_readonly("mime", &FormatInfo::mime, "The MIME type.")
         .def("__eq__", [](const FormatInfo &a, const FormatInfo &b) { return a == b; })
         .def("__hash__", [](const FormatInfo &f) { return py::hash(py::int_(f.id)); })
-        .def("__repr__", [](const FormatInfo &f) {
-            return "Format(id=" + std::to_string(f.id) +
-                   ", name=" + py::repr(py::str(f.name)).cast<std::string>() + ")";
-        });
+        .def("__repr__",
+             [](const FormatInfo &f) {
+                 return "Format(id=" + std::to_string(f.id) +
+                        ", name=" + py::repr(py::str(f.name)).cast<std::string>() + ")";
+             })
+        // Pickled as its id: the family table gives the rest.
+        .def(py::pickle([](const FormatInfo &f) { return py::make_tuple(f.id); },
+                        [](const py::tuple &t) {
+                            if (t.size() != 1) {
+                                throw py::value_error("not the state of a pfsfilter.Format");
+                            }
+                            return Describe(t[0].cast<int>());
+                        }));
 }
 
 py::object MakeFormat(int id)

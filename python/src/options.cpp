@@ -45,6 +45,26 @@ uint64_t TakeNumber(const std::string &name, py::handle value, const char *what)
     return uint64_t(big);
 }
 
+// A path as str, bytes or os.PathLike, None for none.
+std::string TakeFileName(const std::string &name, py::handle value)
+{
+    if (value.is_none()) {
+        return {};
+    }
+    py::object path;
+    try {
+        path = py::module_::import("os").attr("fsencode")(value);
+    } catch (py::error_already_set &) {
+        throw py::value_error(name + " must be a path (str, bytes or os.PathLike), not " +
+                              Repr(value));
+    }
+    std::string bytes = path.cast<std::string>();
+    if (bytes.empty()) {
+        throw py::value_error(name + " must name a file, not " + Repr(value));
+    }
+    return bytes;
+}
+
 convert::OptionSpelling KeywordSpelling()
 {
     return {[](const convert::JobOptionRow &row) { return convert::KeywordOf(row); },
@@ -76,6 +96,9 @@ convert::JobOptions TakeOptions(const py::dict &kwargs, const char *function)
         case convert::OptionKind::Size:
             row->setNumber(options, TakeNumber(name, value, "a number of bytes"));
             break;
+        case convert::OptionKind::File:
+            row->setFile(options, TakeFileName(name, value));
+            break;
         }
     }
     return options;
@@ -86,6 +109,12 @@ convert::JobOptions TakeOptions(const py::dict &kwargs, const char *function)
 convert::JobOptions ParseOptions(const py::dict &kwargs, const char *function)
 {
     convert::JobOptions options = TakeOptions(kwargs, function);
+    const std::string_view caller(function);
+    if (!options.dfxml.empty() && caller != "convert_tree" && caller != "convert_files") {
+        throw py::value_error("dfxml lists a batch's files; it goes with convert_tree or "
+                              "convert_files, not " +
+                              std::string(caller) + "()");
+    }
     // A value outside its choices or its range is wrong whatever the type.
     if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, "text");
         problem && problem->kind != convert::OptionProblem::Kind::NeedsType) {
@@ -140,6 +169,9 @@ py::list OptionTable()
         if (row.kind == convert::OptionKind::Switch) {
             entry["kind"] = "switch";
             entry["default"] = convert::SwitchDefault(row);
+        } else if (row.kind == convert::OptionKind::File) {
+            entry["kind"] = "file";
+            entry["default"] = py::none();
         } else {
             entry["kind"] = row.kind == convert::OptionKind::Number ? "number" : "size";
             const std::optional<uint64_t> initial = convert::NumberDefault(row);

@@ -38,7 +38,7 @@ pybind11::object CommandLineProblem(const std::string &type, const pybind11::dic
 
 // The table for the command lines of the package (python -m
 // pfsfilter.distributed): [{"keyword", "flag", "kind" ("switch", "number",
-// "size"), "default" (None: none), "choices" (None: any), "help"}].
+// "size", "file"), "default" (None: none), "choices" (None: any), "help"}].
 pybind11::list OptionTable();
 
 } // namespace pfs::python

@@ -4,6 +4,7 @@
 #include "python/src/py_file_stream.h"
 #include "python/src/text.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
 #include <vector>
@@ -125,6 +126,30 @@ Source OpenBuffer(py::handle src)
 
 } // namespace
 
+void RaiseOpenFailure(const host::Result &failure, const std::string &name, py::handle fileName)
+{
+    const std::string message = name + ": " + failure.Message();
+    switch (failure.status) {
+    case host::Status::IsDirectory:
+        RaiseFileError(message, EISDIR, fileName);
+    case host::Status::CannotOpen:
+    case host::Status::ReadFailed:
+        RaiseFileError(message, ErrnoOfReason(failure.detail), fileName);
+    case host::Status::NotPfsDocument:
+        Raise(ErrorKind::NotPfsDocument, message);
+    default:
+        Raise(ErrorKind::Error, message);
+    }
+}
+
+py::object FileNameOf(py::handle src)
+{
+    if (IsPathLike(src)) {
+        return py::module_::import("os").attr("fspath")(src);
+    }
+    return py::getattr(src, "name", py::none());
+}
+
 bool IsPathLike(py::handle src)
 {
     return py::isinstance<py::str>(src) || py::hasattr(src, "__fspath__");
@@ -160,7 +185,7 @@ Source OpenSource(py::handle src, InputLimit limit)
             opened = host::OpenInput(path == "-" ? "./-" : path, source.stream, limits);
         }
         if (!opened) {
-            Raise(ErrorKind::Error, source.name + ": " + opened.Message());
+            RaiseOpenFailure(opened, source.name, FileNameOf(src));
         }
         if (struct stat info{}; ::stat(path.c_str(), &info) == 0) {
             source.file = IdOf(info);

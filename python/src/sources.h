@@ -39,8 +39,18 @@ using InputLimit = uint64_t;
 
 // Opens src (the GIL held). A wrong type is a TypeError, a closed or text
 // file object a ValueError or TypeError; a path that cannot be opened is
-// pfsfilter.Error with pfsconv's message.
+// a pfsfilter.FileError (an OSError) with pfsconv's message.
 Source OpenSource(pybind11::handle src, InputLimit limit);
+
+// Raises what a failure to open or read src says: a FileError (an OSError)
+// when the file could not be opened or read, NotPfsDocument, or Error
+// (a limit, an interruption). name is how messages name the source,
+// fileName the FileError's filename (FileNameOf).
+[[noreturn]] void
+RaiseOpenFailure(const host::Result &failure, const std::string &name, pybind11::handle fileName);
+// The filename of src's OSError: the path as the caller gave it, a file
+// object's name, or None.
+pybind11::object FileNameOf(pybind11::handle src);
 
 // Whether src is given as a file system path.
 bool IsPathLike(pybind11::handle src);

@@ -12,9 +12,62 @@ from conftest import BUILD, Unseekable
 
 
 def test_hierarchy():
-    for cls in (pfsfilter.NotPfsDocument, pfsfilter.ModuleError, pfsfilter.OutputExists):
+    for cls in (pfsfilter.NotPfsDocument, pfsfilter.ModuleError, pfsfilter.OutputExists,
+                pfsfilter.FileError):
         assert issubclass(cls, pfsfilter.Error) and cls.__doc__
     assert issubclass(pfsfilter.Error, Exception)
+    assert not issubclass(pfsfilter.NotPfsDocument, OSError)
+    for cls, builtin in ((pfsfilter.FileError, OSError),
+                         (pfsfilter.FileNotFound, FileNotFoundError),
+                         (pfsfilter.AccessDenied, PermissionError),
+                         (pfsfilter.IsAFolder, IsADirectoryError),
+                         (pfsfilter.NotAFolder, NotADirectoryError),
+                         (pfsfilter.OutputExists, FileExistsError)):
+        assert issubclass(cls, pfsfilter.FileError) and issubclass(cls, builtin)
+
+
+def _missing(tmp_path):
+    return tmp_path / "missing.doc"
+
+
+def _in_a_file(tmp_path):
+    (tmp_path / "notes.txt").write_bytes(b"text")
+    return tmp_path / "notes.txt" / "a.doc"
+
+
+def _forbidden(tmp_path):
+    if os.geteuid() == 0:
+        pytest.skip("root opens any file")
+    p = tmp_path / "locked.doc"
+    p.write_bytes(b"x")
+    p.chmod(0)
+    return p
+
+
+# A file that cannot be opened is the OSError Python's own open() raises
+# for it: the same class, errno, strerror and filename.
+@pytest.mark.parametrize("where, cls", [
+    (_missing, pfsfilter.FileNotFound),
+    (lambda tmp_path: tmp_path, pfsfilter.IsAFolder),
+    (_in_a_file, pfsfilter.NotAFolder),
+    (_forbidden, pfsfilter.AccessDenied),
+], ids=["missing", "folder", "under-a-file", "forbidden"])
+@pytest.mark.parametrize("call", [
+    pfsfilter.identify,
+    pfsfilter.read,
+    pfsfilter.events,
+    lambda src: pfsfilter.convert(src, "text"),
+], ids=["identify", "read", "events", "convert"])
+def test_a_file_that_cannot_be_opened_is_pythons_oserror(where, cls, call, tmp_path):
+    path = where(tmp_path)
+    with pytest.raises(OSError) as own:
+        open(path, "rb")
+    with pytest.raises(cls) as e:
+        call(path)
+    assert isinstance(e.value, type(own.value))
+    assert (e.value.errno, e.value.strerror) == (own.value.errno, own.value.strerror)
+    assert e.value.filename == str(path)
+    assert str(e.value).startswith(str(path) + ": ")
 
 
 @pytest.mark.parametrize("call", [
@@ -112,7 +165,7 @@ def test_input_and_memory_limits(write_b):
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
     assert set(pfsfilter.option_names()) == {"header_footer", "codepage", "drop_commands",
                                              "layout", "page", "size", "max_input", "max_memory",
-                                             "images"}
+                                             "images", "dfxml"}
     with pytest.raises(ValueError, match="layout"):
         pfsfilter.convert(write_b, "html", layout=True)
     for bad, cause in (({"page": 2}, "page goes with the output type 'png'"),

@@ -87,3 +87,53 @@ def test_to_dict_is_plain_data_of_the_whole_document(doc):
     # A copy: changing it leaves the document as it was.
     plain["metadata"]["words"] = -1
     assert d.metadata["words"] != -1
+
+
+def _squeezed(text):
+    return "".join(text.split())
+
+
+@pytest.mark.parametrize("drop_commands", [False, True])
+def test_paragraphs_carry_the_page_they_are_laid_out_on(drop_commands, tmp_path):
+    """Each paragraph's page is the page of pfsconv -t text --layout where
+    its first character is printed: the body's text, whitespace aside, is
+    the paragraphs' text in order, each page of it ending at a form feed."""
+    from conftest import make_document
+    args = ["-t", "text", "--layout", "--no-header-footer"]
+    if drop_commands:
+        args.append("--drop-commands")
+    many = make_document(tmp_path / "many.doc", size_mib=0.05, seed=3)
+    for doc in DOCUMENTS + [many]:
+        d = pfsfilter.read(doc, header_footer=False, drop_commands=drop_commands)
+        pages = [_squeezed(p) for p in pfsconv(*args, doc).decode().split("\f")]
+        assert "".join(pages) == "".join(_squeezed(p.text) for p in d.paragraphs)
+        ends = [sum(len(p) for p in pages[:i + 1]) for i in range(len(pages))]
+        at = 0
+        for p in d.paragraphs:
+            if _squeezed(p.text):
+                assert p.page == 1 + sum(1 for end in ends if end <= at), (doc, p)
+            at += len(_squeezed(p.text))
+        assert d.paragraphs[-1].page == d.metadata["pages"]
+
+
+def test_unreadable_ranges_are_laid_out_and_counted_as_the_page_prints_them(tmp_path):
+    """The note of each unreadable range is a line of the laid-out body: the
+    Gap's page is the page that prints it, and the page counts (ours, the
+    JSON's) are the pages of pfsconv -t text --layout."""
+    from conftest import make_document
+    data = bytearray(open(make_document(tmp_path / "many.doc", size_mib=0.05, seed=3),
+                          "rb").read())
+    data += b"\x00" * (-len(data) % 512)
+    for at in range(2048, len(data) - 512, 1024):
+        data[at:at + 512] = b"-=[BAD SECTOR]=-" * 32
+    doc = tmp_path / "sectors.doc"
+    doc.write_bytes(bytes(data))
+    d = pfsfilter.read(str(doc))
+    pages = pfsconv("-t", "text", "--layout", str(doc)).decode().split("\f")[:-1]
+    tree, _ = _expected(str(doc))
+    assert d.metadata["pages"] == tree["end"]["counts"]["pages"] == len(pages)
+    gaps = [p for p in d.paragraphs if isinstance(p, pfsfilter.Gap)]
+    assert len(gaps) > 20
+    for gap in gaps:
+        note = "[unreadable: %d bytes at byte %d]" % (gap.length, gap.offset)
+        assert [i + 1 for i, page in enumerate(pages) if note in page] == [gap.page]

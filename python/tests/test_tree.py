@@ -181,3 +181,23 @@ def test_a_report_that_is_an_input(tree, tmp_path, front_end):
         assert (tmp_path / f"out{n}").is_dir()
     paths = [json.loads(l)["path"] for l in ours.read_text().splitlines()]
     assert str(ours) not in paths and len(paths) == 2 * len(set(paths))
+
+
+def test_the_dfxml_file_is_pfsconvs(tree, tmp_path):
+    """dfxml= writes the DFXML document pfsconv --dfxml writes for the same
+    batch, published at the end; the single-document calls refuse it."""
+    pfsconv("-r", "-o", str(tmp_path / "out"), "--dfxml", str(tmp_path / "theirs.dfxml"),
+            str(tree))
+    shutil.move(tmp_path / "out", tmp_path / "theirs")
+    pfsfilter.convert_tree(tree, tmp_path / "out", "text", dfxml=tmp_path / "mine.dfxml")
+
+    def body(name):
+        text = (tmp_path / name).read_text()
+        # The creator (program, command line, start time) is each run's own.
+        return text[:text.index("<creator")] + text[text.index("</creator>"):]
+
+    assert body("mine.dfxml") == body("theirs.dfxml")
+    assert "<pfs:outcome>damaged</pfs:outcome>" in body("mine.dfxml")
+    with pytest.raises(ValueError, match="dfxml"):
+        pfsfilter.read(EXAMPLES[0], dfxml=tmp_path / "x.dfxml")
+    assert not (tmp_path / "x.dfxml").exists()

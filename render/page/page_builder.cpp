@@ -37,8 +37,18 @@ void PageBuilder::OnParagraph(const Paragraph &paragraph)
     }
     const BreakOptions o{options_.dropCommands, afterPageBreak_};
     afterPageBreak_ = false;
-    for (Line &l : BreakParagraph(paragraph, geometry_, o)) {
-        AddBodyLine(std::move(l));
+    AddBodyLines(BreakParagraph(paragraph, geometry_, o), false);
+}
+
+void PageBuilder::AddBodyLines(std::vector<Line> lines, bool damageNote)
+{
+    paragraphPage_ = page_.number;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].damageNote = damageNote;
+        AddBodyLine(std::move(lines[i]));
+        if (i == 0) {
+            paragraphPage_ = page_.number; // the first line may have begun a page
+        }
     }
 }
 
@@ -86,10 +96,7 @@ void PageBuilder::OnGap(const host::Gap &gap)
     // note; the page rule counts it as any other line.
     Paragraph note;
     note.pieces.push_back(Piece{false, 0, host::GapNote(gap)});
-    for (Line &l : BreakParagraph(note, geometry_)) {
-        l.damageNote = true;
-        AddBodyLine(std::move(l));
-    }
+    AddBodyLines(BreakParagraph(note, geometry_), true);
     afterPageBreak_ = false;
 }
 

@@ -35,6 +35,10 @@ class PageBuilder : public ParagraphCollector {
 
     const PageGeometry &Geometry() const { return geometry_; }
 
+    // The page (from 1) on which the last paragraph of the body, or the last
+    // unreadable range, begins: where its first line is printed.
+    int32_t PageOfLastParagraph() const { return paragraphPage_; }
+
   protected:
     // Once, before the first page, with the page every page has.
     virtual void OnBegin(const host::DocumentInfo &info, const PageGeometry &geometry) = 0;
@@ -53,6 +57,8 @@ class PageBuilder : public ParagraphCollector {
 
   private:
     void AddBodyLine(Line line);
+    // A paragraph's lines, noting the page its first line lands on.
+    void AddBodyLines(std::vector<Line> lines, bool damageNote);
     void EndPage();
 
     PageOptions options_;
@@ -68,6 +74,7 @@ class PageBuilder : public ParagraphCollector {
     bool afterPageBreak_ = false; // nothing came since a page break
     bool pageOpenedByBreak_ = false;
     bool pageEmitted_ = false;
+    int32_t paragraphPage_ = 1;
 };
 
 } // namespace pfs::render::page

@@ -27,6 +27,8 @@ class PageCounter final : public PageBuilder {
     void Begin(const host::DocumentInfo &info) { OnDocumentBegin(info); }
     void Add(const Paragraph &paragraph) { OnParagraph(paragraph); }
     void Break(bool inSubdoc) { OnPageBreak(inSubdoc); }
+    // An unreadable range, a line of the body as the laid-out text prints it.
+    void AddGap(const host::Gap &gap) { OnGap(gap); }
     void End(std::optional<int32_t> dataError) { OnDocumentEnd(dataError); }
 
     // The pages laid out so far; all of them once the document has ended

@@ -18,7 +18,10 @@ TEST(JobOptions, EveryRowIsFoundByEachOfItsSpellings)
         // A row can be read and set in its kind.
         const bool isSwitch = row.kind == OptionKind::Switch;
         EXPECT_EQ(isSwitch, row.getSwitch != nullptr && row.setSwitch != nullptr) << row.name;
-        EXPECT_EQ(!isSwitch, row.getNumber != nullptr && row.setNumber != nullptr) << row.name;
+        const bool isFile = row.kind == OptionKind::File;
+        EXPECT_EQ(isFile, row.getFile != nullptr && row.setFile != nullptr) << row.name;
+        EXPECT_EQ(!isSwitch && !isFile, row.getNumber != nullptr && row.setNumber != nullptr)
+            << row.name;
         EXPECT_FALSE(row.help.empty()) << row.name;
         EXPECT_TRUE(!row.web || !row.label.empty()) << row.name;
     }

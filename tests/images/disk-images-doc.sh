@@ -40,4 +40,16 @@ if missing:
     sys.exit("the page's report lines are not what the command prints: %r\nprinted: %r"
              % (missing, shown))
 PY
+# The DFXML file lists the deleted document as unallocated, converted.
+/usr/bin/python3 - run.dfxml <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+ns = "{http://www.forensicswiki.org/wiki/Category:Digital_Forensics_XML}"
+pfs = "{urn:pfsfilter:dfxml:1}"
+found = [fo for fo in ET.parse(sys.argv[1]).iter(ns + "fileobject")
+         if fo.findtext(ns + "filename") == "_ONE.DOC"]
+if len(found) != 1 or found[0].findtext(ns + "unalloc") != "1" or \
+        found[0].findtext(pfs + "conversion/" + pfs + "outcome") != "converted":
+    sys.exit("run.dfxml does not list _ONE.DOC as deleted and converted")
+PY
 echo "disk-images.md: the commands run as written"

@@ -198,13 +198,22 @@ TEST_F(UnreadableInImages, TheImagesMapGivesEachDocumentItsRanges)
     map << std::hex << "# ddrescue\n0x0 +\n0x0 0x" << lost << " +\n0x" << lost << " 0x200 -\n0x"
         << lost + 512 << " 0x" << imageSize - lost - 512 << " +\n";
     std::ofstream(dir_ / "floppy.map") << map.str();
-    const RunResult r = RunPfsconv(
-        {"-r", "floppy.img", "--bad-sectors", "floppy.map", "-o", "out/", "--report", "r.jsonl"},
-        run_);
+    const RunResult r = RunPfsconv({"-r", "floppy.img", "--bad-sectors", "floppy.map", "-o", "out/",
+                                    "--report", "r.jsonl", "--dfxml", "r.dfxml"},
+                                   run_);
     EXPECT_EQ(r.status, 1) << r.err;
     const auto records = Records(dir_ / "r.jsonl");
     EXPECT_EQ(Record(records, name)["unreadable"],
               nlohmann::json::array({{8192, 512, "mapfile", lost}}));
+    // The DFXML file carries the same range in the document's fileobject.
+    const std::string dfxml = ReadAll(dir_ / "r.dfxml");
+    const size_t object = dfxml.find("<filename>" + name + "</filename>");
+    ASSERT_NE(object, std::string::npos) << dfxml;
+    const std::string range = "<pfs:unreadable offset=\"8192\" length=\"512\" img_offset=\"" +
+                              std::to_string(lost) + "\" reason=\"mapfile\"/>";
+    EXPECT_EQ(dfxml.find(range), dfxml.find("<pfs:unreadable"));
+    EXPECT_GT(dfxml.find(range), object);
+    EXPECT_LT(dfxml.find(range), dfxml.find("</fileobject>", object));
     EXPECT_EQ(Record(records, Name(Format::FirstChoice3, "zeros"))["outcome"], "converted");
 
     std::ofstream(dir_ / "short.map") << "0 +\n0 0x200000 +\n";

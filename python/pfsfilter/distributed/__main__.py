@@ -42,6 +42,10 @@ def _add_job_options(p):
         if row["kind"] == "switch":
             p.add_argument(row["flag"], dest=dest, action="store_const", const=not row["default"],
                            help=row["help"])
+        elif row["kind"] == "file":
+            # A file of the whole run, written by one process at its end: the
+            # workers' tasks run apart, so the distributed batch offers none.
+            continue
         elif row["kind"] == "number":
             p.add_argument(row["flag"], dest=dest, type=_whole, metavar="N", help=row["help"])
         else:
