@@ -150,6 +150,10 @@ int RunBatchMode(const host::Module &module, const CommandLine &options)
                               options.keepExtension};
     plan.stop = [] { return convert::Interrupted(); };
     plan.images = options.job.images;
+    if (options.job.carve) {
+        plan.carve = convert::ModuleBodyCheck(module);
+        plan.badSectors = options.badSectors;
+    }
     convert::SharedList wholeList;
     if (options.shard) {
         plan.shard = convert::ParseShard(*options.shard);

@@ -245,6 +245,12 @@ std::optional<std::string> CheckCombinations(const CommandLine &o)
     if (o.badSectorsFile && o.identify) {
         return "--bad-sectors reads a document around its gaps; it does not go with --identify";
     }
+    if (o.job.carve && (o.identify || o.characterize)) {
+        // Identification walks an image's names only; a listing without the
+        // documents in its free space must not pass for a carved one.
+        return "--carve reads free space while converting; it does not go with --identify or "
+               "--characterize";
+    }
     if (o.report && (o.identify || o.characterize)) {
         return "--report records conversions; it does not go with --identify or --characterize";
     }

@@ -7,6 +7,7 @@
 #ifndef PFS_CONVERT_BATCH_PLAN_H
 #define PFS_CONVERT_BATCH_PLAN_H
 
+#include "convert/carving.h"
 #include "convert/held_input.h"
 #include "convert/image_source.h"
 #include "host/identify.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +121,13 @@ struct PlanOptions {
     bool images = true;
     std::filesystem::path imageReader = {};
     images::ClientLimits imageLimits = {};
+    // --carve: the free space of each disk image is scanned for documents,
+    // each candidate kept when this says the module reads a body; empty:
+    // free space is not read.
+    BodyCheck carve = nullptr;
+    // The map of unreadable sectors of the one input, a disk image
+    // (--bad-sectors): a carved document ends before the first of them.
+    std::shared_ptr<const host::BadSectorMap> badSectors = nullptr;
 };
 
 // The items in a stable order: the arguments as given, each folder's files

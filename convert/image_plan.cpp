@@ -206,6 +206,49 @@ std::vector<BatchItem> Walk(BatchItem image,
                             std::vector<std::string> *folders,
                             const WalkTarget &target);
 
+// The documents found in the image's free space, added to inside as items
+// made by named (from the inner path) and identified already; a scan that
+// ended early adds an item that fails with why. The clusters of deleted
+// entries identified as documents are read through their entries and not
+// carved again. Returns the number of documents added.
+size_t AddCarved(std::vector<BatchItem> &inside,
+                 const std::shared_ptr<ImageSource> &source,
+                 const images::Listing &listing,
+                 const PlanOptions &options,
+                 const std::function<BatchItem(const std::string &)> &named)
+{
+    std::vector<host::ByteRange> skip;
+    for (const BatchItem &item : inside) {
+        if (item.inner && !item.inner->allocated && !item.inner->overwritten && item.document) {
+            for (const images::ByteRun &run : item.inner->runs) {
+                skip.push_back({run.imageOffset, run.length});
+            }
+        }
+    }
+    std::map<uint32_t, uint64_t> offsets;
+    for (const images::VolumeInfo &v : listing.volumes) {
+        offsets[v.index] = v.offset;
+    }
+    CarveResult carved = CarveFreeSpace(*source, listing.free, skip, options.carve,
+                                        options.badSectors.get(), options.stop);
+    for (CarvedDocument &found : carved.documents) {
+        BatchItem item = named(found.file.path);
+        item.image = source;
+        item.partitionOffset = offsets[found.file.volume];
+        item.document = true;
+        item.format = found.format;
+        item.inner = std::move(found.file);
+        inside.push_back(std::move(item));
+    }
+    if (!carved.error.empty() && carved.error != "interrupted") {
+        BatchItem item = named("[unallocated]");
+        item.output.clear();
+        item.planError = carved.error;
+        inside.push_back(std::move(item));
+    }
+    return carved.documents.size();
+}
+
 // A file inside an image that may itself be an image: walked, one level
 // deep, from a copy of its bytes; as it was when it holds none, and failed
 // when the reader fails on it.
@@ -229,8 +272,10 @@ WalkNested(BatchItem item, ImageSource &source, const fs::path &reader, const Pl
     }
     std::unique_ptr<images::ImageClient> client;
     images::Listing listing;
-    switch (images::ImageClient::Open(reader, copy->Path(), options.imageLimits, client, listing,
-                                      error, options.stop)) {
+    images::ClientLimits plain = options.imageLimits;
+    plain.freeSpace = false; // an image inside an image is not carved
+    switch (images::ImageClient::Open(reader, copy->Path(), plain, client, listing, error,
+                                      options.stop)) {
     case images::OpenOutcome::NotImage:
         out.push_back(std::move(item));
         return out;
@@ -259,9 +304,10 @@ std::vector<BatchItem> Walk(BatchItem image,
                             std::vector<std::string> *folders,
                             const WalkTarget &target)
 {
-    auto source =
-        std::make_shared<ImageSource>(target.read, reader, options.imageLimits, std::move(client),
-                                      target.nested ? target.name : "", target.keep);
+    images::ClientLimits limits = options.imageLimits;
+    limits.freeSpace = limits.freeSpace && !target.nested;
+    auto source = std::make_shared<ImageSource>(target.read, reader, limits, std::move(client),
+                                                target.nested ? target.name : "", target.keep);
     const auto nameOf = [&](std::string_view innerPath) {
         return target.name + records::ContainerName("", innerPath);
     };
@@ -341,6 +387,19 @@ std::vector<BatchItem> Walk(BatchItem image,
             }
             taken.insert(item.output);
         }
+    }
+    if (options.carve && !target.nested && !listing.free.empty()) {
+        documents += AddCarved(inside, source, listing, options, [&](const std::string &path) {
+            BatchItem item;
+            item.innerPath = path;
+            item.input = nameOf(path);
+            item.escapedName = true;
+            const fs::path relative = SafeRelative(path);
+            item.output = folder / relative.parent_path() /
+                          OutputName(relative, options.extension, options.keepExtension);
+            return item;
+        });
+        boot.resize(inside.size(), false);
     }
     if (!target.nested) {
         std::vector<BatchItem> walked;
@@ -529,6 +588,9 @@ std::string InnerName(const fs::path &image, std::string_view innerPath)
 void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
 {
     const fs::path reader = ReaderFor(options);
+    // With --carve the reader lists the free space too.
+    PlanOptions walking = options;
+    walking.imageLimits.freeSpace = bool(options.carve);
     std::vector<BatchItem> out;
     out.reserve(items.size());
     for (BatchItem &item : items) {
@@ -551,7 +613,7 @@ void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
         std::unique_ptr<images::ImageClient> client;
         images::Listing listing;
         std::string error;
-        switch (images::ImageClient::Open(reader, item.input, options.imageLimits, client, listing,
+        switch (images::ImageClient::Open(reader, item.input, walking.imageLimits, client, listing,
                                           error, options.stop)) {
         case images::OpenOutcome::NotImage:
             out.push_back(std::move(item));
@@ -562,6 +624,10 @@ void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
             out.push_back(std::move(item));
             break;
         case images::OpenOutcome::Image:
+            if (listing.wholeImage && !options.recursive) {
+                out.push_back(std::move(item)); // no file system: not taken for an image
+                break;
+            }
             if (item.named && !options.recursive) {
                 item.document = true;
                 item.planError = "is a disk image (use -r)";
@@ -569,11 +635,17 @@ void ExpandImages(std::vector<BatchItem> &items, const PlanOptions &options)
                 break;
             }
             {
+                const BatchItem asGiven = item;
                 const WalkTarget target = TargetOnDisk(item);
-                for (BatchItem &walked : Walk(std::move(item), std::move(client), listing, reader,
-                                              options, nullptr, target)) {
-                    out.push_back(std::move(walked));
+                std::vector<BatchItem> walked = Walk(std::move(item), std::move(client), listing,
+                                                     reader, walking, nullptr, target);
+                // Without a file system, only documents found in it make
+                // the file an image.
+                if (listing.wholeImage && walked.size() == 1) {
+                    out.push_back(asGiven);
+                    break;
                 }
+                std::move(walked.begin(), walked.end(), std::back_inserter(out));
             }
             break;
         }

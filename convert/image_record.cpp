@@ -24,7 +24,7 @@ std::optional<records::ImagePlace> ImagePlaceOf(const BatchItem &item)
     place.partitionOffset = item.partitionOffset;
     place.inode = item.inner->inode;
     place.allocated = item.inner->allocated;
-    place.carved = false; // files are found through their names only
+    place.carved = item.inner->carved;
     for (const images::ByteRun &run : item.inner->runs) {
         place.byteRuns.emplace_back(run.imageOffset, run.length);
     }

@@ -1,5 +1,7 @@
 #include "convert/image_source.h"
 
+#include <algorithm>
+
 namespace pfs::convert {
 
 ImageSource::ImageSource(std::filesystem::path image,
@@ -13,13 +15,8 @@ ImageSource::ImageSource(std::filesystem::path image,
 {
 }
 
-bool ImageSource::Read(const images::FileInfo &file,
-                       uint64_t limit,
-                       std::vector<uint8_t> &bytes,
-                       std::string &error,
-                       const std::function<bool()> &stop)
+bool ImageSource::Started(std::string &error, const std::function<bool()> &stop)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_.empty()) {
         error = failure_;
         return false;
@@ -36,7 +33,41 @@ bool ImageSource::Read(const images::FileInfo &file,
             return false;
         }
     }
+    return true;
+}
+
+bool ImageSource::Read(const images::FileInfo &file,
+                       uint64_t limit,
+                       std::vector<uint8_t> &bytes,
+                       std::string &error,
+                       const std::function<bool()> &stop)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Started(error, stop)) {
+        return false;
+    }
+    if (file.carved) {
+        const uint64_t offset = file.runs.empty() ? 0 : file.runs.front().imageOffset;
+        if (!client_->ReadImage(offset, std::min(limit, file.size), bytes, error, stop)) {
+            return false;
+        }
+        if (bytes.size() < std::min(limit, file.size)) {
+            error = "the file could not be read: the image ends early";
+            return false;
+        }
+        return true;
+    }
     return client_->ReadFile(file.volume, file.inode, limit, bytes, error, stop);
+}
+
+bool ImageSource::ReadImage(uint64_t offset,
+                            uint64_t limit,
+                            std::vector<uint8_t> &bytes,
+                            std::string &error,
+                            const std::function<bool()> &stop)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Started(error, stop) && client_->ReadImage(offset, limit, bytes, error, stop);
 }
 
 void ImageSource::ExpectReads(size_t count)

@@ -36,13 +36,21 @@ class ImageSource {
     // image on disk, named by Image().
     const std::string &NestedName() const { return name_; }
 
-    // The bytes of file (at most limit); false with error. Safe to call
-    // from several threads: the reader answers one request at a time.
+    // The bytes of file (at most limit; of a carved one, the image's bytes
+    // at its run); false with error. Safe to call from several threads:
+    // the reader answers one request at a time.
     bool Read(const images::FileInfo &file,
               uint64_t limit,
               std::vector<uint8_t> &bytes,
               std::string &error,
               const std::function<bool()> &stop = nullptr);
+
+    // The image's own bytes from offset (at most limit), as Read.
+    bool ReadImage(uint64_t offset,
+                   uint64_t limit,
+                   std::vector<uint8_t> &bytes,
+                   std::string &error,
+                   const std::function<bool()> &stop = nullptr);
 
     // The number of reads still to come: at zero the reader is ended.
     void ExpectReads(size_t count);
@@ -51,6 +59,9 @@ class ImageSource {
     void Close();
 
   private:
+    // The reader, started again where it was ended; false with error.
+    bool Started(std::string &error, const std::function<bool()> &stop);
+
     std::filesystem::path image_;
     std::string name_;
     std::shared_ptr<void> keep_;

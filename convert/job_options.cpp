@@ -125,6 +125,17 @@ const std::array kRows = {
         .setSwitch = [](JobOptions &o, bool on) { o.images = on; },
     },
     JobOptionRow{
+        .name = "carve",
+        .kind = OptionKind::Switch,
+        .help = "Also look for documents in the free space of disk images (unallocated "
+                "clusters, or the whole image where no file system is found); outputs go "
+                "to IMAGE/[unallocated]/OFFSET and may end in foreign bytes",
+        .label = "",
+        .web = false,
+        .getSwitch = [](const JobOptions &o) { return o.carve; },
+        .setSwitch = [](JobOptions &o, bool on) { o.carve = on; },
+    },
+    JobOptionRow{
         .name = "dfxml",
         .kind = OptionKind::File,
         .help = "With a batch: write FILE, one DFXML document of the run's files as fiwalk -X "

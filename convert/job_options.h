@@ -32,6 +32,8 @@ struct JobOptions {
     std::optional<uint64_t> maxMemory;
     // Files that look like disk images are walked as folders (-r).
     bool images = true;
+    // The free space of disk images is scanned for documents (--carve).
+    bool carve = false;
     // The DFXML file a batch writes at its end (DfxmlOutput); empty: none.
     std::string dfxml;
 };

@@ -240,6 +240,7 @@ Result Document::Start(Stream &stream, CallbackSink &sink, const std::optional<F
     failed_ = false;
     failure_.clear();
     damageOffset_.reset();
+    endOffset_.reset();
     furthest_ = 0;
     stalledReads_ = 0;
     layout_.reset();
@@ -373,6 +374,7 @@ Result Document::Read(bool stopAtParagraph)
     }
     if (documentEnded_) {
         ended_ = true;
+        endOffset_ = Position();
         return {};
     }
     if (cancelled_) {

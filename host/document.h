@@ -78,6 +78,10 @@ class Document {
     // After a read that ended in DataEnded: the input offset at which the
     // data ended (the filter's position when it reported the data error).
     std::optional<uint64_t> DamageOffset() const { return damageOffset_; }
+    // After the read in which the document ended: the module's input
+    // position there, where its document ends (a document found among other
+    // bytes, as in a disk's free space, is measured by it).
+    std::optional<uint64_t> EndOffset() const { return endOffset_; }
     bool Ended() const { return ended_; }
     const Format &DocumentFormat() const { return format_; }
     // The layout read from the state block right after opening (page_layout.h).
@@ -120,6 +124,7 @@ class Document {
     std::string failure_;
     bool ended_ = false;
     std::optional<uint64_t> damageOffset_;
+    std::optional<uint64_t> endOffset_;
     uint32_t furthest_ = 0; // the furthest input position after a read
     int stalledReads_ = 0;  // reads that did not take the input further
 };

@@ -149,6 +149,27 @@ std::optional<FileInfo> DecodeFile(std::string_view payload)
     return f;
 }
 
+std::string EncodeFree(const FreeRun &run)
+{
+    Writer w;
+    w.U32(run.volume);
+    w.U64(run.imageOffset);
+    w.U64(run.length);
+    return w.Bytes();
+}
+
+std::optional<FreeRun> DecodeFree(std::string_view payload)
+{
+    Reader r(payload);
+    auto volume = r.U32();
+    auto offset = r.U64();
+    auto length = r.U64();
+    if (!volume || !offset || !length || !r.AtEnd()) {
+        return std::nullopt;
+    }
+    return FreeRun{*volume, *offset, *length};
+}
+
 std::string Frame(FrameKind kind, std::string_view payload)
 {
     Writer w;

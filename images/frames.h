@@ -24,8 +24,13 @@ enum class FrameKind : uint8_t {
     Fatal = 'X',   // the image could not be opened: text
     Data = 'D',    // bytes of the file asked for
     DataEnd = 'Z', // the file asked for is complete: ok byte, text
+    // Free space, sent only to a host that asked for it (the reader's
+    // --free): a run of unallocated blocks, FreeRun; with no volume sent,
+    // the whole image, where no file system was found in it.
+    Free = 'U',
     // host -> reader
-    Read = 'R', // a file's bytes: volume, inode, most bytes
+    Read = 'R',      // a file's bytes: volume, inode, most bytes
+    ReadImage = 'B', // the image's own bytes: offset, most bytes
 };
 
 // The longest payload either side accepts; a longer length is a broken
@@ -58,6 +63,18 @@ struct FileInfo {
     bool orphan = false;      // found without a folder that names it
     std::string path;         // inside the volume, "/"-separated, without a leading "/"
     std::vector<ByteRun> runs;
+    // Found in free space by the host (never sent by the reader): its bytes
+    // are the image's, read at its one run, and inode is 0.
+    bool carved = false;
+};
+
+// Bytes of the image that no file holds: blocks of a file system that it
+// marks unallocated, merged where they follow each other, or the whole
+// image (volume 0 without a VolumeInfo) where it holds no file system.
+struct FreeRun {
+    uint32_t volume = 0;
+    uint64_t imageOffset = 0;
+    uint64_t length = 0;
 };
 
 // Payload writing and reading.
@@ -91,6 +108,8 @@ std::string EncodeVolume(const VolumeInfo &volume);
 std::optional<VolumeInfo> DecodeVolume(std::string_view payload);
 std::string EncodeFile(const FileInfo &file);
 std::optional<FileInfo> DecodeFile(std::string_view payload);
+std::string EncodeFree(const FreeRun &run);
+std::optional<FreeRun> DecodeFree(std::string_view payload);
 
 // A frame's header and payload, ready to write.
 std::string Frame(FrameKind kind, std::string_view payload);

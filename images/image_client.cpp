@@ -246,7 +246,10 @@ OpenOutcome ImageClient::Open(const std::filesystem::path &reader,
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::string readerPath = reader.string();
     std::string imagePath = image.string();
-    char *argv[] = {readerPath.data(), imagePath.data(), nullptr};
+    std::string freeFlag = "--free";
+    char *plain[] = {readerPath.data(), imagePath.data(), nullptr};
+    char *withFree[] = {readerPath.data(), freeFlag.data(), imagePath.data(), nullptr};
+    char **argv = limits.freeSpace ? withFree : plain;
     pid_t pid = 0;
     const int spawned =
         ::posix_spawn(&pid, readerPath.c_str(), &actions, &attributes, argv, environ);
@@ -297,7 +300,21 @@ OpenOutcome ImageClient::Open(const std::filesystem::path &reader,
                 ok = false;
             }
             break;
+        case FrameKind::Free:
+            if (std::optional<FreeRun> run = DecodeFree(payload);
+                run && limits.freeSpace && listing.free.size() < limits.maxFiles) {
+                listing.wholeImage = listing.volumes.empty() && listing.files.empty() &&
+                                     listing.free.empty() && run->volume == 0 &&
+                                     run->imageOffset == 0;
+                listing.free.push_back(*run);
+            } else {
+                ok = false;
+            }
+            break;
         case FrameKind::Listed:
+            if (!listing.volumes.empty()) {
+                listing.wholeImage = false;
+            }
             client = std::move(mine);
             return OpenOutcome::Image;
         case FrameKind::NoImage:
@@ -341,7 +358,33 @@ bool ImageClient::ReadFile(uint32_t volume,
     w.U32(volume);
     w.U64(inode);
     w.U64(limit);
-    if (!Request(Frame(FrameKind::Read, w.Bytes()))) {
+    return Answer(Frame(FrameKind::Read, w.Bytes()), limit, bytes, error, stop);
+}
+
+bool ImageClient::ReadImage(uint64_t offset,
+                            uint64_t limit,
+                            std::vector<uint8_t> &bytes,
+                            std::string &error,
+                            const std::function<bool()> &stop)
+{
+    bytes.clear();
+    if (!failure_.empty()) {
+        error = "the image could not be read: " + failure_;
+        return false;
+    }
+    Writer w;
+    w.U64(offset);
+    w.U64(limit);
+    return Answer(Frame(FrameKind::ReadImage, w.Bytes()), limit, bytes, error, stop);
+}
+
+bool ImageClient::Answer(const std::string &request,
+                         uint64_t limit,
+                         std::vector<uint8_t> &bytes,
+                         std::string &error,
+                         const std::function<bool()> &stop)
+{
+    if (!Request(request)) {
         Fail(Reap(true));
         error = "the image could not be read: " + failure_;
         return false;

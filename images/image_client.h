@@ -26,6 +26,10 @@ struct ClientLimits {
     // The most names one listing may hold (a floppy has a few hundred; a
     // large FAT32 disk some hundred thousand).
     uint64_t maxFiles = uint64_t{1} << 22;
+    // The reader also lists the image's free space (Listing::free), and an
+    // image in which it finds no file system is listed as free space whole
+    // rather than taken for no image.
+    bool freeSpace = false;
 };
 
 // A part of the image that could not be read while listing it.
@@ -38,6 +42,10 @@ struct Listing {
     std::vector<VolumeInfo> volumes;
     std::vector<FileInfo> files;
     std::vector<ListingWarning> warnings;
+    // With ClientLimits::freeSpace: the unallocated runs, and whether the
+    // one run is the whole image (no volume and no file system found).
+    std::vector<FreeRun> free;
+    bool wholeImage = false;
 };
 
 enum class OpenOutcome {
@@ -72,6 +80,14 @@ class ImageClient {
                   std::string &error,
                   const std::function<bool()> &stop = nullptr);
 
+    // The image's own bytes from offset (at most limit, none past its end),
+    // as ReadFile.
+    bool ReadImage(uint64_t offset,
+                   uint64_t limit,
+                   std::vector<uint8_t> &bytes,
+                   std::string &error,
+                   const std::function<bool()> &stop = nullptr);
+
   private:
     ImageClient(pid_t pid, int requests, int replies, ClientLimits limits);
 
@@ -80,6 +96,12 @@ class ImageClient {
     Got Next(FrameKind &kind, std::string &payload, const std::function<bool()> &stop);
     bool ReadExact(char *buffer, size_t size, const std::function<bool()> &stop);
     bool Request(const std::string &frame);
+    // Sends a request for bytes and takes the Data frames that answer it.
+    bool Answer(const std::string &request,
+                uint64_t limit,
+                std::vector<uint8_t> &bytes,
+                std::string &error,
+                const std::function<bool()> &stop);
     // Ends the reader (killed unless it has ended) and says how it ended.
     std::string Reap(bool kill);
     void Fail(std::string why);

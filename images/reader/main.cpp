@@ -6,6 +6,7 @@
 // process alone.
 #include "images/frames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -160,7 +161,63 @@ TSK_WALK_RET_ENUM OnName(TSK_FS_FILE *file, const char *parent, void *context)
     return TSK_WALK_CONT;
 }
 
-bool List(std::vector<Volume> &volumes)
+// The volume's unallocated blocks as runs of the image, merged where they
+// follow each other; TSK reads only the allocation table for this.
+struct FreeWalk {
+    Volume *volume = nullptr;
+    FreeRun run;
+    bool broken = false;
+};
+
+bool SendRun(FreeWalk &walk)
+{
+    if (walk.run.length == 0) {
+        return true;
+    }
+    const bool sent = Send(FrameKind::Free, EncodeFree(walk.run));
+    walk.run.length = 0;
+    return sent;
+}
+
+TSK_WALK_RET_ENUM OnFreeBlock(const TSK_FS_BLOCK *block, void *context)
+{
+    FreeWalk &walk = *static_cast<FreeWalk *>(context);
+    const TSK_FS_INFO *fs = walk.volume->fs;
+    const uint64_t at = uint64_t(fs->offset) + uint64_t(block->addr) * fs->block_size;
+    if (walk.run.length != 0 && walk.run.imageOffset + walk.run.length == at) {
+        walk.run.length += fs->block_size;
+        return TSK_WALK_CONT;
+    }
+    if (!SendRun(walk)) {
+        walk.broken = true;
+        return TSK_WALK_STOP;
+    }
+    walk.run = FreeRun{walk.volume->info.index, at, fs->block_size};
+    return TSK_WALK_CONT;
+}
+
+bool ListFree(Volume &volume)
+{
+    FreeWalk walk;
+    walk.volume = &volume;
+    TSK_FS_INFO *fs = volume.fs;
+    // Blocks past the end of a truncated image hold nothing to read.
+    const TSK_DADDR_T last = std::min(fs->last_block, fs->last_block_act);
+    const int flags = TSK_FS_BLOCK_WALK_FLAG_UNALLOC | TSK_FS_BLOCK_WALK_FLAG_AONLY |
+                      TSK_FS_BLOCK_WALK_FLAG_META | TSK_FS_BLOCK_WALK_FLAG_CONT;
+    if (tsk_fs_block_walk(fs, fs->first_block, last, TSK_FS_BLOCK_WALK_FLAG_ENUM(flags),
+                          OnFreeBlock, &walk) != 0) {
+        const std::string where =
+            volume.info.index == 0 ? std::string() : "p" + std::to_string(volume.info.index);
+        if (!SendText(FrameKind::Warning, where,
+                      "its free space could not be listed: " + LastError())) {
+            return false;
+        }
+    }
+    return !walk.broken && SendRun(walk);
+}
+
+bool List(std::vector<Volume> &volumes, bool free)
 {
     for (Volume &volume : volumes) {
         if (!Send(FrameKind::Volume, EncodeVolume(volume.info))) {
@@ -178,7 +235,7 @@ bool List(std::vector<Volume> &volumes)
                 return false;
             }
         }
-        if (walk.broken) {
+        if (walk.broken || (free && !ListFree(volume))) {
             return false;
         }
     }
@@ -230,6 +287,33 @@ bool SendFile(std::vector<Volume> &volumes, uint32_t index, uint64_t inode, uint
     return Send(FrameKind::DataEnd, end.Bytes());
 }
 
+// The image's own bytes from offset, at most limit of them and none past
+// its end.
+bool SendImageBytes(TSK_IMG_INFO *image, uint64_t offset, uint64_t limit)
+{
+    const uint64_t size = uint64_t(image->size > 0 ? image->size : 0);
+    const uint64_t want = offset >= size ? 0 : std::min(limit, size - offset);
+    std::vector<char> buffer(kDataChunk);
+    uint64_t at = 0;
+    std::string error;
+    while (at < want) {
+        const size_t n = size_t(std::min<uint64_t>(kDataChunk, want - at));
+        const ssize_t got = tsk_img_read(image, TSK_OFF_T(offset + at), buffer.data(), n);
+        if (got <= 0) {
+            error = got < 0 ? LastError() : "the image ends early";
+            break;
+        }
+        if (!Send(FrameKind::Data, std::string_view(buffer.data(), size_t(got)))) {
+            return false;
+        }
+        at += uint64_t(got);
+    }
+    Writer end;
+    end.U8(error.empty() ? 1 : 0);
+    end.Text(error);
+    return Send(FrameKind::DataEnd, end.Bytes());
+}
+
 bool ReadExact(void *buffer, size_t size)
 {
     auto *p = static_cast<char *>(buffer);
@@ -248,7 +332,7 @@ bool ReadExact(void *buffer, size_t size)
 }
 
 // Requests until standard input ends.
-void Serve(std::vector<Volume> &volumes)
+void Serve(TSK_IMG_INFO *image, std::vector<Volume> &volumes)
 {
     for (;;) {
         unsigned char header[5];
@@ -265,6 +349,14 @@ void Serve(std::vector<Volume> &volumes)
             return;
         }
         Reader r(payload);
+        if (FrameKind(header[0]) == FrameKind::ReadImage) {
+            auto offset = r.U64();
+            auto limit = r.U64();
+            if (!offset || !limit || !r.AtEnd() || !SendImageBytes(image, *offset, *limit)) {
+                return;
+            }
+            continue;
+        }
         auto volume = r.U32();
         auto inode = r.U64();
         auto limit = r.U64();
@@ -280,12 +372,15 @@ void Serve(std::vector<Volume> &volumes)
 int main(int argc, char **argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    if (argc != 2) {
-        static const char usage[] = "usage: pfs-image-reader IMAGE (started by pfsconv)\n";
+    // --free: the free space is listed too, and an image without a file
+    // system is listed as one free run rather than refused.
+    const bool free = argc == 3 && std::strcmp(argv[1], "--free") == 0;
+    if (argc != 2 && !free) {
+        static const char usage[] = "usage: pfs-image-reader [--free] IMAGE (started by pfsconv)\n";
         (void)!::write(STDERR_FILENO, usage, sizeof usage - 1);
         return 2;
     }
-    TSK_IMG_INFO *image = tsk_img_open_utf8_sing(argv[1], TSK_IMG_TYPE_DETECT, 0);
+    TSK_IMG_INFO *image = tsk_img_open_utf8_sing(argv[argc - 1], TSK_IMG_TYPE_DETECT, 0);
     if (image == nullptr) {
         SendText(FrameKind::Fatal, {}, LastError());
         return 1;
@@ -322,13 +417,20 @@ int main(int argc, char **argv)
         }
     }
     if (volumes.empty() && table == nullptr) {
-        SendText(FrameKind::NoImage, {}, LastError());
-        return 0;
+        if (!free) {
+            SendText(FrameKind::NoImage, {}, LastError());
+            return 0;
+        }
+        tsk_error_reset();
+        const FreeRun whole{0, 0, uint64_t(image->size > 0 ? image->size : 0)};
+        if (!Send(FrameKind::Free, EncodeFree(whole))) {
+            return 1;
+        }
     }
-    if (!List(volumes)) {
+    if (!List(volumes, free)) {
         return 1;
     }
-    Serve(volumes);
+    Serve(image, volumes);
     for (Volume &v : volumes) {
         tsk_fs_close(v.fs);
     }

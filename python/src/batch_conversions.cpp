@@ -140,7 +140,8 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
                                      const render::OutputType &type,
                                      bool keepExtension,
                                      unsigned jobs,
-                                     bool images = true)
+                                     bool images = true,
+                                     bool carve = false)
 {
     std::error_code ec;
     if (!fs::is_directory(srcDir, ec)) {
@@ -150,6 +151,9 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
                               convert::HoldingIdentifier(), jobs};
     plan.keepExtension = keepExtension;
     plan.images = images;
+    if (carve) {
+        plan.carve = convert::ModuleBodyCheck(LoadedModule());
+    }
     py::gil_scoped_release released;
     return convert::PlanBatch({srcDir}, plan);
 }
@@ -162,8 +166,9 @@ ConvertTree(py::handle srcDir, py::handle outDir, py::handle to, py::handle jobs
     BatchSettings s = Settings(to, jobs, rest, "convert_tree");
     const fs::path out = PathArgument(outDir, "out_dir");
     s.temporaries = out;
-    std::vector<convert::BatchItem> items = Plan(PathArgument(srcDir, "src_dir"), out, *s.type,
-                                                 keepExtension, s.jobs, s.options.images);
+    std::vector<convert::BatchItem> items =
+        Plan(PathArgument(srcDir, "src_dir"), out, *s.type, keepExtension, s.jobs, s.options.images,
+             s.options.carve);
     if (!s.report.empty()) {
         if (std::string why = convert::SettleReportPlace(s.report, items); !why.empty()) {
             Raise(ErrorKind::Error, s.report + ": " + why);

@@ -165,7 +165,7 @@ def test_input_and_memory_limits(write_b):
     assert pfsfilter.convert(write_b, "odt", max_memory=0).outcome == "converted"
     assert set(pfsfilter.option_names()) == {"header_footer", "codepage", "drop_commands",
                                              "layout", "page", "size", "max_input", "max_memory",
-                                             "images", "dfxml"}
+                                             "images", "carve", "dfxml"}
     with pytest.raises(ValueError, match="layout"):
         pfsfilter.convert(write_b, "html", layout=True)
     for bad, cause in (({"page": 2}, "page goes with the output type 'png'"),

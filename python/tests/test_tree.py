@@ -11,7 +11,7 @@ import subprocess
 import pytest
 
 import pfsfilter
-from conftest import EXAMPLES, PFSCONV, pfsconv, tree_files
+from conftest import BUILD, EXAMPLES, EXAMPLES_DIR, PFSCONV, ROOT, pfsconv, tree_files
 
 
 @pytest.fixture
@@ -201,3 +201,27 @@ def test_the_dfxml_file_is_pfsconvs(tree, tmp_path):
     with pytest.raises(ValueError, match="dfxml"):
         pfsfilter.read(EXAMPLES[0], dfxml=tmp_path / "x.dfxml")
     assert not (tmp_path / "x.dfxml").exists()
+
+
+def test_carving_a_floppy_gives_pfsconvs_outputs(tmp_path, monkeypatch):
+    # A quick-formatted floppy: its documents are in free space only.
+    reader = os.path.join(BUILD, "filter", "pfs-image-reader")
+    if not os.path.isfile(reader):
+        pytest.skip("built without libtsk: no image reader")
+    if shutil.which("mkfs.fat") is None or shutil.which("mcopy") is None:
+        pytest.skip("dosfstools and mtools make the floppy")
+    monkeypatch.setenv("PFS_IMAGE_READER", reader)
+    src = tmp_path / "src"
+    subprocess.run(["bash", os.path.join(ROOT, "tests", "images", "make-carve-images.sh"),
+                    str(src), EXAMPLES_DIR], check=True)
+    for other in ("wiped.img", "end.img", "every.img"):
+        os.remove(src / other)
+    plain = pfsfilter.convert_tree(src, tmp_path / "plain", "text")
+    assert [r["outcome"] for r in plain] == ["container"]
+    records = pfsfilter.convert_tree(src, tmp_path / "out", "text", carve=True)
+    carved = sorted((r["inner_path"], r["outcome"]) for r in records if r["carved"])
+    assert carved == [("[unallocated]/0x00004200", "converted"),
+                      ("[unallocated]/0x00004A00", "converted"),
+                      ("[unallocated]/0x00005200", "converted")]
+    pfsconv("-r", "--carve", str(src), "-o", str(tmp_path / "cli"))
+    assert tree_files(tmp_path / "out") == tree_files(tmp_path / "cli")

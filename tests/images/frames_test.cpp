@@ -42,6 +42,13 @@ TEST(Frames, FileAndVolumeComeBackAsWritten)
     ASSERT_TRUE(vb);
     EXPECT_EQ(vb->offset, v.offset);
     EXPECT_EQ(vb->type, "fat16");
+
+    const FreeRun run{1, 0x1'2345'6000, 0x8000};
+    const std::optional<FreeRun> rb = DecodeFree(EncodeFree(run));
+    ASSERT_TRUE(rb);
+    EXPECT_EQ(rb->volume, 1u);
+    EXPECT_EQ(rb->imageOffset, run.imageOffset);
+    EXPECT_EQ(rb->length, run.length);
 }
 
 TEST(Frames, EveryCutAndAnyTrailingByteIsRefused)
@@ -51,6 +58,11 @@ TEST(Frames, EveryCutAndAnyTrailingByteIsRefused)
         EXPECT_FALSE(DecodeFile(std::string_view(file).substr(0, n))) << n;
     }
     EXPECT_FALSE(DecodeFile(file + "x"));
+    const std::string free = EncodeFree({0, 0, 1474560});
+    for (size_t n = 0; n < free.size(); ++n) {
+        EXPECT_FALSE(DecodeFree(std::string_view(free).substr(0, n))) << n;
+    }
+    EXPECT_FALSE(DecodeFree(free + "x"));
     const std::string volume = EncodeVolume({1, 0, "fat12", 512, 2880});
     for (size_t n = 0; n < volume.size(); ++n) {
         EXPECT_FALSE(DecodeVolume(std::string_view(volume).substr(0, n))) << n;
