@@ -4,7 +4,9 @@
   against the route users have without it, `tsk_recover -e IMAGE DIR`
   followed by `pfsconv -r DIR`: the time of ours over the time of theirs,
   whole processes, target <= 2.
-- `--carve` over the same image is not built; its row says so.
+- `pfsconv -r --carve IMAGE` over the same image against `pfsconv -r IMAGE`:
+  the free space (most of the floppy) read and scanned from each sector
+  start on top of the walk, target <= 3.
 """
 import os
 import shutil
@@ -45,4 +47,10 @@ def add_rows(table, pairs, pfsconv, reader, examples, work, n_pairs):
     table.add("floppy of 20 documents: pfsconv -r IMAGE / tsk_recover -e + pfsconv -r, time "
               "(ms: %.1f / %.1f, %d outputs)" % (t_ours * 1000, t_theirs * 1000, written),
               "%.2f" % ratio, "<= 2", ratio <= 2 and written == 20)
-    table.add("floppy of 20 documents: --carve / pfsconv -r IMAGE, time", "--carve not built")
+    carve_out = os.path.join(work, "image-carved")
+    carving = ["sh", "-c", "rm -rf '%s' && %s'%s' -r --carve '%s' -o '%s/'"
+               % (carve_out, env, pfsconv, image, carve_out)]
+    t_walk, t_carve, carve_ratio = pairs(ours, carving, n_pairs)
+    table.add("floppy of 20 documents: pfsconv -r --carve IMAGE / pfsconv -r IMAGE, time "
+              "(ms: %.1f / %.1f)" % (t_carve * 1000, t_walk * 1000),
+              "%.2f" % carve_ratio, "<= 3", carve_ratio <= 3)

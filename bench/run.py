@@ -308,8 +308,8 @@ def main():
                 if n and m:
                     size = os.path.getsize(small[fmt])
                     per_byte = " (%.1f vs floor %.1f instr/byte)" % (n / size, m / size)
-            table.add("%s pfsconv -t text / iconv throughput" % fmt, "%.2f" % ratio, ">= 0.3",
-                      ratio >= 0.3)
+            table.add("%s pfsconv -t text / iconv throughput" % fmt, "%.2f" % ratio, ">= 0.35",
+                      ratio >= 0.35)
             # The text floor as a process on the same file: pread into a
             # 64 KiB buffer, one indirect call per byte, CP437 to UTF-8 into
             # a buffered standard output.
@@ -345,7 +345,7 @@ def main():
 
         # A floppy image walked, against recovering its files first.
         image_bench.add_rows(table, pairs, pfsconv,
-                             os.path.join(build, "images", "reader", "pfs-image-reader"),
+                             os.path.join(build, "filter", "pfs-image-reader"),
                              os.path.join(os.path.dirname(__file__), "..", "examples"),
                              work, args.pairs)
 

@@ -22,12 +22,16 @@ class CharacterCount final : public host::CallbackSink {
     uint64_t count_ = 0;
 };
 
-// Where the scan may go on: past a range of skip that holds offset, or
-// offset itself.
-uint64_t PastSkipped(uint64_t offset, const std::vector<host::ByteRange> &skip)
+// The first sector start of the run (from) at or after offset that no
+// range of skip holds.
+uint64_t NextStart(uint64_t offset, uint64_t from, const std::vector<host::ByteRange> &skip)
 {
     for (bool moved = true; moved;) {
         moved = false;
+        const uint64_t into = (offset - from) % kCarveSector;
+        if (into != 0) {
+            offset += kCarveSector - into;
+        }
         for (const host::ByteRange &range : skip) {
             if (offset >= range.offset && offset < range.End()) {
                 offset = range.End();
@@ -36,13 +40,6 @@ uint64_t PastSkipped(uint64_t offset, const std::vector<host::ByteRange> &skip)
         }
     }
     return offset;
-}
-
-uint64_t SectorAfter(uint64_t offset, uint64_t from)
-{
-    // The next sector start of the run at or after offset.
-    const uint64_t into = (offset - from) % kCarveSector;
-    return into == 0 ? offset : offset + (kCarveSector - into);
 }
 
 } // namespace
@@ -109,7 +106,7 @@ CarveResult CarveFreeSpace(ImageSource &source,
                 out.error = "interrupted";
                 return out;
             }
-            at = SectorAfter(PastSkipped(at, skip), run.imageOffset);
+            at = NextStart(at, run.imageOffset, skip);
             if (at >= runEnd) {
                 break;
             }

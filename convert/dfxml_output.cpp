@@ -131,7 +131,7 @@ records::DfxmlDocument DfxmlOutput::Document()
         }
         const records::FileRecord &record = *records_[i];
         if (item.container) {
-            records::DfxmlImage image{item.input.string(), item.escapedName, {}};
+            records::DfxmlImage image{item.input.string(), item.escapedName, {}, {}};
             std::map<uint32_t, size_t> places;
             for (const images::VolumeInfo &v : item.volumes) {
                 places[v.index] = image.volumes.size();
@@ -155,15 +155,20 @@ records::DfxmlDocument DfxmlOutput::Document()
                 continue;
             }
             const auto place = image->second.second.find(item.inner->volume);
-            if (place == image->second.second.end()) {
+            const bool inVolume = place != image->second.second.end();
+            if (!inVolume && !item.inner->carved) {
                 continue;
             }
-            records::DfxmlVolume *volume = &d.images[image->second.first].volumes[place->second];
             records::DfxmlFile file;
-            file.filename = item.inner->path;
+            // A carved document has no inode; one carved from an image
+            // without a file system lies in no volume and is named as its
+            // record names it (IMAGE#[unallocated]/0x...).
+            file.filename = inVolume ? item.inner->path : item.input.string();
             file.size = item.inner->size;
             file.allocated = item.inner->allocated;
-            file.inode = item.inner->inode;
+            if (!item.inner->carved) {
+                file.inode = item.inner->inode;
+            }
             for (const images::ByteRun &run : item.inner->runs) {
                 file.runs.push_back({run.fileOffset, run.imageOffset, run.length});
             }
@@ -173,7 +178,12 @@ records::DfxmlDocument DfxmlOutput::Document()
                 read.insert(item.image.get());
             }
             file.record = record;
-            volume->files.push_back(std::move(file));
+            if (inVolume) {
+                d.images[image->second.first].volumes[place->second].files.push_back(
+                    std::move(file));
+            } else {
+                d.images[image->second.first].carved.push_back(std::move(file));
+            }
             continue;
         }
         if (!item.escapedName && item.regular && !item.image) {

@@ -47,11 +47,13 @@ struct Document::Callbacks {
     // is one, stands for the failure and sink tests of Of(), and the
     // character goes into its run at once. Everything else (another sink,
     // a tab, a full run, an exception to catch) takes OnCharElse, kept out
-    // of line so that this path saves no registers.
+    // of line so that this path saves no registers. The mark is given to
+    // the module together with this document's address (Register), so a
+    // call that carries it carries that address.
     static void OnChar(uint16_t ch, uintptr_t u1, uintptr_t u2)
     {
         auto *doc = reinterpret_cast<Document *>(u1);
-        if (u2 == kUserMark && doc != nullptr) {
+        if (u2 == kUserMark) {
             if (EventCollector *c = doc->collector_; c != nullptr && c->Append(ch)) {
                 return;
             }

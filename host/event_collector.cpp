@@ -29,7 +29,7 @@ std::optional<Attribute> AttributeOfSubcode(int32_t subcode)
 } // namespace
 
 EventCollector::EventCollector(Sink &sink, const CodePage &page)
-    : sink_(sink), page_(&page), utf8_(page.utf8.data())
+    : sink_(sink), page_(&page), utf8_(page.utf8)
 {
 }
 
@@ -227,6 +227,7 @@ void EventCollector::Finish()
         sink_.SubdocEnd();
     }
     ended_ = true;
+    room_ = 0;
 }
 
 } // namespace pfs::host

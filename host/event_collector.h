@@ -42,7 +42,7 @@ class EventCollector final : public CallbackSink {
     void SetCodePage(const CodePage &page)
     {
         page_ = &page;
-        utf8_ = page.utf8.data();
+        utf8_ = page.utf8;
     }
     const CodePage &Page() const { return *page_; }
 
@@ -67,7 +67,9 @@ class EventCollector final : public CallbackSink {
     // must take it.
     bool Append(uint16_t ch) noexcept
     {
-        if (ch >= 256 || ch == '\t' || ended_ || runLength_ >= kMaxRun) {
+        // room_ is the run's capacity, 0 once the document has ended: one
+        // test for both.
+        if (ch >= 256 || ch == '\t' || runLength_ >= room_) {
             return false;
         }
         // The code page to UTF-8: at most three bytes; the fourth of the
@@ -101,7 +103,10 @@ class EventCollector final : public CallbackSink {
 
     Sink &sink_;
     const CodePage *page_;
-    const Cp437Utf8 *utf8_; // page_->utf8, one load nearer
+    // page_->utf8, copied in: an entry is one load at a fixed offset from
+    // the collector, with no table pointer to load first.
+    std::array<Cp437Utf8, 256> utf8_;
+    size_t room_ = kMaxRun; // Append's capacity: kMaxRun, 0 after the end
     // The text run being gathered: a fixed block, so that a character costs
     // a table load and a copy, never a string's growth test.
     std::array<char, kMaxRun + 4> run_{};

@@ -82,21 +82,27 @@ int32_t Stream::OnTell64(HostStream *s, uint64_t *position)
 
 std::vector<uint8_t> Stream::Peek(uint64_t offset, uint32_t size)
 {
-    uint64_t saved = Tell();
     std::vector<uint8_t> bytes(size);
+    bytes.resize(PeekInto(offset, bytes));
+    return bytes;
+}
+
+uint32_t Stream::PeekInto(uint64_t offset, std::span<uint8_t> into)
+{
+    const uint64_t saved = Tell();
+    const auto size = uint32_t(std::min<size_t>(into.size(), UINT32_MAX));
     uint32_t got = 0;
     if (Seek(offset)) {
         while (got < size) {
             uint32_t n = 0;
-            if (!Read(bytes.data() + got, size - got, n) || n == 0) {
+            if (!Read(into.data() + got, size - got, n) || n == 0) {
                 break;
             }
             got += n;
         }
     }
-    bytes.resize(got);
     (void)Seek(saved);
-    return bytes;
+    return got;
 }
 
 MemoryStream::MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}

@@ -37,6 +37,9 @@ class Stream {
     // Reads up to size bytes from offset, leaving the position as it was;
     // the host's own look at the document (identification).
     std::vector<uint8_t> Peek(uint64_t offset, uint32_t size);
+    // Peek into a buffer of the caller's, which a pass over the whole
+    // document reuses: the count read.
+    uint32_t PeekInto(uint64_t offset, std::span<uint8_t> into);
 
     // Whether a read of the module failed (the module saw the end of the
     // data there and reports nothing itself).

@@ -96,6 +96,14 @@ std::string FileObject(int indent, const DfxmlFile &f, const DfxmlVolume *volume
                  Attr("img_offset", run.imageOffset) + Attr("len", run.length) + "/>\n";
         }
         x += pad + "  </byte_runs>\n";
+    } else if (!f.runs.empty()) {
+        // In no file system: offsets in the image only.
+        x += pad + "  <byte_runs>\n";
+        for (const DfxmlRun &run : f.runs) {
+            x += pad + "   <byte_run" + Attr("file_offset", run.fileOffset) +
+                 Attr("img_offset", run.imageOffset) + Attr("len", run.length) + "/>\n";
+        }
+        x += pad + "  </byte_runs>\n";
     }
     if (f.sha256) {
         x += pad + "  <hashdigest type=\"sha256\">" + Escape(*f.sha256) + "</hashdigest>\n";
@@ -144,6 +152,9 @@ std::string DfxmlText(const DfxmlDocument &d)
     for (const DfxmlImage &image : d.images) {
         for (const DfxmlVolume &v : image.volumes) {
             x += Volume(image, v);
+        }
+        for (const DfxmlFile &f : image.carved) {
+            x += FileObject(2, f, nullptr);
         }
     }
     for (const DfxmlFile &f : d.filesOnDisk) {

@@ -56,6 +56,9 @@ struct DfxmlImage {
     std::string name;
     bool nameEscaped = false;
     std::vector<DfxmlVolume> volumes;
+    // Documents carved where no file system was found: in no volume, each
+    // named IMAGE#[unallocated]/0x..., with its image byte runs.
+    std::vector<DfxmlFile> carved;
 };
 
 struct DfxmlDocument {

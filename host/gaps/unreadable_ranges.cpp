@@ -67,19 +67,20 @@ class SectorBytes {
     // The sector at offset; shorter when the document ends inside it.
     std::span<const uint8_t> At(uint64_t offset)
     {
-        if (offset < at_ || offset + kSectorBytes > at_ + bytes_.size()) {
+        if (offset < at_ || offset + kSectorBytes > at_ + held_) {
             at_ = offset;
-            bytes_ = stream_.Peek(offset, kChunk);
+            bytes_.resize(kChunk); // once: the chunks are read into the same bytes
+            held_ = stream_.PeekInto(offset, bytes_);
         }
         const size_t from = size_t(offset - at_);
-        return std::span(bytes_).subspan(from,
-                                         std::min<size_t>(kSectorBytes, bytes_.size() - from));
+        return std::span(bytes_).subspan(from, std::min<size_t>(kSectorBytes, held_ - from));
     }
 
   private:
     Stream &stream_;
     uint64_t at_ = 0;
     std::vector<uint8_t> bytes_;
+    size_t held_ = 0; // of bytes_, read from at_
 };
 
 // Calls visit with the document offset of each sector: every 512 bytes

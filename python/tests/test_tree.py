@@ -214,8 +214,9 @@ def test_carving_a_floppy_gives_pfsconvs_outputs(tmp_path, monkeypatch):
     src = tmp_path / "src"
     subprocess.run(["bash", os.path.join(ROOT, "tests", "images", "make-carve-images.sh"),
                     str(src), EXAMPLES_DIR], check=True)
-    for other in ("wiped.img", "end.img", "every.img"):
-        os.remove(src / other)
+    for other in os.listdir(src):
+        if other != "quick.img":
+            os.remove(src / other)
     plain = pfsfilter.convert_tree(src, tmp_path / "plain", "text")
     assert [r["outcome"] for r in plain] == ["container"]
     records = pfsfilter.convert_tree(src, tmp_path / "out", "text", carve=True)

@@ -141,5 +141,29 @@ TEST_F(Collector, NothingFollowsTheEndOrADataError)
     EXPECT_TRUE(c.Ended());
 }
 
+// The character callback's own path (Append) takes a character only when
+// Char() would do nothing else with it: never a tab, a value past the code
+// page, a character for a full run, or one after the end.
+TEST_F(Collector, TheCallbacksOwnPathTakesOnlyWhatNeedsNothingElse)
+{
+    EXPECT_TRUE(c.Append('a'));
+    EXPECT_TRUE(c.Append(0x82));
+    EXPECT_FALSE(c.Append('\t'));
+    EXPECT_FALSE(c.Append(0x100));
+    EXPECT_FALSE(c.Append(VW_END_OF_DATA));
+    c.Flush();
+    while (c.Append('x')) {
+    }
+    c.Char('y'); // delivers the full run first
+    c.Break(VW_BREAK_DOCUMENT, 0);
+    EXPECT_FALSE(c.Append('z'));
+    c.Flush();
+    ASSERT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.lines[0], "text a\xC3\xA9");
+    EXPECT_EQ(log.lines[1], "text " + std::string(EventCollector::kMaxRun, 'x'));
+    EXPECT_EQ(log.lines[2], "text y");
+    EXPECT_EQ(log.lines[3], "end");
+}
+
 } // namespace
 } // namespace pfs::host

@@ -1,6 +1,7 @@
 // pfsconv --carve: documents read from the free space of floppies that
 // make-carve-images.sh makes from the sample documents (a quick-formatted
-// FAT12, one whose system area is zeroed), and the deleted document of
+// FAT12, one whose system area is zeroed, one with allocated, deleted and
+// carved documents), and the deleted document of
 // make-images.sh's floppy, read through its entry and not carved again.
 // Every carved document must be the sample's bytes, and its output the
 // sample's conversion as a plain file.
@@ -123,8 +124,15 @@ TEST_F(CarveTest, DocumentsInFreeSpaceAreCarvedWithTheSamplesBytesAndConversions
         SCOPED_TRACE(c.image);
         const fs::path out = work_ / (c.image + ".out");
         const fs::path report = work_ / (c.image + ".jsonl");
-        RunResult r = Run({"-r", "--carve", c.image, "-o", out.string(), "--report", report});
+        const fs::path dfxml = work_ / (c.image + ".dfxml");
+        RunResult r = Run(
+            {"-r", "--carve", c.image, "-o", out.string(), "--report", report, "--dfxml", dfxml});
         ASSERT_EQ(r.status, 0) << r.err;
+        // In the DFXML each carved document is a fileobject with its image
+        // byte run and no inode (the image holds no named file).
+        const std::string listed = ReadAll(dfxml);
+        EXPECT_EQ(listed.find("<inode>"), std::string::npos);
+        EXPECT_NE(listed.find("img_offset=\"20992\" len=\"1569\""), std::string::npos);
         const std::vector<nlohmann::json> carved = Carved(Records(report));
         ASSERT_EQ(carved.size(), atOffset.size());
         for (const nlohmann::json &record : carved) {
@@ -177,6 +185,46 @@ TEST_F(CarveTest, ADeletedDocumentIsReadThroughItsEntryAndNotCarvedAgain)
         }
     }
     EXPECT_TRUE(deleted);
+}
+
+TEST_F(CarveTest, AllocatedDeletedAndCarvedDocumentsConvertInOneCommand)
+{
+    // mixed.img: A.DOC allocated, C.DOC deleted with its entry (_.DOC), and
+    // B.DOC whose entry was taken: only its clusters are left. The scan
+    // goes on at the sector after B's end, where C's clusters begin: they
+    // are read through C's entry alone.
+    struct Expect {
+        std::string example;
+        bool allocated;
+        bool carved;
+        std::string output;
+    };
+    const std::map<std::string, Expect> expected = {
+        {"mixed.img#A.DOC", {"write_b.doc", true, false, "mixed.img/A.txt"}},
+        {"mixed.img#[unallocated]/0x00004A00",
+         {"prowrite_1.doc", false, true, "mixed.img/[unallocated]/0x00004A00.txt"}},
+        {"mixed.img#_.DOC", {"first_choice_2.doc", false, false, "mixed.img/_.txt"}}};
+    const fs::path out = work_ / "out";
+    const fs::path report = work_ / "r.jsonl";
+    const RunResult r =
+        Run({"-r", "--carve", "mixed.img", "-o", out.string(), "--report", report.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> seen;
+    for (const nlohmann::json &record : Records(report)) {
+        if (record["outcome"] != "converted") {
+            continue;
+        }
+        const std::string path = record["path"];
+        SCOPED_TRACE(path);
+        ASSERT_EQ(expected.count(path), 1u);
+        const Expect &e = expected.at(path);
+        seen.insert(path);
+        EXPECT_EQ(record["allocated"], e.allocated);
+        EXPECT_EQ(record["carved"], e.carved);
+        EXPECT_EQ(record["sha256"], Sha256Of(e.example));
+        EXPECT_EQ(ReadAll(out / e.output), Expected(e.example));
+    }
+    EXPECT_EQ(seen.size(), expected.size());
 }
 
 TEST_F(CarveTest, AnUnreadableSectorEndsTheCarvedDocument)
