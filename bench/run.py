@@ -348,6 +348,10 @@ def main():
                              os.path.join(build, "filter", "pfs-image-reader"),
                              os.path.join(os.path.dirname(__file__), "..", "examples"),
                              work, args.pairs)
+        image_bench.add_memory_row(table, pfsconv,
+                                   os.path.join(build, "filter", "pfs-image-reader"),
+                                   os.path.join(os.path.dirname(__file__), "..", "examples"),
+                                   work, peak_rss, args.smoke)
 
         # Identification: half PFS documents, half other files.
         ident = os.path.join(work, "ident")

@@ -201,6 +201,7 @@ int RunSingleMode(const host::Module &module, const CommandLine &options, std::o
         case convert::Outcome::Damaged:
         case convert::Outcome::NotPfs:
         case convert::Outcome::Failed:
+        case convert::Outcome::Unknown:
             status = kExitFileFailed;
             break;
         case convert::Outcome::Interrupted:

@@ -30,6 +30,9 @@ std::string BatchSummary::Text() const
                     std::to_string(converted) + " converted, " + std::to_string(damaged) +
                     " damaged, " + std::to_string(notPfs) + " not PFS documents, " +
                     std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed";
+    if (unknown != 0) {
+        s += ", " + std::to_string(unknown) + " unknown";
+    }
     if (interrupted) {
         s += " (interrupted)";
     }
@@ -46,7 +49,7 @@ int BatchSummary::ExitStatus() const
     if (interrupted) {
         return kExitInterrupted;
     }
-    return damaged > 0 || failed > 0 || namedNotPfs ? kExitFileFailed : kExitOk;
+    return damaged > 0 || failed > 0 || unknown > 0 || namedNotPfs ? kExitFileFailed : kExitOk;
 }
 
 std::optional<std::string> MessageFor(const BatchItem &item, const ConversionResult &result)
@@ -366,6 +369,9 @@ class Runner {
             return;
         case Outcome::Container:
             ++summary.containers;
+            break;
+        case Outcome::Unknown:
+            ++summary.unknown;
             break;
         }
         observer_.FileDone(item, result);

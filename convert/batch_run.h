@@ -62,6 +62,8 @@ struct BatchSummary {
     size_t notPfs = 0;
     size_t skipped = 0;
     size_t failed = 0;
+    // Documents whose fate the run does not know (a distributed run's).
+    size_t unknown = 0;
     // Disk images walked: their files are counted above, the images not.
     size_t containers = 0;
     bool interrupted = false;
@@ -75,13 +77,14 @@ struct BatchSummary {
     // that are not count only in notPfs).
     bool namedNotPfs = false;
 
-    size_t Total() const { return converted + damaged + notPfs + skipped + failed; }
+    size_t Total() const { return converted + damaged + notPfs + skipped + failed + unknown; }
     // The command's exit status: 0 all well (files found in folders that are
     // not PFS documents included), 1 some file not converted whole or a
-    // named file not a PFS document, 130 interrupted.
+    // named file not a PFS document, or one whose fate is unknown, 130
+    // interrupted.
     int ExitStatus() const;
     // "4000 files: 3990 converted, 5 damaged, 4 not PFS documents, 0 skipped,
-    // 1 failed"
+    // 1 failed" (and ", 2 unknown" when some are)
     std::string Text() const;
 };
 

@@ -47,18 +47,24 @@ std::string ContainerOf(const BatchItem &item)
                                             : item.image->NestedName();
 }
 
-// The digest of a file inside an image, read through it; none when it
-// cannot be read whole.
+// The digest of a file inside an image, read through it as it passes (a
+// file of any size in little memory); none when it cannot be read whole.
 std::optional<std::string> DigestInImage(const BatchItem &item)
 {
-    std::vector<uint8_t> bytes;
+    digest::Sha256 sha256;
+    uint64_t read = 0;
     std::string error;
-    if (!item.image->Read(*item.inner, uint64_t{256} << 20, bytes, error) ||
-        bytes.size() != item.inner->size) {
+    const bool whole = item.image->ReadTo(
+        *item.inner, item.inner->size,
+        [&](std::string_view piece) {
+            sha256.Add(piece);
+            read += piece.size();
+        },
+        error);
+    if (!whole || read != item.inner->size) {
         return std::nullopt;
     }
-    return digest::Sha256Hex(
-        std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    return sha256.Hex();
 }
 
 } // namespace
@@ -165,8 +171,9 @@ records::DfxmlDocument DfxmlOutput::Document()
             // record names it (IMAGE#[unallocated]/0x...).
             file.filename = inVolume ? item.inner->path : item.input.string();
             file.size = item.inner->size;
-            file.allocated = item.inner->allocated;
-            if (!item.inner->carved) {
+            file.allocated = item.inner->allocated && !item.inner->carved;
+            file.carved = item.inner->carved;
+            if (!file.carved) {
                 file.inode = item.inner->inode;
             }
             for (const images::ByteRun &run : item.inner->runs) {

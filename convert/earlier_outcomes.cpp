@@ -30,6 +30,14 @@ void Keep(const Recorded &r, EarlierOutcomes &outcomes)
     if (!outcome) {
         return;
     }
+    if (*outcome == Outcome::Unknown) {
+        // Its fate is not known, whatever output it had: read again.
+        for (auto it = outcomes.lower_bound({r.path, std::string()});
+             it != outcomes.end() && it->first.first == r.path;) {
+            it = outcomes.erase(it);
+        }
+        return;
+    }
     const auto key = std::make_pair(r.path, r.output);
     if (*outcome == Outcome::Converted || *outcome == Outcome::Damaged) {
         outcomes[key] = ConversionResult{*outcome, r.reason, r.damageOffset};
@@ -42,14 +50,20 @@ std::optional<Recorded> FromJson(const std::string &line)
 {
     const json j = json::parse(line, nullptr, false);
     if (!j.is_object() || !j.contains("path") || !j["path"].is_string() || !j.contains("output") ||
-        !j["output"].is_string() || !j.contains("outcome") || !j["outcome"].is_string()) {
+        !j.contains("outcome") || !j["outcome"].is_string()) {
         return std::nullopt;
     }
     auto flag = [&](const char *name) { return j.value(name, json(false)) == json(true); };
     Recorded r;
-    r.path = Bytes(j["path"], flag("path_encoded"));
-    r.output = Bytes(j["output"], flag("output_encoded"));
     r.outcome = j["outcome"];
+    if (!j["output"].is_string() &&
+        !(j["output"].is_null() && r.outcome == OutcomeName(Outcome::Unknown))) {
+        return std::nullopt;
+    }
+    r.path = Bytes(j["path"], flag("path_encoded"));
+    if (j["output"].is_string()) {
+        r.output = Bytes(j["output"], flag("output_encoded"));
+    }
     if (j.contains("reason") && j["reason"].is_string()) {
         r.reason = j["reason"];
     }
@@ -108,7 +122,7 @@ class CsvColumns {
         if (!offset.empty() && offset.find_first_not_of("0123456789") == std::string::npos) {
             r.damageOffset = std::stoull(offset);
         }
-        if (r.path.empty() || r.output.empty()) {
+        if (r.path.empty() || (r.output.empty() && r.outcome != OutcomeName(Outcome::Unknown))) {
             return std::nullopt;
         }
         return r;

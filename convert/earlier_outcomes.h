@@ -18,7 +18,9 @@ namespace pfs::convert {
 
 // The last record of each input (its name as bytes) and output in the
 // report, when that record says converted or damaged: the outcome, reason
-// and damage offset as recorded. A report that is missing or unreadable
+// and damage offset as recorded. A last record "unknown" (whose output is
+// not known) leaves none for its input, so that it is read again. A report
+// that is missing or unreadable
 // holds none; a line that is not a whole record is passed over.
 using EarlierOutcomes = std::map<std::pair<std::string, std::string>, ConversionResult>;
 EarlierOutcomes ReadEarlierOutcomes(const std::string &reportPath);

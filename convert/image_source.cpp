@@ -60,6 +60,25 @@ bool ImageSource::Read(const images::FileInfo &file,
     return client_->ReadFile(file.volume, file.inode, limit, bytes, error, stop);
 }
 
+bool ImageSource::ReadTo(const images::FileInfo &file,
+                         uint64_t limit,
+                         const std::function<void(std::string_view)> &sink,
+                         std::string &error,
+                         const std::function<bool()> &stop)
+{
+    if (file.carved) {
+        std::vector<uint8_t> bytes;
+        if (!Read(file, limit, bytes, error, stop)) {
+            return false;
+        }
+        sink(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Started(error, stop) &&
+           client_->ReadFileTo(file.volume, file.inode, limit, sink, error, stop);
+}
+
 bool ImageSource::ReadImage(uint64_t offset,
                             uint64_t limit,
                             std::vector<uint8_t> &bytes,

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pfs::convert {
@@ -44,6 +45,14 @@ class ImageSource {
               std::vector<uint8_t> &bytes,
               std::string &error,
               const std::function<bool()> &stop = nullptr);
+
+    // The same, the bytes handed to sink piece by piece and none kept (a
+    // carved file's, at most a few MiB, in one piece).
+    bool ReadTo(const images::FileInfo &file,
+                uint64_t limit,
+                const std::function<void(std::string_view)> &sink,
+                std::string &error,
+                const std::function<bool()> &stop = nullptr);
 
     // The image's own bytes from offset (at most limit), as Read.
     bool ReadImage(uint64_t offset,

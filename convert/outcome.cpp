@@ -19,6 +19,8 @@ std::string_view OutcomeName(Outcome outcome)
         return "interrupted";
     case Outcome::Container:
         return "container";
+    case Outcome::Unknown:
+        return "unknown";
     }
     return "failed";
 }
@@ -26,7 +28,7 @@ std::string_view OutcomeName(Outcome outcome)
 std::optional<Outcome> OutcomeOfName(std::string_view name)
 {
     for (Outcome o : {Outcome::Converted, Outcome::Damaged, Outcome::NotPfs, Outcome::Skipped,
-                      Outcome::Failed, Outcome::Interrupted}) {
+                      Outcome::Failed, Outcome::Interrupted, Outcome::Unknown}) {
         if (OutcomeName(o) == name) {
             return o;
         }

@@ -26,10 +26,14 @@ enum class Outcome {
     Failed,      // could not be read or written, or a refused overwrite
     Interrupted, // stopped by the user; nothing left behind
     Container,   // a disk image, walked like a folder: its files have records of their own
+    // Its fate is not known: the run lost the worker's word on it (a
+    // distributed run whose scheduler went away) while its conversion may
+    // still go on. A rerun with --skip-existing settles it.
+    Unknown,
 };
 
 // "converted", "damaged", "not-pfs", "skipped", "failed", "interrupted",
-// "container": the names the per-file records use.
+// "container", "unknown": the names the per-file records use.
 std::string_view OutcomeName(Outcome outcome);
 // The outcome of its name, or none.
 std::optional<Outcome> OutcomeOfName(std::string_view name);

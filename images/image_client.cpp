@@ -350,6 +350,19 @@ bool ImageClient::ReadFile(uint32_t volume,
                            const std::function<bool()> &stop)
 {
     bytes.clear();
+    return ReadFileTo(
+        volume, inode, limit,
+        [&](std::string_view piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); },
+        error, stop);
+}
+
+bool ImageClient::ReadFileTo(uint32_t volume,
+                             uint64_t inode,
+                             uint64_t limit,
+                             const std::function<void(std::string_view)> &sink,
+                             std::string &error,
+                             const std::function<bool()> &stop)
+{
     if (!failure_.empty()) {
         error = "the image could not be read: " + failure_;
         return false;
@@ -358,7 +371,7 @@ bool ImageClient::ReadFile(uint32_t volume,
     w.U32(volume);
     w.U64(inode);
     w.U64(limit);
-    return Answer(Frame(FrameKind::Read, w.Bytes()), limit, bytes, error, stop);
+    return Answer(Frame(FrameKind::Read, w.Bytes()), limit, sink, error, stop);
 }
 
 bool ImageClient::ReadImage(uint64_t offset,
@@ -375,12 +388,15 @@ bool ImageClient::ReadImage(uint64_t offset,
     Writer w;
     w.U64(offset);
     w.U64(limit);
-    return Answer(Frame(FrameKind::ReadImage, w.Bytes()), limit, bytes, error, stop);
+    return Answer(
+        Frame(FrameKind::ReadImage, w.Bytes()), limit,
+        [&](std::string_view piece) { bytes.insert(bytes.end(), piece.begin(), piece.end()); },
+        error, stop);
 }
 
 bool ImageClient::Answer(const std::string &request,
                          uint64_t limit,
-                         std::vector<uint8_t> &bytes,
+                         const std::function<void(std::string_view)> &sink,
                          std::string &error,
                          const std::function<bool()> &stop)
 {
@@ -391,13 +407,15 @@ bool ImageClient::Answer(const std::string &request,
     }
     std::string payload;
     FrameKind kind{};
+    uint64_t got = 0;
     for (;;) {
         if (Next(kind, payload, stop) != Got::Frame) {
             error = "the image could not be read: " + failure_;
             return false;
         }
-        if (kind == FrameKind::Data && bytes.size() + payload.size() <= limit) {
-            bytes.insert(bytes.end(), payload.begin(), payload.end());
+        if (kind == FrameKind::Data && got + payload.size() <= limit) {
+            got += payload.size();
+            sink(payload);
             continue;
         }
         if (kind == FrameKind::DataEnd) {

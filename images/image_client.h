@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -79,6 +80,14 @@ class ImageClient {
                   std::vector<uint8_t> &bytes,
                   std::string &error,
                   const std::function<bool()> &stop = nullptr);
+    // The same, each piece of the bytes handed to sink as it comes and
+    // none kept, so that a large file is read in little memory.
+    bool ReadFileTo(uint32_t volume,
+                    uint64_t inode,
+                    uint64_t limit,
+                    const std::function<void(std::string_view)> &sink,
+                    std::string &error,
+                    const std::function<bool()> &stop = nullptr);
 
     // The image's own bytes from offset (at most limit, none past its end),
     // as ReadFile.
@@ -96,10 +105,11 @@ class ImageClient {
     Got Next(FrameKind &kind, std::string &payload, const std::function<bool()> &stop);
     bool ReadExact(char *buffer, size_t size, const std::function<bool()> &stop);
     bool Request(const std::string &frame);
-    // Sends a request for bytes and takes the Data frames that answer it.
+    // Sends a request for bytes and hands the Data frames that answer it
+    // to sink.
     bool Answer(const std::string &request,
                 uint64_t limit,
-                std::vector<uint8_t> &bytes,
+                const std::function<void(std::string_view)> &sink,
                 std::string &error,
                 const std::function<bool()> &stop);
     // Ends the reader (killed unless it has ended) and says how it ended.

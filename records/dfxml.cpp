@@ -46,11 +46,14 @@ std::string NameElement(int indent, std::string_view tag, std::string_view bytes
 }
 
 // pfs:conversion: what the run made of the file.
-std::string Conversion(int indent, const FileRecord &r)
+std::string Conversion(int indent, const FileRecord &r, bool carved)
 {
     const std::string pad(size_t(indent), ' ');
     std::string x = pad + "<pfs:conversion>\n";
     x += Element(indent + 2, "pfs:outcome", r.outcome);
+    if (carved) {
+        x += Element(indent + 2, "pfs:carved", "true");
+    }
     if (r.format) {
         x += Element(indent + 2, "pfs:format", *r.format);
     }
@@ -88,19 +91,14 @@ std::string FileObject(int indent, const DfxmlFile &f, const DfxmlVolume *volume
     if (f.inode) {
         x += Element(indent + 2, "inode", *f.inode);
     }
-    if (volume != nullptr && !f.runs.empty()) {
+    if (!f.runs.empty()) {
+        // In no file system (carved where none was found): offsets in the
+        // image only.
         x += pad + "  <byte_runs>\n";
         for (const DfxmlRun &run : f.runs) {
             x += pad + "   <byte_run" + Attr("file_offset", run.fileOffset) +
-                 Attr("fs_offset", run.imageOffset - volume->offset) +
-                 Attr("img_offset", run.imageOffset) + Attr("len", run.length) + "/>\n";
-        }
-        x += pad + "  </byte_runs>\n";
-    } else if (!f.runs.empty()) {
-        // In no file system: offsets in the image only.
-        x += pad + "  <byte_runs>\n";
-        for (const DfxmlRun &run : f.runs) {
-            x += pad + "   <byte_run" + Attr("file_offset", run.fileOffset) +
+                 (volume != nullptr ? Attr("fs_offset", run.imageOffset - volume->offset)
+                                    : std::string()) +
                  Attr("img_offset", run.imageOffset) + Attr("len", run.length) + "/>\n";
         }
         x += pad + "  </byte_runs>\n";
@@ -108,7 +106,7 @@ std::string FileObject(int indent, const DfxmlFile &f, const DfxmlVolume *volume
     if (f.sha256) {
         x += pad + "  <hashdigest type=\"sha256\">" + Escape(*f.sha256) + "</hashdigest>\n";
     }
-    x += Conversion(indent + 2, f.record);
+    x += Conversion(indent + 2, f.record, f.carved);
     return x + pad + "</fileobject>\n";
 }
 

@@ -3,8 +3,9 @@
 // source/image_filename, a volume per file system with a fileobject per
 // regular file in it (filename, filesize, alloc or unalloc, inode,
 // byte_runs, hashdigest), and, for files on disk, a fileobject of their
-// own after the volumes. Each fileobject carries one element of pfsconv's
-// namespace, pfs:conversion: what became of the file in this run.
+// own after the volumes. Each fileobject carries one
+// element of pfsconv's namespace, pfs:conversion: what became of the file
+// in this run.
 #ifndef PFS_RECORDS_DFXML_H
 #define PFS_RECORDS_DFXML_H
 
@@ -36,6 +37,9 @@ struct DfxmlFile {
     std::optional<uint64_t> inode; // inside a volume
     std::vector<DfxmlRun> runs;    // inside a volume, in file order
     std::optional<std::string> sha256;
+    // Found in free space (--carve), not listed by a name: no inode, and
+    // pfs:carved in its pfs:conversion.
+    bool carved = false;
     // What the run made of it: outcome, format, puid, reason, output and
     // unreadable ranges are taken from here.
     FileRecord record;

@@ -14,24 +14,27 @@ namespace {
 // unnamed flags look as in the PDF: 0x04 a dotted line below the
 // underline's place, 0x08 a line above, 0x10 a light grey shading. A line
 // may stand alone at a page's end or start, as the page model puts it. The
-// command grey has 4.5:1 contrast on white.
+// command grey has at least 4.5:1 contrast on the page, light or dark.
 // 12pt in a monospace face of 0.6em advance is ten characters to the inch:
-// one column of 144 twips, 1ch. A line of 240 twips is 12pt. Printed, the
-// page has no margin of its own: the running blocks are fixed to the top and
-// bottom of every page, and the empty head and foot of the page table (which
-// a browser repeats on every page) keep the body out of them.
+// one column of 144 twips, 1ch; a line of 240 twips is 1em, an inch 6em.
+// Every length of the sheet is in em or ch, so that on a screen narrower
+// than the paper the whole sheet shrinks with its font (PageStyle) and
+// keeps its columns. Printed, the page has no margin of its own: the
+// running blocks are fixed to the top and bottom of every page, and the
+// empty head and foot of the page table (which a browser repeats on every
+// page) keep the body out of them.
 constexpr std::string_view kStyle = R"(html { background: #e8e8e8; }
 body { margin: 0; }
 article.document {
-  box-sizing: content-box; margin: 0.25in auto; padding-top: 1in; padding-bottom: 1in;
+  box-sizing: content-box; margin: 1.5em auto; padding-top: 6em; padding-bottom: 6em;
   background: #fff; color: #000;
   font-family: "Courier New", "Liberation Mono", "Cousine", "Nimbus Mono PS", monospace;
-  font-size: 12pt; line-height: 12pt;
+  font-size: 12pt; line-height: 1em;
   font-variant-ligatures: none; font-feature-settings: "liga" 0, "clig" 0, "dlig" 0, "calt" 0;
 }
 article.document p { margin: 0; white-space: pre; orphans: 1; widows: 1; }
-header.running { padding-bottom: 12pt; }
-footer.running { padding-top: 12pt; }
+header.running { padding-bottom: 1em; }
+footer.running { padding-top: 1em; }
 table.page { border-collapse: collapse; border-spacing: 0; width: 100%; }
 table.page td { padding: 0; vertical-align: top; }
 table.page thead, table.page tfoot { display: none; }
@@ -42,7 +45,15 @@ span.command { color: #767676; }
 .flag08 { box-shadow: inset 0 1px 0 currentColor; }
 .flag10 { background-color: #d9d9d9; }
 p.damage-note { color: #a00; font-style: italic; }
-hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 6pt 0; }
+hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 0.5em 0; }
+@media screen and (prefers-color-scheme: dark) {
+  html { background: #121212; }
+  article.document { background: #1e1e1e; color: #e6e6e6; }
+  span.command { color: #9a9a9a; }
+  .flag10 { background-color: #474747; }
+  p.damage-note { color: #ff8a80; }
+  hr.page-break { border-top-color: #8a8a8a; }
+}
 @media print {
   html { background: none; }
   article.document { margin: 0; padding-top: 0; padding-bottom: 0; }
@@ -61,15 +72,25 @@ std::string Inches(int64_t twips)
     return FormatDecimal(twips, 1440, 3) + "in";
 }
 
+// A line of 240 twips is the font's size.
+std::string Ems(int64_t twips)
+{
+    return FormatDecimal(twips, 240, 3) + "em";
+}
+
 // The rules that depend on the document's page.
 std::string PageStyle(const page::PageGeometry &g)
 {
     const std::string left = Inches(g.LeftMarginTwips());
-    const std::string right = Inches(g.RightMarginTwips());
     std::string s = "@page { size: " + Inches(g.paperWidthTwips) + " " +
                     Inches(g.paperHeightTwips) + "; margin: 0; }\n";
     s += "article.document { width: " + std::to_string(g.textColumns) +
-         "ch; padding-left: " + left + "; padding-right: " + right + "; }\n";
+         "ch; padding-left: " + Ems(g.LeftMarginTwips()) +
+         "; padding-right: " + Ems(g.RightMarginTwips()) + "; }\n";
+    // A screen narrower than the paper (and a little room beside it) gets
+    // the whole sheet smaller: the font, and with it every length.
+    s += "@media screen { article.document { font-size: min(12pt, calc((100vw - 16px) / " +
+         FormatDecimal(g.paperWidthTwips, 240, 3) + ")); } }\n";
     s += "@media print { .running { left: " + left + "; width: " + std::to_string(g.textColumns) +
          "ch; } }\n";
     return s;
@@ -88,11 +109,6 @@ std::string_view AlignmentCss(host::Alignment a)
     return "left";
 }
 
-std::string Points(int64_t twips)
-{
-    return FormatDecimal(twips, 20, 2) + "pt";
-}
-
 // The paragraph's style attribute: only what differs from the page's
 // defaults (left aligned, no indentation, single spacing).
 std::string ParagraphStyle(const Paragraph &p, const std::vector<page::Line> &lines)
@@ -105,12 +121,12 @@ std::string ParagraphStyle(const Paragraph &p, const std::vector<page::Line> &li
         style += ';';
     }
     if (f.leftTwips != 0) {
-        style += "margin-left:" + Points(f.leftTwips) + ';';
+        style += "margin-left:" + Ems(f.leftTwips) + ';';
     }
     const int64_t firstOffset =
         p.continuation ? 0 : static_cast<int64_t>(f.firstLineTwips) - f.leftTwips;
     if (firstOffset != 0) {
-        style += "text-indent:" + Points(firstOffset) + ';';
+        style += "text-indent:" + Ems(firstOffset) + ';';
     }
     // A line of several line units (double spacing) is a line and blank
     // units below it, as printed: the line box is the units, and the
@@ -118,9 +134,9 @@ std::string ParagraphStyle(const Paragraph &p, const std::vector<page::Line> &li
     // above each line.
     const int32_t height = lines.empty() ? 1 : lines.front().height;
     if (height != 1) {
-        style += "line-height:" + Points(int64_t{height} * page::kTwipsPerLine) + ';';
+        style += "line-height:" + Ems(int64_t{height} * page::kTwipsPerLine) + ';';
         style +=
-            "position:relative;top:-" + Points(int64_t{height - 1} * page::kTwipsPerLine / 2) + ';';
+            "position:relative;top:-" + Ems(int64_t{height - 1} * page::kTwipsPerLine / 2) + ';';
     }
     return style;
 }

@@ -94,8 +94,11 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         throw py::error_already_set();
     }
     if (!observer.ReportError().empty()) {
-        Raise(ErrorKind::Error,
-              s.report + ": the report could not be written: " + observer.ReportError());
+        // The documents were converted as their records say: the error
+        // carries them, so that no output on disk is taken for a failure.
+        RaiseWithRecords(ErrorKind::Error,
+                         s.report + ": the report could not be written: " + observer.ReportError(),
+                         observer.Records());
     }
     if (dfxml) {
         std::string error;
@@ -245,9 +248,11 @@ void RegisterBatchConversions(py::module_ &m)
         "recorded as the report's last record of it says, else as reading it again finds\n"
         "('converted' with reason 'its output exists', 'damaged', ...); keep_extension names "
         "outputs NAME.doc.EXT; report (a .jsonl or .csv\n"
-        "path) gets the records appended as the batch goes, as pfsconv --report does;\n"
-        "dfxml (a path) gets the run's DFXML document at its end, as pfsconv --dfxml\n"
-        "writes it (replaced only with force or skip_existing).");
+        "path) gets the records appended as the batch goes, as pfsconv --report does; one\n"
+        "that cannot be written raises pfsfilter.Error after the batch, its records in the\n"
+        "error's records attribute (the outputs they name are on disk); dfxml (a path) gets\n"
+        "the run's DFXML document at its end, as pfsconv --dfxml writes it (replaced only\n"
+        "with force or skip_existing).");
     m.def("plan_tree", &PlanTree, py::arg("src_dir"), py::arg("out_dir"), py::arg("to"),
           py::kw_only(), py::arg("keep_extension") = false,
           "plan_tree(src_dir, out_dir, to, *, keep_extension=False) -> list[tuple[str, str]]\n\n"

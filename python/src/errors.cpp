@@ -51,6 +51,15 @@ void Raise(ErrorKind kind, const std::string &message)
     throw py::error_already_set();
 }
 
+void RaiseWithRecords(ErrorKind kind, const std::string &message, const py::object &records)
+{
+    py::object error =
+        py::reinterpret_borrow<py::object>(py::handle(g_classes[int(kind)]))(LenientText(message));
+    error.attr("records") = records;
+    PyErr_SetObject(g_classes[int(kind)], error.ptr());
+    throw py::error_already_set();
+}
+
 void RaiseFileError(const std::string &message, int error, py::handle filename, bool outputExists)
 {
     py::object make = py::module_::import("pfsfilter._errors").attr("file_error");

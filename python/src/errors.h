@@ -20,6 +20,11 @@ void RegisterErrors(pybind11::module_ &m);
 // not UTF-8 (a file's name) show as \xNN. OutputExists is a FileError
 // (below) with errno EEXIST.
 [[noreturn]] void Raise(ErrorKind kind, const std::string &message);
+// Raises it with records, the batch's records, as its attribute `records`:
+// the conversions happened and were published whatever made the call fail
+// (the report could not be written), and the caller learns of each.
+[[noreturn]] void
+RaiseWithRecords(ErrorKind kind, const std::string &message, const pybind11::object &records);
 
 // Raises the pfsfilter.FileError of a file that could not be opened, read
 // or written: an OSError too, of the subclass Python gives error (0: none

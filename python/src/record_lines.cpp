@@ -191,9 +191,10 @@ void RegisterRecordLines(py::module_ &m)
     m.def(
         "summary_text",
         [](size_t converted, size_t damaged, size_t notPfs, size_t skipped, size_t failed,
-           bool interrupted) {
+           bool interrupted, size_t unknown) {
             convert::BatchSummary s;
             s.converted = converted;
+            s.unknown = unknown;
             s.damaged = damaged;
             s.notPfs = notPfs;
             s.skipped = skipped;
@@ -202,22 +203,25 @@ void RegisterRecordLines(py::module_ &m)
             return s.Text();
         },
         py::arg("converted"), py::arg("damaged"), py::arg("not_pfs"), py::arg("skipped"),
-        py::arg("failed"), py::arg("interrupted") = false,
-        "summary_text(converted, damaged, not_pfs, skipped, failed, interrupted=False) -> str\n\n"
+        py::arg("failed"), py::arg("interrupted") = false, py::arg("unknown") = 0,
+        "summary_text(converted, damaged, not_pfs, skipped, failed, interrupted=False, "
+        "unknown=0) -> str\n\n"
         "pfsconv's summary line for these counts.");
     m.attr("EXIT_FILE_FAILED") = convert::kExitFileFailed;
     m.def(
         "exit_status",
-        [](size_t damaged, size_t failed, bool namedNotPfs, bool interrupted) {
+        [](size_t damaged, size_t failed, bool namedNotPfs, bool interrupted, size_t unknown) {
             convert::BatchSummary s;
             s.damaged = damaged;
+            s.unknown = unknown;
             s.failed = failed;
             s.namedNotPfs = namedNotPfs;
             s.interrupted = interrupted;
             return s.ExitStatus();
         },
         py::arg("damaged"), py::arg("failed"), py::arg("named_not_pfs"), py::arg("interrupted"),
-        "exit_status(damaged, failed, named_not_pfs, interrupted) -> int\n\n"
+        py::arg("unknown") = 0,
+        "exit_status(damaged, failed, named_not_pfs, interrupted, unknown=0) -> int\n\n"
         "pfsconv's exit status for a batch with these counts.");
     m.def(
         "message_line",

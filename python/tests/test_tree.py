@@ -183,6 +183,23 @@ def test_a_report_that_is_an_input(tree, tmp_path, front_end):
     assert str(ours) not in paths and len(paths) == 2 * len(set(paths))
 
 
+def test_a_report_that_cannot_be_written_fails_no_conversion(tree, tmp_path):
+    # A full disk under the report: the documents are converted and
+    # published all the same, and the error carries their records.
+    report = tmp_path / "r.jsonl"
+    report.symlink_to("/dev/full")
+    with pytest.raises(pfsfilter.Error, match="the report could not be written") as raised:
+        pfsfilter.convert_tree(tree, tmp_path / "out", "text", report=report)
+    found = {r["path"]: r for r in raised.value.records}
+    assert len(found) == len(tree_files(tree))
+    written = [r for r in found.values() if r["outcome"] in ("converted", "damaged")]
+    assert written and {r["outcome"] for r in found.values()} <= {"converted", "damaged",
+                                                                  "not-pfs"}
+    for r in written:
+        with open(r["output"], "rb") as f:
+            assert hashlib.sha256(f.read()).hexdigest() == r["output_sha256"]
+
+
 def test_the_dfxml_file_is_pfsconvs(tree, tmp_path):
     """dfxml= writes the DFXML document pfsconv --dfxml writes for the same
     batch, published at the end; the single-document calls refuse it."""

@@ -381,6 +381,7 @@ TEST(BatchSummary, ExitStatus)
         {{.converted = 3, .namedNotPfs = true}, 1},
         {{.damaged = 1}, 1},
         {{.failed = 1}, 1},
+        {{.converted = 3, .unknown = 1}, 1}, // a distributed run's lost task
         {{.damaged = 1, .interrupted = true}, 130},
     };
     for (const auto &c : cases) {

@@ -36,7 +36,8 @@ BatchItem Item(const std::string &input, const std::string &output)
 // Each form of the report, as the report's own writer makes it, read back:
 // the last record of an input and output says what it is, names come back
 // as bytes (a newline, a leading '=' that CSV escapes, a comma), and a line
-// torn by a full disk is passed over.
+// torn by a full disk is passed over, and one whose fate is unknown settles
+// nothing.
 TEST(EarlierOutcomes, TheLastRecordOfEachOutputInEitherFormOfTheReport)
 {
     pfs::test::ScratchFolder scratch{"pfs_earlier_"};
@@ -50,6 +51,10 @@ TEST(EarlierOutcomes, TheLastRecordOfEachOutputInEitherFormOfTheReport)
         Record("in/new\nline.doc", "converted", "out/new\nline.txt"),
         Record("in/=cmd,x.doc", "converted", "out/=cmd,x.txt"),
         Record("in/d.doc", "not-pfs", std::nullopt),
+        // A distributed run that lost the task: read again, not taken as
+        // the converted it was before.
+        Record("in/f.doc", "converted", "out/f.txt"),
+        Record("in/f.doc", "unknown", std::nullopt, std::nullopt, "the run lost its task"),
     };
     for (const records::ReportKind kind :
          {records::ReportKind::JsonLines, records::ReportKind::Csv}) {
@@ -83,6 +88,7 @@ TEST(EarlierOutcomes, TheLastRecordOfEachOutputInEitherFormOfTheReport)
                  {"in/=cmd,x.doc", "out/=cmd,x.txt", Outcome::Converted, std::nullopt},
                  {"in/d.doc", "out/d.txt", std::nullopt, std::nullopt},
                  {"in/e.doc", "out/e.txt", std::nullopt, std::nullopt},
+                 {"in/f.doc", "out/f.txt", std::nullopt, std::nullopt},
              }) {
             const std::optional<ConversionResult> found = earlier(Item(c.input, c.output));
             ASSERT_EQ(found.has_value(), c.outcome.has_value())

@@ -71,3 +71,46 @@ def test_a_killed_client_keeps_its_records_and_its_folder_is_removed(tmp_path, p
     assert second.returncode == 0, second.stderr
     assert not any(os.path.exists(f) for f in left)
     assert len(report_records(tmp_path / "second.jsonl")) == 24
+
+
+def test_a_scheduler_killed_leaves_no_published_output_recorded_failed(tmp_path, processes):
+    # The client loses the scheduler while the workers go on: an output
+    # published before is recorded converted, no document is recorded
+    # failed, the rest are unknown; a rerun with --skip-existing settles
+    # every one.
+    address, _ = start_cluster(processes, tmp_path, env=ENV)
+    scheduler = processes.started[0]
+    src, out, report = tmp_path / "src", tmp_path / "out", tmp_path / "r.jsonl"
+    src.mkdir()
+    for i in range(24):
+        fake_document(src / ("%02d.doc" % i), b"document %d&&&.$" % i)  # 0.3 s each
+    client = processes.start(_command("--scheduler", address, "--batch-bytes", "1", "-r",
+                                      "-o", str(out), "--report", str(report), str(src)),
+                             env=ENV, stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 120
+    while len(glob.glob(str(out / "*.txt"))) < 4:
+        assert time.monotonic() < deadline and client.poll() is None
+        time.sleep(0.02)
+    published = {os.path.basename(p) for p in glob.glob(str(out / "*.txt"))}
+    scheduler.send_signal(signal.SIGKILL)
+    _, stderr = client.communicate(timeout=120)
+    assert client.returncode == 1, stderr
+    found = report_records(report)
+    assert len(found) == 24 and {r["outcome"] for r in found} <= {"converted", "unknown"}
+    converted = {os.path.basename(r["output"]) for r in found if r["outcome"] == "converted"}
+    assert published <= converted
+    assert all(os.path.exists(out / name) for name in converted)
+    print(stderr.decode().splitlines()[-1])
+
+    for p in processes.started[1:]:
+        p.send_signal(signal.SIGKILL)
+        p.wait(60)
+    (tmp_path / "again").mkdir()
+    again, _ = start_cluster(processes, tmp_path / "again", env=ENV)
+    rerun = subprocess.run(_command("--scheduler", again, "--skip-existing", "-r", "-o",
+                                    str(out), "--report", str(report), str(src)),
+                           env=ENV, stderr=subprocess.PIPE, timeout=300)
+    assert rerun.returncode == 0, rerun.stderr
+    settled = report_records(report)[24:]
+    assert len(settled) == 24 and {r["outcome"] for r in settled} == {"converted"}
+    assert len(glob.glob(str(out / "*.txt"))) == 24

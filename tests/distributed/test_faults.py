@@ -12,6 +12,7 @@ import time
 import pytest
 from distributed import Client, LocalCluster
 
+import pfsfilter
 import pfsfilter.distributed as pd
 from pfsfilter.distributed import journal, plan, records, task
 from conftest import start_cluster, stop_pid, tree_files, wait_gone
@@ -196,5 +197,72 @@ def test_a_result_lost_with_its_worker_keeps_the_tasks_records(tmp_path):
     mine = records.make_record("R", entries[0].path, size=9, outcome=records.CONVERTED)
     done = []
     interrupted = pd._collect(_LostThenComputedAgain({"records": [mine], "interrupted": False}),
-                              plan.Task(0, entries), "R", done, {})
+                              plan.Task(0, entries), "R", done, {},
+                              pd._Settler(str(tmp_path / "run"), "html", {}))
     assert not interrupted and [r["outcome"] for r in done] == [records.CONVERTED]
+
+
+class _Raising:
+    """A future whose task the client did not get the result of."""
+
+    def __init__(self, status, error):
+        self.status, self._error = status, error
+
+    def result(self):
+        raise self._error
+
+
+@pytest.mark.parametrize("status, others", [("error", "failed"), ("cancelled", "unknown")])
+def test_a_lost_task_is_recorded_as_its_outputs_on_disk_say(status, others, tmp_path):
+    # Of a task whose result never came: the output its journal lists and
+    # the disk holds is read again (a cut document stays damaged); an
+    # output never published is failed when the task ended (it raised),
+    # unknown when it may still be running (cancelled under the client).
+    src, out = tmp_path / "src", tmp_path / "out"
+    src.mkdir()
+    out.mkdir()
+    data = open(os.path.join(os.path.dirname(__file__), "..", "..", "examples",
+                             "write_b.doc"), "rb").read()
+    (src / "whole.doc").write_bytes(data)
+    (src / "cut.doc").write_bytes(data[: len(data) * 2 // 3])
+    (src / "never.doc").write_bytes(data)
+    entries = [plan.Entry(os.fsencode(src / n), os.fsencode(out / (n[:-4] + ".txt")), size=9)
+               for n in ("whole.doc", "cut.doc", "never.doc")]
+    folder = journal.make_run_folder(str(out), "R")
+    journal.write_intent(folder, 0, b"w-1-1", [e.output for e in entries])
+    time.sleep(0.01)
+    for e in entries[:2]:
+        pfsfilter.convert_files([(e.path, e.output)], "text", jobs=1)
+    done = []
+    pd._collect(_Raising(status, RuntimeError("gone")), plan.Task(0, entries), "R", done,
+                {}, pd._Settler(folder, "text", {}))
+    assert [r["outcome"] for r in done] == ["converted", "damaged", others]
+    assert done[0]["output_sha256"] is not None and done[2]["output"] is None
+
+
+@pytest.mark.parametrize("where", ["task", "client"])
+def test_a_full_disk_under_the_records_fails_no_conversion(where, tmp_path, monkeypatch):
+    # The task's own digests file or the client's report on a full disk:
+    # the outputs are published whole, and their records say converted.
+    src = tmp_path / "src"
+    src.mkdir()
+    examples = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "..",
+                                             "examples", "*.doc")))
+    for i in range(8):
+        (src / ("%02d.doc" % i)).write_bytes(open(examples[i % len(examples)], "rb").read())
+    full = tmp_path / "full.jsonl"
+    full.symlink_to("/dev/full")
+    if where == "task":
+        monkeypatch.setattr(records, "digest_report", lambda job_folder: str(full))
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        if where == "task":
+            found = pd.convert_tree(client, str(src), tmp_path / "out", "text",
+                                    batch_bytes="8K")
+        else:
+            with pytest.raises(pfsfilter.Error, match="the report could not be written") as e:
+                pd.convert_tree(client, str(src), tmp_path / "out", "text", batch_bytes="8K",
+                                report=str(full))
+            found = e.value.records
+    assert [r["outcome"] for r in found] == ["converted"] * 8
+    assert sorted(os.listdir(tmp_path / "out")) == ["%02d.txt" % i for i in range(8)]

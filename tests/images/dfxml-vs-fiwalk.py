@@ -28,6 +28,13 @@ os.makedirs(work)
 subprocess.run(["bash", os.path.join(here, "make-images.sh"), work, examples], check=True,
                stdout=subprocess.DEVNULL)
 os.chdir(work)
+# A file that is not a document in the disk's second partition, so that a
+# digest is also read for a file the run does not convert.
+with open("notes.txt", "wb") as f:
+    f.write(b"not a document\n" * 1000)
+subprocess.run(["mcopy", "-i", "disk.img@@%d" % (18432 * 512), "notes.txt", "::NOTES.TXT"],
+               check=True,
+               env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
 failures = []
 
 
@@ -112,6 +119,9 @@ for image in IMAGES:
         check(conversion is not None and conversion.findtext(PFS + "outcome") is not None,
               "%s %s: pfs:conversion with an outcome" % (image, key))
 
+notes = [fo for fo in ours.iter(DFXML + "fileobject") if text(fo, "filename") == "NOTES.TXT"]
+check(len(notes) == 1 and notes[0].findtext(PFS + "conversion/" + PFS + "outcome") == "not-pfs",
+      "NOTES.TXT is listed, not a PFS document")
 # The deleted document: unalloc, converted, its output named.
 deleted = [fo for fo in ours.iter(DFXML + "fileobject") if text(fo, "filename") == "_ONE.DOC"]
 check(len(deleted) == 1 and text(deleted[0], "unalloc") == "1"
@@ -119,6 +129,25 @@ check(len(deleted) == 1 and text(deleted[0], "unalloc") == "1"
       and deleted[0].findtext(PFS + "conversion/" + PFS + "output") == "out/floppy.img/_ONE.txt"
       and deleted[0].findtext(PFS + "conversion/" + PFS + "puid") is not None,
       "the deleted _ONE.DOC: unalloc, converted into out/floppy.img/_ONE.txt, with its PUID")
+
+# Documents carved from an image whose file system is gone (its boot sector
+# zeroed): each a fileobject marked carved, with its byte run and digest.
+with open("floppy.img", "rb") as f:
+    data = f.read()
+with open("wiped.img", "wb") as f:
+    f.write(bytes(512) + data[512:])
+r = pfsconv_run("-r", "wiped.img", "--carve", "-o", "carved", "--dfxml", "carved.dfxml")
+carved = [fo for fo in ET.parse("carved.dfxml").iter(DFXML + "fileobject")
+          if fo.findtext(PFS + "conversion/" + PFS + "carved") == "true"]
+check(r.returncode == 0 and len(carved) >= 3, "carved: exit %d, %d carved fileobjects: %s"
+      % (r.returncode, len(carved), r.stderr))
+for fo in carved:
+    runs = [(int(b.get("img_offset")), int(b.get("len"))) for b in fo.iter(DFXML + "byte_run")]
+    read = b"".join(data[o:o + n] for o, n in runs)
+    check(text(fo, "inode") is None and text(fo, "unalloc") == "1"
+          and text(fo, "filename").startswith("wiped.img#[unallocated]/0x")
+          and text(fo, "hashdigest") == hashlib.sha256(read).hexdigest(),
+          "carved %s: no inode, unalloc, its digest that of its run" % text(fo, "filename"))
 
 # Published as an output: (arguments, exit status, whether run.dfxml is the
 # first run's afterwards).

@@ -15,7 +15,10 @@ and `-t json`). For each document:
      stop in one column, centred and right-aligned lines where their boxes
      are, the running lines above the body, the page rules;
   3. the page printed to PDF starts a new page at every page break, and
-     every page starts with the header's lines and ends with the footer's.
+     every page starts with the header's lines and ends with the footer's;
+  4. for the documents named in PFS_SCREEN_CHECK (space-separated; all when
+     unset), screen_check.js shows the page fitting a phone's width (390 px)
+     with its columns, and the dark scheme dark with readable commands.
 Exit status 0 when every check passed.
 """
 import html
@@ -169,6 +172,42 @@ def check_screenshot(workdir, name, report):
     return failures
 
 
+def check_screens(workdir, name):
+    """The page on a phone's width in the light scheme and on a desktop's in
+    the dark one (screen_check.js)."""
+    with open(os.path.join(workdir, name + ".html"), encoding="utf-8") as f:
+        page = f.read()
+    at = page.rfind("</body>")
+    path = os.path.join(workdir, name + ".screen.html")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(page[:at] + '<script src="screen_check.js"></script>\n' + page[at:])
+    # A headless window is at least 500 px wide: the phone is a frame of
+    # 390 px, whose page hands its findings up to the top document.
+    phone = os.path.join(workdir, name + ".phone.html")
+    with open(phone, "w", encoding="utf-8") as f:
+        f.write('<!DOCTYPE html><html><body style="margin:0">'
+                '<script>addEventListener("message", e => { const p = document.createElement("pre");'
+                ' p.id = "pfs-screen-result"; p.textContent = e.data; document.body.appendChild(p); });'
+                '</script><iframe src="%s" style="width:390px;height:844px;border:0"></iframe>'
+                '</body></html>' % html.escape(os.path.basename(path)))
+    failures = []
+    for label, target, args, dark in (
+            ("phone", phone, ["--window-size=500,900"], False),
+            ("dark", path, ["--window-size=1000,800", "--force-dark-mode"], True)):
+        result = run_chromium(args + ["--virtual-time-budget=3000", "--dump-dom",
+                                      "file://" + os.path.abspath(target)])
+        found = re.search(r'<pre id="pfs-screen-result"[^>]*>(.*?)</pre>', result.stdout, re.S)
+        if not found:
+            failures.append("%s: the screen script left no result" % label)
+            continue
+        report = json.loads(html.unescape(found.group(1)))
+        failures += ["%s: %s" % (label, f) for f in report["failures"]]
+        sheet = [int(float(v)) for v in re.findall(r"[\d.]+", report.get("sheet", "0 0 0"))[:3]]
+        if dark != (sum(sheet) < 3 * 128):
+            failures.append("%s: the sheet is %s" % (label, report.get("sheet")))
+    return failures
+
+
 def words(text):
     return re.sub(r"\s+", " ", text).strip()
 
@@ -219,13 +258,19 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     workdir, names = sys.argv[1], sys.argv[2:]
-    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "dom_check.js"), workdir)
+    here = os.path.dirname(os.path.abspath(__file__))
+    for script in ("dom_check.js", "screen_check.js"):
+        shutil.copy(os.path.join(here, script), workdir)
+    screens = os.environ.get("PFS_SCREEN_CHECK")
+    screens = set(screens.split()) if screens is not None else set(names)
     failed = 0
     for name in names:
         failures, report, doc = check_page(workdir, name)
         if report is not None:
             failures += check_screenshot(workdir, name, report)
         failures += check_print(workdir, name, doc)
+        if name in screens:
+            failures += check_screens(workdir, name)
         checks = report["checks"] if report else 0
         if failures:
             failed += 1
@@ -233,7 +278,8 @@ def main():
             for f in failures:
                 print("  " + f)
         else:
-            print("%s: ok (%d DOM checks, screenshot, print)" % (name, checks))
+            print("%s: ok (%d DOM checks, screenshot, print%s)"
+                  % (name, checks, ", screens" if name in screens else ""))
     return 1 if failed else 0
 
 

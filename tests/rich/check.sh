@@ -139,7 +139,14 @@ for pdf in "$work"/pdf/cut-html.pdf "$work"/pdf/cut-rtf.pdf "$work"/pdf/cut-odt.
     fi
 done
 
-timeout 900 /usr/bin/python3 tests/rich/browser_check.py "$work" "${names[@]}" ||
+# The page on a phone's width and in the dark scheme: the letter (commands)
+# and the real documents (a title line as wide as the text).
+screens=(write_b)
+for name in "${names[@]}"; do
+    case "$name" in corpus-*) screens+=("$name") ;; esac
+done
+PFS_SCREEN_CHECK="${screens[*]}" \
+    timeout 900 /usr/bin/python3 tests/rich/browser_check.py "$work" "${names[@]}" ||
     fail "the browser check"
 
 [ $failed -eq 0 ] && echo "rich outputs: ${#names[@]} documents ok (tidy, LibreOffice, JSON, Chromium)"

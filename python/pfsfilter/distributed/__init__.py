@@ -30,11 +30,14 @@ class Run:
     """What convert_tree did: the records in the plan's order, the summary,
     and whether it was interrupted."""
 
-    def __init__(self, run, records_, interrupted):
+    def __init__(self, run, records_, interrupted, report_error=None):
         self.run = run
         self.records = records_
         self.interrupted = interrupted
         self.summary = Summary(records_, interrupted)
+        # Why the report misses records ("REPORT: the report could not be
+        # written: ..."), or None.
+        self.report_error = report_error
 
 
 def _batch_bytes(client, tasks_bytes):
@@ -90,7 +93,8 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
              for e in entries if e.not_pfs]
     # The records are appended as they come, a line each, so that a client
     # that dies keeps what its tasks finished.
-    recorded = _record(reporter, report, done, 0)
+    report_errors = []
+    recorded = _record(reporter, report, done, 0, report_errors)
     total = sum((e.size or 0) + plan.FILE_COST for e in entries if not e.error)
     tasks = plan.group_tasks(entries, batch_bytes or _batch_bytes(client, total))
     journal.remove_dead_run_folders(out_dir)
@@ -118,10 +122,11 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                                         for e in task.entries]}
                     key = "pfsfilter-%s-task-%d" % (run_id, task.index)
                     futures[client.submit(run_task, spec, key=key, pure=False)] = task
+                settle = _Settler(folder, to, options)
                 for future in as_completed(list(futures)):
-                    if _collect(future, futures.pop(future), run_id, done, given):
+                    if _collect(future, futures.pop(future), run_id, done, given, settle):
                         interrupted = True
-                    recorded = _record(reporter, report, done, recorded)
+                    recorded = _record(reporter, report, done, recorded, report_errors)
                     # A result kept on a worker would be computed again if
                     # that worker died.
                     future.release()
@@ -134,19 +139,21 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
         # journal) is the run's: removed whatever host made it.
         journal.remove_run_folder(folder)
     done.sort(key=lambda r: order.get((r["path"], r["path_encoded"]), len(order)))
-    return Run(run_id, done, interrupted)
+    return Run(run_id, done, interrupted, report_errors[0] if report_errors else None)
 
 
-def _record(reporter, path, done, recorded):
+def _record(reporter, path, done, recorded, errors):
     """Appends the records of done from recorded on to the report; the
-    number recorded."""
-    if reporter is not None:
+    number recorded. A report that cannot be written (a full disk) is not
+    written to again, and errors gets why: the run goes on, as its
+    conversions do not depend on it."""
+    if reporter is not None and not errors:
         for r in done[recorded:]:
             try:
                 reporter.write(r)
             except OSError as e:
-                raise OSError("%s: the report could not be written: %s"
-                              % (os.fsdecode(path), e)) from None
+                errors.append("%s: the report could not be written: %s" % (os.fsdecode(path), e))
+                break
     return len(done)
 
 
@@ -193,21 +200,64 @@ def _as_given(record, given):
     return record
 
 
-def _collect(future, task, run_id, done, given):
-    """Adds a finished task's records, or, for a task that raised (or whose
-    workers kept dying), a failed record for each of its documents; returns
-    whether the task stopped for an interrupted run. A result that was lost
-    with its worker after the task finished is computed again, so the
-    future may be "lost" or "pending" here: its outcome is what result()
-    gives once the scheduler has settled it."""
+class _Settler:
+    """The records of documents whose task's result the run did not get:
+    an output the task published in this run (its journal lists it, and the
+    file is newer than the list) is read again here, without writing, for
+    what the document is (converted, damaged), with the digests of the file
+    on disk; any other is failed when the task is known to have ended, else
+    unknown, as a worker may still be converting it."""
+
+    def __init__(self, folder, to, options):
+        self.folder, self.to, self.options = folder, to, options
+
+    def records(self, run_id, task, ended, reason, given):
+        import pfsfilter
+        published = journal.claimed_outputs(self.folder, task.index)
+        read_again = [e for e in task.entries
+                      if os.fsencode(os.path.abspath(e.output)) in published]
+        found = {}
+        if read_again:
+            try:
+                settled = records.converted_files(
+                    pfsfilter.convert_files,
+                    [(os.path.abspath(e.path), os.path.abspath(e.output)) for e in read_again],
+                    self.to, jobs=1, skip_existing=True,
+                    report=os.fsdecode(os.path.join(self.folder, b"settled-%d.jsonl"
+                                                    % task.index)),
+                    **self.options)
+                found = {r["path"]: r for r in settled}
+            except (OSError, pfsfilter.Error):
+                found = {}
+        out = []
+        for e in task.entries:
+            r = found.get(records.encode_name(os.fsencode(os.path.abspath(e.path)))[0])
+            if r is not None and r["outcome"] in (records.CONVERTED, records.DAMAGED):
+                out.append(_as_given(dict(r, run=run_id), given))
+                continue
+            outcome = records.FAILED if ended else records.UNKNOWN
+            why = reason if ended else \
+                "the run lost its task (%s): its output may yet be published" % reason
+            out.append(records.make_record(run_id, e.path, size=e.size, outcome=outcome,
+                                           reason=why))
+        return out
+
+
+def _collect(future, task, run_id, done, given, settle):
+    """Adds a finished task's records, or, for a task whose result the run
+    did not get, settle's records of its documents; returns whether the
+    task stopped for an interrupted run. A task ended when it raised, or
+    when the scheduler gave up on it after its workers kept dying; a task
+    cancelled under the client (the scheduler went away) may still be
+    running. A result that was lost with its worker after the task finished
+    is computed again, so the future may be "lost" or "pending" here: its
+    outcome is what result() gives once the scheduler has settled it."""
     try:
         result = future.result()
     except Exception as error:  # the task's own exception, KilledWorker, cancelled
         reason = "%s: %s" % (type(error).__name__, error) if str(error) else \
             type(error).__name__
-        for e in task.entries:
-            done.append(records.make_record(run_id, e.path, size=e.size,
-                                            outcome=records.FAILED, reason=reason))
+        done.extend(settle.records(run_id, task, future.status == "error", reason, given))
         return False
     done.extend(_as_given(r, given) for r in result["records"])
     return result["interrupted"]
@@ -234,10 +284,20 @@ def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None,
     then converted in a child process); past it the document fails with
     reason "timeout". recursive (True), keep_extension (False) and the
     converter's options (header_footer=...) as for pfsfilter.convert_tree.
-    Ctrl-C starts no new document and returns what was done."""
-    return run(client, src, out_dir, to, files_from=files_from, batch_bytes=batch_bytes,
+    Ctrl-C starts no new document and returns what was done. A report that
+    cannot be written raises pfsfilter.Error once the run is done, its
+    records in the error's records attribute. A document whose task's
+    result was lost while it may still run (the scheduler went away) is
+    recorded "unknown"; a rerun with skip_existing settles it."""
+    import pfsfilter
+    done = run(client, src, out_dir, to, files_from=files_from, batch_bytes=batch_bytes,
                force=force, skip_existing=skip_existing, report=report, timeout=timeout,
-               **options).records
+               **options)
+    if done.report_error is not None:
+        error = pfsfilter.Error(done.report_error)
+        error.records = done.records
+        raise error
+    return done.records
 
 
 __all__ = ["convert_tree", "run", "Run", "Summary"]

@@ -158,6 +158,9 @@ def main(argv=None):
         if line is not None:
             print(line, file=sys.stderr)
     print("pfsfilter.distributed: " + done.summary.text(), file=sys.stderr)
+    if done.report_error is not None:
+        print("pfsfilter.distributed: %s" % done.report_error, file=sys.stderr)
+        return _pfsfilter.EXIT_FILE_FAILED
     return done.summary.exit_status(named_not_pfs)
 
 

@@ -41,13 +41,14 @@ def main(argv):
     out = os.fdopen(os.dup(1), "w", encoding="utf-8")
     os.dup2(2, 1)
     import pfsfilter
+    from pfsfilter.distributed.records import converted_files
     settings = json.loads(sys.stdin.readline())
     out.write("ready\n")
     out.flush()
     for line in sys.stdin:
         request = json.loads(line)
-        records = pfsfilter.convert_files(
-            [(request["input"], request["output"])], settings["to"],
+        records = converted_files(
+            pfsfilter.convert_files, [(request["input"], request["output"])], settings["to"],
             job_folder=settings["job_folder"], jobs=1, force=request["force"],
             skip_existing=request["skip_existing"], report=settings["report"],
             **settings["options"])

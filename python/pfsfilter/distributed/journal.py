@@ -144,11 +144,12 @@ def write_intent(folder, task, attempt, outputs):
         os.fsync(f.fileno())
 
 
-def claimed_outputs(folder, task, attempt):
-    """The outputs that earlier attempts of this task published in this run."""
+def claimed_outputs(folder, task, attempt=None):
+    """The outputs that earlier attempts of this task (every attempt, with
+    attempt None) published in this run."""
     claimed = set()
     prefix = b"task-%d-" % task
-    mine = _journal_name(task, attempt)
+    mine = None if attempt is None else _journal_name(task, attempt)
     journal = os.path.join(folder, JOURNAL)
     for name in os.listdir(journal):
         if not name.startswith(prefix) or name == mine or not name.endswith(b".json"):

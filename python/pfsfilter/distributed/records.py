@@ -10,9 +10,12 @@ FIELDS = ("run", "path", "path_encoded", "size", "sha256", "format_id", "format"
           "output_encoded", "output_size", "output_sha256", "seconds", "container", "inner_path",
           "partition_offset", "inode", "allocated", "carved", "byte_runs")
 
-# Outcomes as the summary counts them.
-CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED = ("converted", "damaged", "not-pfs", "skipped",
-                                                "failed")
+# Outcomes as the summary counts them. UNKNOWN: the run lost its task's
+# result while the task may still have been converting (the scheduler went
+# away); the output may be there or not, and a rerun with skip_existing
+# settles it.
+CONVERTED, DAMAGED, NOT_PFS, SKIPPED, FAILED, UNKNOWN = (
+    "converted", "damaged", "not-pfs", "skipped", "failed", "unknown")
 
 
 def encode_name(name):
@@ -41,7 +44,7 @@ class Summary:
     """The counts of pfsconv's summary line."""
 
     def __init__(self, records=(), interrupted=False):
-        self.counts = {CONVERTED: 0, DAMAGED: 0, NOT_PFS: 0, SKIPPED: 0, FAILED: 0}
+        self.counts = {CONVERTED: 0, DAMAGED: 0, NOT_PFS: 0, SKIPPED: 0, FAILED: 0, UNKNOWN: 0}
         for r in records:
             self.counts[r["outcome"]] = self.counts.get(r["outcome"], 0) + 1
         self.interrupted = interrupted
@@ -52,13 +55,14 @@ class Summary:
     def text(self):
         """pfsconv's summary line, made by the converter's own code."""
         return _pfsfilter.summary_text(self[CONVERTED], self[DAMAGED], self[NOT_PFS],
-                                       self[SKIPPED], self[FAILED], self.interrupted)
+                                       self[SKIPPED], self[FAILED], self.interrupted,
+                                      self[UNKNOWN])
 
     def exit_status(self, named_not_pfs):
         """pfsconv's exit status (named_not_pfs: a file given by name was
         no PFS document)."""
         return _pfsfilter.exit_status(self[DAMAGED], self[FAILED], named_not_pfs,
-                                      self.interrupted)
+                                      self.interrupted, self[UNKNOWN])
 
 
 def report_lines(path, records, header=True):
@@ -79,6 +83,20 @@ def append_report(path, records):
         f.write(report_lines(path, records, header=f.tell() == 0))
         f.flush()
         os.fsync(f.fileno())
+
+
+def converted_files(convert_files, pairs, to, **kwargs):
+    """convert_files's records, also when its report could not be written
+    (a full disk): the documents were converted and published all the same,
+    and their records say so."""
+    import pfsfilter
+    try:
+        return convert_files(pairs, to, **kwargs)
+    except pfsfilter.Error as error:
+        found = getattr(error, "records", None)
+        if found is None:
+            raise
+        return found
 
 
 def digest_report(job_folder):

@@ -50,11 +50,11 @@ class _InProcess:
 
     def convert(self, group, force, skip_existing):
         s = self.spec
-        found = self.convert_files([(e["path"], e["output"]) for e in group], s["to"],
-                                   job_folder=self.job_folder, jobs=1, force=force,
-                                   skip_existing=skip_existing,
-                                   report=records.digest_report(self.job_folder),
-                                   earlier_report=s.get("report"), **s["options"])
+        found = records.converted_files(
+            self.convert_files, [(e["path"], e["output"]) for e in group], s["to"],
+            job_folder=self.job_folder, jobs=1, force=force, skip_existing=skip_existing,
+            report=records.digest_report(self.job_folder), earlier_report=s.get("report"),
+            **s["options"])
         # The records write names as the report does (percent-encoded where
         # a name is not UTF-8): each document's is found by its name so written.
         by_path = {r["path"]: r for r in found}

@@ -41,7 +41,7 @@ TEST(HtmlRenderer, LetterMapsAttributesIndentationTabsAndPages)
 {
     const std::string html = Render(Letter());
     EXPECT_EQ(Body(html),
-              "<p style=\"text-indent:36pt;\">Dear <b>Customer</b>, your order is <u>ready</u>."
+              "<p style=\"text-indent:3em;\">Dear <b>Customer</b>, your order is <u>ready</u>."
               "</p>\n"
               "<p><span class=\"tab\" style=\"width:10ch\">\t</span>Nails"
               "<span class=\"tab\" style=\"width:13ch\">\t</span>12.50</p>\n"
@@ -49,7 +49,7 @@ TEST(HtmlRenderer, LetterMapsAttributesIndentationTabsAndPages)
               "<span class=\"tab\" style=\"width:13ch\">\t</span>1.75</p>\n"
               "<hr class=\"page-break\">\n"
               "<p><span class=\"command\">*NEW PAGE*</span></p>\n"
-              "<p style=\"margin-left:144pt;\">Yours truly</p>\n");
+              "<p style=\"margin-left:12em;\">Yours truly</p>\n");
 }
 
 TEST(HtmlRenderer, WithoutALayoutTheRunningLinesAllStandAtTheHead)
@@ -89,7 +89,7 @@ TEST(HtmlRenderer, TheHeaderStandsAtTheHeadAndTheFooterAtTheFoot)
     // The page: 71 columns from 0.4 in, on letter paper without margins of
     // its own (the running blocks and the page table's ends stand for them).
     EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
-    EXPECT_NE(html.find("width: 71ch; padding-left: 0.4in; padding-right: 1in;"),
+    EXPECT_NE(html.find("width: 71ch; padding-left: 2.4em; padding-right: 6em;"),
               std::string::npos);
 }
 
@@ -110,7 +110,10 @@ TEST(HtmlRenderer, PageIsStandaloneUtf8WithTheFormatsName)
     EXPECT_NE(html.find("<title>Professional Write 2</title>"), std::string::npos);
     EXPECT_NE(html.find("data-format-id=\"1015\""), std::string::npos);
     EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
-    EXPECT_NE(html.find("width: 65ch; padding-left: 1in; padding-right: 1in;"), std::string::npos);
+    EXPECT_NE(html.find("width: 65ch; padding-left: 6em; padding-right: 6em;"), std::string::npos);
+    // On a screen narrower than the paper the sheet's font, and with it
+    // every length of the sheet, shrinks to fit.
+    EXPECT_NE(html.find("font-size: min(12pt, calc((100vw - 16px) / 51));"), std::string::npos);
     EXPECT_NE(html.find("monospace"), std::string::npos);
     EXPECT_TRUE(
         html.ends_with("</main>\n</td></tr></tbody></table>\n</article>\n</body>\n</html>\n"));
@@ -136,13 +139,13 @@ TEST(HtmlRenderer, ParagraphStyleCarriesAlignmentIndentationAndSpacing)
         {{}, ""},
         {{Align(Alignment::Center)}, " style=\"text-align:center;\""},
         {{Align(Alignment::Right), IndentColumns(5, 5)},
-         " style=\"text-align:right;margin-left:36pt;\""},
+         " style=\"text-align:right;margin-left:3em;\""},
         // A hanging first line: the first-line offset is first minus left.
-        {{IndentColumns(10, 4)}, " style=\"margin-left:72pt;text-indent:-43.2pt;\""},
+        {{IndentColumns(10, 4)}, " style=\"margin-left:6em;text-indent:-3.6em;\""},
         // Double spacing: the blank unit below the line, as printed; a
         // spacing of less than one and a half lines prints single.
-        {{Spacing(480)}, " style=\"line-height:24pt;position:relative;top:-6pt;\""},
-        {{Spacing(720)}, " style=\"line-height:36pt;position:relative;top:-12pt;\""},
+        {{Spacing(480)}, " style=\"line-height:2em;position:relative;top:-0.5em;\""},
+        {{Spacing(720)}, " style=\"line-height:3em;position:relative;top:-1em;\""},
         {{Spacing(300)}, ""},
     };
     for (const Case &c : cases) {
@@ -155,8 +158,8 @@ TEST(HtmlRenderer, ContinuationAfterAPageBreakHasNoFirstLineIndent)
 {
     const std::string body =
         Render({Begin(), Text("a "), Break(), Text("b"), IndentColumns(2, 6), Para(), End()});
-    EXPECT_EQ(Body(body), "<p style=\"margin-left:14.4pt;text-indent:28.8pt;\">a </p>\n"
-                          "<hr class=\"page-break\">\n<p style=\"margin-left:14.4pt;\">b</p>\n");
+    EXPECT_EQ(Body(body), "<p style=\"margin-left:1.2em;text-indent:2.4em;\">a </p>\n"
+                          "<hr class=\"page-break\">\n<p style=\"margin-left:1.2em;\">b</p>\n");
 }
 
 TEST(HtmlRenderer, EmptyLineKeepsItsHeight)
