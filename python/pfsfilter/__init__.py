@@ -97,6 +97,7 @@ RunningLine = _pfsfilter.RunningLine
 Layout = _pfsfilter.Layout
 Result = _pfsfilter.Result
 EventIterator = _pfsfilter.EventIterator
+DocumentBatch = _pfsfilter.DocumentBatch
 
 
 # The functions are the extension's, each behind a function of this module:
@@ -125,8 +126,12 @@ def identify(src):
     return _pfsfilter.identify(src)
 
 
-def read(src, **options):
-    return _pfsfilter.read(src, **options)
+def read(src, *, sha256=False, **options):
+    return _pfsfilter.read(src, sha256=sha256, **options)
+
+
+def read_files(paths, *, jobs=None, sha256=False, **options):
+    return _pfsfilter.read_files(paths, jobs=jobs, sha256=sha256, **options)
 
 
 def events(src, **options):
@@ -148,8 +153,11 @@ def plan_tree(src_dir, out_dir, to, *, keep_extension=False):
     return _pfsfilter.plan_tree(src_dir, out_dir, to, keep_extension=keep_extension)
 
 
-def convert_files(pairs, to, *, job_folder=None, jobs=None, **options):
-    return _pfsfilter.convert_files(pairs, to, job_folder=job_folder, jobs=jobs, **options)
+def convert_files(pairs, to, *, job_folder=None, jobs=None, force=False, skip_existing=False,
+                  report=None, earlier_report=None, **options):
+    return _pfsfilter.convert_files(pairs, to, job_folder=job_folder, jobs=jobs, force=force,
+                                    skip_existing=skip_existing, report=report,
+                                    earlier_report=earlier_report, **options)
 
 
 def output_types():
@@ -170,6 +178,7 @@ def module_path():
 
 _documented(identify, _pfsfilter.identify)
 _documented(read, _pfsfilter.read, True)
+_documented(read_files, _pfsfilter.read_files, True)
 _documented(events, _pfsfilter.events, True)
 _documented(convert, _pfsfilter.convert, True)
 _documented(convert_tree, _pfsfilter.convert_tree, True)
@@ -182,10 +191,11 @@ del _f
 
 __all__ = [
     "__version__",
-    "identify", "read", "events", "convert", "convert_tree", "plan_tree", "convert_files",
+    "identify", "read", "read_files", "events", "convert", "convert_tree", "plan_tree",
+    "convert_files",
     "output_types", "output_extension", "option_names", "module_path",
     "Format", "Document", "Paragraph", "Gap", "Run", "RunningLine", "Layout", "Result",
-    "EventIterator",
+    "EventIterator", "DocumentBatch",
     "Error", "NotPfsDocument", "ModuleError", "FileError", "FileNotFound", "AccessDenied",
     "IsAFolder", "NotAFolder", "FileExists", "OutputExists",
     "Event", "DocumentBegin", "TabStops", "TabStop", "AttributeChange", "ParagraphAlignment",

@@ -117,9 +117,10 @@ class Document:
     @property
     def text(self) -> str: ...
     # format, format_id, version, puid, mime, size (bytes; None for a seekable
-    # file object), complete,
-    # damage_offset, paragraphs, words, characters, pages (laid out),
-    # left_margin and right_margin (columns from the paper's left edge, or None).
+    # file object unless sha256 was asked), sha256 (hex, with read(sha256=True),
+    # else None), complete, damage_offset (bytes), paragraphs, words,
+    # characters, pages (laid out), left_margin and right_margin (columns from
+    # the paper's left edge, or None).
     @property
     def metadata(self) -> dict[str, Any]: ...
     # {"metadata", "content" (the text), "layout", "running_lines",
@@ -144,6 +145,14 @@ class EventIterator(Iterator[Event]):
     def __enter__(self) -> "EventIterator": ...
     def __exit__(self, *args: object) -> None: ...
 
+# read_files()'s pairs, in the paths' order: the path as given, and its
+# Document or the exception read() would raise for it.
+class DocumentBatch(Iterator[Tuple[Union[str, "os.PathLike[str]"], Union[Document, Error]]]):
+    def __next__(self) -> Tuple[Union[str, "os.PathLike[str]"], Union[Document, Error]]: ...
+    def close(self) -> None: ...
+    def __enter__(self) -> "DocumentBatch": ...
+    def __exit__(self, *args: object) -> None: ...
+
 # The converter's options, the keywords of every reading function: those of
 # pfsconv (--no-header-footer, --codepage, --drop-commands, --layout with the
 # type "text", --page and --size with the type "png", --max-input,
@@ -152,9 +161,13 @@ class EventIterator(Iterator[Event]):
 __version__: str
 
 def identify(src: Source) -> Optional[Format]: ...
-def read(src: Source, *, header_footer: bool = True, codepage: int = 437,
-         drop_commands: bool = False, layout: bool = False, max_input: int = ...,
-         max_memory: int = ...) -> Document: ...
+def read(src: Source, *, sha256: bool = False, header_footer: bool = True,
+         codepage: int = 437, drop_commands: bool = False, layout: bool = False,
+         max_input: int = ..., max_memory: int = ...) -> Document: ...
+def read_files(paths: Iterable[Union[str, "os.PathLike[str]"]], *, jobs: Optional[int] = None,
+               sha256: bool = False, header_footer: bool = True, codepage: int = 437,
+               drop_commands: bool = False, layout: bool = False, max_input: int = ...,
+               max_memory: int = ...) -> DocumentBatch: ...
 def events(src: Source, *, header_footer: bool = True, codepage: int = 437,
            drop_commands: bool = False, layout: bool = False, max_input: int = ...,
            max_memory: int = ...) -> EventIterator: ...

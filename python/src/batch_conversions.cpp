@@ -16,9 +16,12 @@
 #include "render/output_types.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <pybind11/stl.h>
+#include <sys/stat.h>
 
 namespace py = pybind11;
 namespace fs = std::filesystem;
@@ -74,7 +77,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
         std::string error;
         report = records::ReportFile::Open(s.report, *records::ReportKindOf(s.report), error);
         if (!report) {
-            Raise(ErrorKind::Error, s.report + ": " + error);
+            RaiseFileError(s.report + ": " + error, ErrnoOfReason(error), DecodedPath(s.report));
         }
     }
     std::unique_ptr<convert::DfxmlOutput> dfxml;
@@ -96,9 +99,9 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     if (!observer.ReportError().empty()) {
         // The documents were converted as their records say: the error
         // carries them, so that no output on disk is taken for a failure.
-        RaiseWithRecords(ErrorKind::Error,
-                         s.report + ": the report could not be written: " + observer.ReportError(),
-                         observer.Records());
+        RaiseFileError(s.report + ": the report could not be written: " + observer.ReportError(),
+                       ErrnoOfReason(observer.ReportError()), DecodedPath(s.report), false,
+                       observer.Records());
     }
     if (dfxml) {
         std::string error;
@@ -146,9 +149,15 @@ std::vector<convert::BatchItem> Plan(const fs::path &srcDir,
                                      bool images = true,
                                      bool carve = false)
 {
-    std::error_code ec;
-    if (!fs::is_directory(srcDir, ec)) {
-        Raise(ErrorKind::Error, srcDir.string() + ": not a folder");
+    // What the system says of the folder's name (ENOENT, ENOTDIR, EACCES),
+    // as Python's os.listdir would.
+    struct stat info {};
+    if (::stat(srcDir.c_str(), &info) != 0) {
+        const int error = errno;
+        RaiseFileError(srcDir.string() + ": " + std::strerror(error), error, DecodedPath(srcDir));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        RaiseFileError(srcDir.string() + ": not a folder", ENOTDIR, DecodedPath(srcDir));
     }
     convert::PlanOptions plan{outDir, std::string(type.extension), true,
                               convert::HoldingIdentifier(), jobs};

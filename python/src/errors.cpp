@@ -60,10 +60,17 @@ void RaiseWithRecords(ErrorKind kind, const std::string &message, const py::obje
     throw py::error_already_set();
 }
 
-void RaiseFileError(const std::string &message, int error, py::handle filename, bool outputExists)
+void RaiseFileError(const std::string &message,
+                    int error,
+                    py::handle filename,
+                    bool outputExists,
+                    const py::object &records)
 {
     py::object make = py::module_::import("pfsfilter._errors").attr("file_error");
     py::object e = make(LenientText(message), error, filename, outputExists);
+    if (!records.is_none()) {
+        e.attr("records") = records;
+    }
     PyErr_SetObject(reinterpret_cast<PyObject *>(Py_TYPE(e.ptr())), e.ptr());
     throw py::error_already_set();
 }

@@ -28,11 +28,13 @@ RaiseWithRecords(ErrorKind kind, const std::string &message, const pybind11::obj
 
 // Raises the pfsfilter.FileError of a file that could not be opened, read
 // or written: an OSError too, of the subclass Python gives error (0: none
-// known, errno None), filename the file's name as the caller gave it.
+// known, errno None), filename the file's name as the caller gave it;
+// records, when given, are its records attribute (RaiseWithRecords).
 [[noreturn]] void RaiseFileError(const std::string &message,
                                  int error,
                                  pybind11::handle filename,
-                                 bool outputExists = false);
+                                 bool outputExists = false,
+                                 const pybind11::object &records = pybind11::none());
 
 // The errno whose system text ends reason ("cannot open: No such file or
 // directory"), 0 when none does: the host library and the core say a system

@@ -4,6 +4,7 @@
 #include "host/identify.h"
 #include "python/src/batch_conversions.h"
 #include "python/src/batch_names.h"
+#include "python/src/batch_reading.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
 #include "python/src/event_reader.h"
@@ -58,6 +59,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterDocumentTypes(m);
     RegisterSingleConversions(m);
     RegisterBatchConversions(m);
+    RegisterBatchReading(m);
     RegisterRecordLines(m);
     RegisterBatchNames(m);
 

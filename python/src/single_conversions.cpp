@@ -6,7 +6,8 @@
 #include "convert/publisher.h"
 #include "python/src/call_arguments.h"
 #include "python/src/conversion_errors.h"
-#include "python/src/document_types.h"
+#include "python/src/document_reading.h"
+#include "python/src/errors.h"
 #include "python/src/format_info.h"
 #include "python/src/interruption.h"
 #include "python/src/loaded_module.h"
@@ -42,37 +43,27 @@ struct ConvertResult {
 // which must not happen while other threads create files.
 mode_t g_newFileMode = 0644;
 
-// What to reserve for an output in memory: about the input's size, which
-// a text output comes near (a bounded guess: a stream may lie about it).
-size_t ExpectedSize(const host::Stream &stream)
-{
-    const uint64_t size = stream.Length().value_or(0);
-    return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
-}
-
 py::object Read(py::handle src, py::kwargs kwargs)
 {
-    convert::JobOptions options = ParseOptions(kwargs, "read");
+    py::dict rest(kwargs);
+    const bool sha256 = TakeFlag(rest, "sha256");
+    convert::JobOptions options = ParseOptions(rest, "read");
     const host::Module &module = LoadedModule();
     Source source = OpenSource(src, InputBound(options));
     convert::Job job = MakeJob(ModelOutputType(), options, true);
     job.stop = SignalCheck();
-    DocumentModel model;
-    StringOutput text(ExpectedSize(*source.stream));
-    convert::ConversionResult result;
+    DocumentRead read;
     {
         py::gil_scoped_release released;
-        ModelSlot slot(model);
-        result = convert::Convert(module, *source.stream, text, job);
+        read = ReadDocument(module, *source.stream, job, sha256);
     }
-    if (!result.Written()) {
-        RaiseFor(result, source.name);
+    if (!read.result.Written()) {
+        RaiseFor(read.result, source.name, src);
     }
-    ReadFacts facts;
-    facts.format = MakeFormat(result.format ? result.format->id : 0);
-    facts.complete = result.outcome == convert::Outcome::Converted;
-    facts.damageOffset = result.damageOffset;
-    return MakeDocument(model, text.Take(), facts);
+    if (sha256 && !read.digest) {
+        RaiseFileError(source.name + ": cannot read it again for its SHA-256", 0, FileNameOf(src));
+    }
+    return DocumentOf(read);
 }
 
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
@@ -93,13 +84,13 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     ConvertResult r;
     convert::ConversionResult result;
     if (!target) {
-        StringOutput data(ExpectedSize(*source.stream));
+        StringOutput data(ExpectedOutputSize(*source.stream));
         {
             py::gil_scoped_release released;
             result = convert::Convert(module, *source.stream, data, job);
         }
         if (!result.Written()) {
-            RaiseFor(result, source.name);
+            RaiseFor(result, source.name, src);
         }
         std::string bytes = data.Take();
         r.data = type.binary ? py::object(py::bytes(bytes)) : py::object(py::str(bytes));
@@ -115,7 +106,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
         const convert::PublishRules rules{force, [&] { return inputs.Contains(*target); }};
         if (convert::Refusal refusal = convert::Publisher::Check(*target, rules);
             refusal != convert::Refusal::None) {
-            RaiseFor(convert::Refused(refusal, *target), source.name);
+            RaiseFor(convert::Refused(refusal, *target), source.name, src);
         }
         {
             py::gil_scoped_release released;
@@ -123,7 +114,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
             result = convert::ConvertToFile(module, *source.stream, *target, job, publisher, rules);
         }
         if (!result.Written()) {
-            RaiseFor(result, source.name);
+            RaiseFor(result, source.name, src);
         }
         r.data = py::none();
         r.outputPath = DecodedPath(*target);
@@ -151,17 +142,31 @@ void RegisterSingleConversions(py::module_ &m)
                       "Where the data ended early (a byte offset), or None.")
         .def_readonly("output_path", &ConvertResult::outputPath, "The file written (out), or None.")
         .def_readonly("format", &ConvertResult::format, "The document's Format.")
-        .def("__repr__", [](const ConvertResult &r) {
-            return "Result(outcome='" + r.outcome +
-                   "', output_path=" + py::repr(r.outputPath).cast<std::string>() + ")";
-        });
+        .def("__repr__",
+             [](const ConvertResult &r) {
+                 return "Result(outcome='" + r.outcome +
+                        "', output_path=" + py::repr(r.outputPath).cast<std::string>() + ")";
+             })
+        .def(py::pickle(
+            [](const ConvertResult &r) {
+                return py::make_tuple(r.data, r.outcome, r.damageOffset, r.outputPath, r.format);
+            },
+            [](const py::tuple &t) {
+                if (t.size() != 5) {
+                    throw py::value_error("not the state of a pfsfilter.Result");
+                }
+                return ConvertResult{t[0], t[1].cast<std::string>(), t[2], t[3], t[4]};
+            }));
 
     m.def("read", &Read, py::arg("src"),
-          "read(src, **options) -> Document\n\n"
-          "Reads the document src whole: its format, running lines, paragraphs of runs, and\n"
-          "text (the bytes of pfsconv -t text). src is a path, the document's bytes or a\n"
-          "binary file object. A damaged document gives complete=False and damage_offset;\n"
-          "one that is not a PFS document raises NotPfsDocument. Options: header_footer.");
+          "read(src, *, sha256=False, **options) -> Document\n\n"
+          "Reads the document src whole, in one read: its format, metadata, running lines,\n"
+          "paragraphs of runs (each with the page it is laid out on) and text (the bytes of\n"
+          "pfsconv -t text, or of -t text --layout with layout=True). src is a path, the\n"
+          "document's bytes or a binary file object. sha256=True reads the input a second\n"
+          "time for metadata['sha256'] (and its size). A damaged document gives\n"
+          "complete=False and damage_offset; one that is not a PFS document raises\n"
+          "NotPfsDocument, a file that cannot be opened or read a FileError (an OSError).");
     m.def("convert", &Convert, py::arg("src"), py::arg("to"), py::kw_only(),
           py::arg("out") = py::none(), py::arg("force") = false,
           "convert(src, to, *, out=None, force=False, **options) -> Result\n\n"

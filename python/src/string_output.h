@@ -4,6 +4,10 @@
 #ifndef PFS_PYTHON_STRING_OUTPUT_H
 #define PFS_PYTHON_STRING_OUTPUT_H
 
+#include "host/stream.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -41,6 +45,14 @@ class StringOutput final : public std::ostream {
   private:
     StringBuffer buffer_;
 };
+
+// What to reserve for an output in memory: about the input's size, which
+// a text output comes near (a bounded guess: a stream may lie about it).
+inline size_t ExpectedOutputSize(const host::Stream &stream)
+{
+    const uint64_t size = stream.Length().value_or(0);
+    return size_t(std::min<uint64_t>(size + size / 8, uint64_t(1) << 30));
+}
 
 } // namespace pfs::python
 

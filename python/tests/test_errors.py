@@ -1,5 +1,6 @@
 """Errors: the package's exceptions with pfsconv's messages, and TypeError or
 ValueError for what a caller got wrong."""
+import errno
 import io
 import os
 import subprocess
@@ -8,7 +9,7 @@ import sys
 import pytest
 
 import pfsfilter
-from conftest import BUILD, Unseekable
+from conftest import BUILD, EXAMPLES_DIR, Unseekable, tree_files
 
 
 def test_hierarchy():
@@ -191,8 +192,9 @@ class _FailingDisk(io.BytesIO):
     lambda src: list(pfsfilter.events(src)),
 ])
 def test_a_file_object_that_fails_part_way(call, write_b):
-    with pytest.raises(pfsfilter.Error, match="^<file>: cannot read"):
+    with pytest.raises(pfsfilter.FileError, match="^<file>: cannot read") as e:
         call(_FailingDisk(open(write_b, "rb").read()))
+    assert e.value.errno is None  # the file object's error gave none
 
 
 def test_the_memory_limit_holds_while_converting(tmp_path):
@@ -214,3 +216,49 @@ def test_the_memory_limit_holds_while_converting(tmp_path):
                           env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     assert "passed the memory limit of 100 MiB" in done.stdout, done.stderr
     assert sorted(os.listdir(tmp_path)) == ["many.doc"]
+
+
+def _existing(tmp_path):
+    p = tmp_path / "out.txt"
+    p.write_text("kept")
+    return p
+
+
+# An output that exists, a folder, a name under a missing folder or under a
+# file: the OSError of the output, with its name as filename; what was
+# there is left as it was.
+@pytest.mark.parametrize("where, cls, code", [
+    (_existing, pfsfilter.OutputExists, errno.EEXIST),
+    (lambda tmp_path: tmp_path, pfsfilter.IsAFolder, errno.EISDIR),
+    (lambda tmp_path: tmp_path / "missing" / "out.txt", pfsfilter.FileNotFound, errno.ENOENT),
+    (lambda tmp_path: _in_a_file(tmp_path).with_suffix(".txt"), pfsfilter.NotAFolder,
+     errno.ENOTDIR),
+], ids=["exists", "folder", "missing-folder", "under-a-file"])
+def test_an_output_that_cannot_be_written_is_an_oserror(where, cls, code, tmp_path, write_b):
+    out = where(tmp_path)
+    before = tree_files(tmp_path)
+    with pytest.raises(cls) as e:
+        pfsfilter.convert(write_b, "text", out=out)
+    assert (e.value.errno, e.value.strerror) == (code, os.strerror(code))
+    assert e.value.filename == str(out) and str(e.value).startswith(str(out) + ": ")
+    assert tree_files(tmp_path) == before
+
+
+@pytest.mark.parametrize("where, cls", [
+    (_missing, pfsfilter.FileNotFound),
+    (_in_a_file, pfsfilter.NotAFolder),
+    (lambda tmp_path: _existing(tmp_path), pfsfilter.NotAFolder),
+], ids=["missing", "under-a-file", "a-file"])
+def test_a_tree_that_is_no_folder_is_an_oserror(where, cls, tmp_path):
+    src = where(tmp_path)
+    with pytest.raises(cls) as e:
+        pfsfilter.convert_tree(src, tmp_path / "out", "text")
+    assert e.value.filename == str(src) and not (tmp_path / "out").exists()
+
+
+def test_a_report_that_cannot_be_made_is_an_oserror(tmp_path):
+    report = tmp_path / "missing" / "report.jsonl"
+    with pytest.raises(pfsfilter.FileNotFound) as e:
+        pfsfilter.convert_tree(EXAMPLES_DIR, tmp_path / "out", "text", report=report)
+    assert e.value.filename == str(report)
+

@@ -19,6 +19,9 @@ try:
     while True:
         if mode == "convert":
             pfsfilter.convert(src, "text", out=out, force=True)
+        elif mode == "read_files":
+            for _ in pfsfilter.read_files([src] * 8, jobs=2):
+                pass
         else:
             pfsfilter.convert_tree(src, out, "text", jobs=2, force=True)
 except KeyboardInterrupt:
@@ -28,7 +31,7 @@ except KeyboardInterrupt:
 """
 
 
-@pytest.mark.parametrize("mode", ["convert", "tree"])
+@pytest.mark.parametrize("mode", ["convert", "tree", "read_files"])
 def test_ctrl_c(mode, tmp_path):
     doc = make_document(tmp_path / "big.doc", "prowrite2", 16)
     src = doc

@@ -1,5 +1,6 @@
 """Document.metadata and Document.to_dict(): what is known of a document in
 one call, against pfsconv's JSON form of the same document."""
+import hashlib
 import io
 import json
 import os
@@ -137,3 +138,26 @@ def test_unreadable_ranges_are_laid_out_and_counted_as_the_page_prints_them(tmp_
     for gap in gaps:
         note = "[unreadable: %d bytes at byte %d]" % (gap.length, gap.offset)
         assert [i + 1 for i, page in enumerate(pages) if note in page] == [gap.page]
+
+
+def _offset_file(data):
+    f = io.BytesIO(b"not the document" + data)
+    f.seek(16)
+    return f
+
+
+# Asked for, the SHA-256 of the document's bytes (where a file object stood
+# when given, for one), and its size from the same read; else None.
+@pytest.mark.parametrize("make", [
+    lambda path, data: path,
+    lambda path, data: data,
+    lambda path, data: Unseekable(data),
+    lambda path, data: _offset_file(data),
+], ids=["path", "bytes", "pipe", "file object"])
+def test_the_sha256_when_asked(make, write_b):
+    data = open(write_b, "rb").read()
+    m = pfsfilter.read(make(write_b, data), sha256=True).metadata
+    assert (m["sha256"], m["size"]) == (hashlib.sha256(data).hexdigest(), len(data))
+    assert pfsfilter.read(make(write_b, data)).metadata["sha256"] is None
+    with pytest.raises(ValueError, match="sha256"):
+        pfsfilter.read(write_b, sha256="yes")

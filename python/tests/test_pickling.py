@@ -53,3 +53,14 @@ def test_errors_keep_their_class_message_and_errno(tmp_path):
         pfsfilter.read(str(tmp_path / "notes.txt"))
     back = pickle.loads(pickle.dumps(e.value))
     assert type(back) is pfsfilter.NotPfsDocument and str(back) == str(e.value)
+
+
+@pytest.mark.parametrize("to", ["text", "odt"])
+def test_a_conversions_result(to, write_b, tmp_path):
+    for r in (pfsfilter.convert(write_b, to),
+              pfsfilter.convert(write_b, to, out=tmp_path / ("out." + to))):
+        back = pickle.loads(pickle.dumps(r))
+        assert type(back) is pfsfilter.Result
+        assert (back.data, back.outcome, back.damage_offset, back.output_path, back.format) == (
+            r.data, r.outcome, r.damage_offset, r.output_path, r.format)
+
