@@ -237,7 +237,7 @@ class Runner {
                 inputs_.Add(item.input.string());
             }
         });
-        return inputs_.Contains(path);
+        return inputs_.Contains(path) || (options_.inputElsewhere && options_.inputElsewhere(path));
     }
 
     ConversionResult ConvertOne(const BatchItem &item, Publisher &publisher)

@@ -46,6 +46,9 @@ struct BatchOptions {
     // of reading the document again without writing.
     bool skipExisting = false;
     std::function<std::optional<ConversionResult>(const BatchItem &)> earlier = nullptr;
+    // Whether a path is an input of the run beyond these items (a run whose
+    // items are converted in parts, each knowing only its own).
+    std::function<bool(const std::filesystem::path &)> inputElsewhere = nullptr;
 };
 
 // Hears of the batch as it runs. FileDone is called once per item, from the

@@ -46,7 +46,22 @@ span.command { color: #767676; }
 .flag10 { background-color: #d9d9d9; }
 p.damage-note { color: #a00; font-style: italic; }
 hr.page-break { break-after: page; page-break-after: always; border: 0; border-top: 1px dashed #999; margin: 0.5em 0; }
+@media screen {
+  article.document { overflow: hidden; }
+  header.running { margin-top: -6em; min-height: 6em; box-sizing: border-box;
+    display: flex; flex-direction: column; justify-content: flex-end; }
+  footer.running { margin-bottom: -6em; min-height: 6em; box-sizing: border-box; }
+  .turn { display: block; text-indent: 0; text-align: left; line-height: 1em; white-space: pre; }
+  .turn-foot, .turn-head { display: block; box-sizing: border-box; min-height: 6em; }
+  .turn-foot { padding-top: 1em; }
+  .turn-head { display: flex; flex-direction: column; justify-content: flex-end; padding-bottom: 1em; }
+  .turn-foot::before, .turn-head::before { content: attr(data-text); }
+  .turn-gap { display: block; height: 1.5em; position: relative; }
+  .turn-gap::before { content: ""; position: absolute; top: 0; bottom: 0; left: -100vw; right: -100vw;
+    background: #e8e8e8; }
+}
 @media screen and (prefers-color-scheme: dark) {
+  .turn-gap::before { background: #121212; }
   html { background: #121212; }
   article.document { background: #1e1e1e; color: #e6e6e6; }
   span.command { color: #9a9a9a; }
@@ -64,6 +79,7 @@ hr.page-break { break-after: page; page-break-after: always; border: 0; border-t
   header.running { top: 0; justify-content: flex-end; }
   footer.running { bottom: 0; justify-content: flex-start; }
   hr.page-break { border: 0; margin: 0; }
+  .turn, .sheet-rest { display: none; }
 }
 )";
 
@@ -204,9 +220,11 @@ void AppendRun(std::string &s, const page::Run &run)
 // centred or right-aligned line it would take a column (white-space: pre
 // does not let it hang): there it stands out of the flow. The indentation
 // and alignment are the paragraph's CSS, so only the text goes out.
-void AppendLines(std::string &s, const std::vector<page::Line> &lines)
+template <typename BeforeLine>
+void AppendLines(std::string &s, const std::vector<page::Line> &lines, BeforeLine before)
 {
     for (size_t i = 0; i < lines.size(); ++i) {
+        s += before(i);
         for (const page::Run &run : lines[i].runs) {
             AppendRun(s, run);
         }
@@ -222,6 +240,44 @@ void AppendLines(std::string &s, const std::vector<page::Line> &lines)
     }
 }
 
+// Where a screen shows a page's end: the blank rest of the page's body, its
+// bottom margin with the footer, a gap, and the next page's top margin with
+// the header. The running lines' copies are generated content, so that the
+// document's text stays as it is; a copy inside an indented paragraph steps
+// back to the text column's edge.
+std::string PageTurn(bool inParagraph,
+                     int32_t restUnits,
+                     int64_t indentTwips,
+                     const std::string &footer,
+                     const std::string &header)
+{
+    const char *tag = inParagraph ? "span" : "div";
+    std::string s = std::string("<") + tag + " class=\"turn\" aria-hidden=\"true\"";
+    std::string style;
+    if (restUnits > 0) {
+        style += "padding-top:" + Ems(int64_t{restUnits} * page::kTwipsPerLine) + ';';
+    }
+    if (indentTwips != 0) {
+        style += "margin-left:" + Ems(-indentTwips) + ';';
+    }
+    if (!style.empty()) {
+        s += " style=\"" + style + "\"";
+    }
+    const auto text = [](const std::string &lines) {
+        std::string escaped;
+        text::AppendXmlEscaped(escaped, lines, text::XmlMarkup::kQuotedText);
+        std::string out;
+        for (char c : escaped) {
+            out += c == '\n' ? std::string("&#10;") : std::string(1, c);
+        }
+        return out;
+    };
+    s += "><span class=\"turn-foot\" data-text=\"" + text(footer) +
+         "\"></span><span class=\"turn-gap\"></span><span class=\"turn-head\" data-text=\"" +
+         text(header) + "\"></span></" + tag + ">";
+    return s;
+}
+
 } // namespace
 
 HtmlRenderer::HtmlRenderer(std::ostream &out, HtmlOptions options)
@@ -234,6 +290,7 @@ void HtmlRenderer::OnDocumentBegin(const host::DocumentInfo &info)
     layout_ = info.layout;
     dataSize_ = info.dataSize;
     geometry_ = page::GeometryOf(layout_);
+    rule_ = page::PageRule(geometry_.bodyLines);
     std::string title = options_.title;
     if (title.empty()) {
         title = info.formatName.empty() ? "PFS document" : info.formatName;
@@ -326,13 +383,37 @@ void HtmlRenderer::OnParagraph(const Paragraph &paragraph)
         return; // nothing but dropped commands
     }
     std::string &s = paragraph.inSubdoc ? Sink() : text_;
+    // The body lines that begin a page, by the page rule.
+    std::vector<int32_t> restBefore(lines.size(), -1);
+    if (paragraph.inSubdoc) {
+        std::string &running = inFooterSubdoc_ ? footerText_ : headerText_;
+        for (const page::Line &l : lines) {
+            page::AppendTextOfLine(running, l);
+            running.append(size_t(l.height), '\n');
+        }
+    } else {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int32_t rest = rule_.Left();
+            if (rule_.BeginsPage(lines[i].height)) {
+                restBefore[i] = rest;
+            }
+        }
+    }
+    if (!restBefore.empty() && restBefore.front() >= 0) {
+        s += PageTurn(false, restBefore.front(), 0, footerText_, headerText_);
+    }
     s += "<p";
     const std::string style = ParagraphStyle(paragraph, lines);
     if (!style.empty()) {
         s += " style=\"" + style + "\"";
     }
     s += '>';
-    AppendLines(s, lines);
+    AppendLines(s, lines, [&](size_t i) {
+        return i > 0 && restBefore[i] >= 0
+                   ? PageTurn(true, restBefore[i], paragraph.format.leftTwips, footerText_,
+                              headerText_)
+                   : std::string();
+    });
     if (paragraph.pieces.empty()) {
         s += "<br>"; // an empty line keeps its height
     }
@@ -352,26 +433,57 @@ void HtmlRenderer::OnPageBreak(bool inSubdoc)
     EnterBody();
     afterPageBreak_ = true;
     out_ << "<hr class=\"page-break\">\n";
+    const int32_t rest = rule_.Left();
+    if (rule_.EndsPageAtBreak()) {
+        out_ << PageTurn(false, rest, 0, footerText_, headerText_) << '\n';
+    }
 }
 
 void HtmlRenderer::OnGap(const host::Gap &gap)
 {
     // This program's note, styled as the damage note, where the bytes were.
     EnterBody();
+    CountNote(host::GapNote(gap));
     std::string s = "<p class=\"damage-note unreadable\">";
     text::AppendXmlEscaped(s, host::GapNote(gap), text::XmlMarkup::kQuotedText);
     s += "</p>\n";
     out_ << s;
 }
 
+// A note of this program's in the body: its lines count on the page, and a
+// page that the note begins turns before it.
+void HtmlRenderer::CountNote(const std::string &note)
+{
+    Paragraph p;
+    p.pieces.push_back(Piece{false, 0, note});
+    bool turned = false;
+    int32_t rest = rule_.Left();
+    for (const page::Line &l : page::BreakParagraph(p, geometry_)) {
+        const int32_t left = rule_.Left();
+        if (rule_.BeginsPage(l.height) && !turned) {
+            turned = true;
+            rest = left;
+        }
+    }
+    if (turned) {
+        out_ << PageTurn(false, rest, 0, footerText_, headerText_) << '\n';
+    }
+}
+
 void HtmlRenderer::OnDocumentEnd(std::optional<int32_t> dataError)
 {
     EnterBody();
     if (dataError) {
+        CountNote(page::DamageNote(dataSize_));
         std::string s = "<p class=\"damage-note\">";
         text::AppendXmlEscaped(s, page::DamageNote(dataSize_), text::XmlMarkup::kQuotedText);
         s += "</p>\n";
         out_ << s;
+    }
+    // The last page's blank rest, so that its footer stands where printed.
+    if (rule_.LastPageOpen() && rule_.Left() > 0) {
+        out_ << "<div class=\"sheet-rest\" aria-hidden=\"true\" style=\"height:"
+             << Ems(int64_t{rule_.Left()} * page::kTwipsPerLine) << "\"></div>\n";
     }
     out_ << "</main>\n</td></tr></tbody></table>\n";
     if (!footer_.empty()) {

@@ -8,6 +8,7 @@
 #define PFS_RENDER_HTML_RENDERER_H
 
 #include "page/page_geometry.h"
+#include "page/page_rule.h"
 #include "paragraph_collector.h"
 
 #include <optional>
@@ -49,6 +50,7 @@ class HtmlRenderer : public ParagraphCollector {
 
   private:
     void EnterBody();
+    void CountNote(const std::string &note);
     std::string &Sink(); // where the running line being read goes
 
     std::ostream &out_;
@@ -63,6 +65,11 @@ class HtmlRenderer : public ParagraphCollector {
     bool afterPageBreak_ = false;
     std::string footer_; // the footer's sub-documents, written after the body
     std::string text_;
+    // Where the pages end, and the running lines' text, for the page turns
+    // that a screen shows (a printer turns the pages itself).
+    page::PageRule rule_;
+    std::string headerText_;
+    std::string footerText_;
 };
 
 } // namespace pfs::render

@@ -6,6 +6,7 @@
 #include "convert/earlier_outcomes.h"
 #include "convert/job_pool.h"
 #include "convert/report_place.h"
+#include "python/src/batch_plans.h"
 #include "python/src/batch_records.h"
 #include "python/src/call_arguments.h"
 #include "python/src/errors.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <pybind11/stl.h>
+#include <set>
 #include <sys/stat.h>
 
 namespace py = pybind11;
@@ -43,6 +45,12 @@ struct BatchSettings {
     bool skipExisting = false;
     fs::path temporaries;
     std::string function; // "convert_tree", "convert_files"
+    // The records carry SHA-256 digests even without a report file.
+    bool digests = false;
+    // One record per item, None for one not done.
+    bool aligned = false;
+    // Files of the run that are not among the items.
+    std::set<fs::path> inputsElsewhere;
 };
 
 // Raises when the DFXML file of the options may not be written at the end
@@ -68,6 +76,11 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
     const convert::Job job = MakeJob(*s.type, s.options);
     convert::BatchOptions batch{s.jobs, s.force, s.temporaries};
     batch.skipExisting = s.skipExisting;
+    if (!s.inputsElsewhere.empty()) {
+        batch.inputElsewhere = [&](const fs::path &path) {
+            return s.inputsElsewhere.count(path) != 0;
+        };
+    }
     if (s.skipExisting && !s.earlierReport.empty()) {
         py::gil_scoped_release released;
         batch.earlier = convert::EarlierOutcomeOf(convert::ReadEarlierOutcomes(s.earlierReport));
@@ -87,7 +100,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
             convert::DfxmlCreator{"pfsfilter (Python)", PFS_VERSION, "pfsfilter." + s.function},
             s.force || s.skipExisting);
     }
-    RecordObserver observer(items, report.get(), dfxml.get());
+    RecordObserver observer(items, report.get(), dfxml.get(), s.digests);
     std::atomic<bool> stopped{false};
     const std::function<bool()> stop = [&] { return stopped.load(); };
     convert::ItemConverter convert = observer.Recording(convert::ModuleConverter(module, job));
@@ -114,7 +127,7 @@ py::list RunItems(const std::vector<convert::BatchItem> &items, const BatchSetti
             Raise(ErrorKind::Error, s.options.dfxml + ": " + error);
         }
     }
-    return observer.Records();
+    return observer.Records(s.aligned);
 }
 
 BatchSettings Settings(py::handle to, py::handle jobs, py::dict &kwargs, const char *function)
@@ -236,6 +249,24 @@ py::list ConvertFiles(
     return RunItems(items, s);
 }
 
+// The items of a plan made by plan_batch (see batch_plans.h), as a worker
+// of the distributed batch converts its share of them.
+py::list ConvertPlanned(
+    py::iterable items, py::handle to, py::handle jobFolder, py::handle jobs, py::kwargs kwargs)
+{
+    py::dict rest(kwargs);
+    const bool digests = TakeFlag(rest, "digests");
+    BatchSettings s = Settings(to, jobs, rest, "convert_planned");
+    s.digests = digests;
+    s.aligned = true;
+    if (!jobFolder.is_none()) {
+        s.temporaries = PathArgument(jobFolder, "job_folder");
+    }
+    PlannedItems planned = ItemsOfPlan(items, std::string(s.type->extension), s.options.carve);
+    s.inputsElsewhere = std::move(planned.inputsElsewhere);
+    return RunItems(planned.items, s);
+}
+
 } // namespace
 
 void RegisterBatchConversions(py::module_ &m)
@@ -278,6 +309,14 @@ void RegisterBatchConversions(py::module_ &m)
           "outputs with skip_existing (default: report). Each job keeps its temporary files in a "
           "folder of its own\n"
           "inside job_folder (on the outputs' file system; None: beside each output).");
+    m.def("convert_planned", &ConvertPlanned, py::arg("items"), py::arg("to"), py::kw_only(),
+          py::arg("job_folder") = py::none(), py::arg("jobs") = py::none(),
+          "convert_planned(items, to, *, job_folder=None, jobs=None, force=False,\n"
+          "                skip_existing=False, digests=False, report=None,\n"
+          "                earlier_report=None, **options) -> list[dict | None]\n\n"
+          "Converts items of plan_batch (their paths absolute) as convert_files does, the\n"
+          "files of a disk image read through the image, and returns one record per item\n"
+          "(None for one not done); digests: the records carry SHA-256 without a report.");
 }
 
 } // namespace pfs::python

@@ -15,8 +15,9 @@ namespace pfs::python {
 
 RecordObserver::RecordObserver(const std::vector<convert::BatchItem> &items,
                                records::ReportFile *report,
-                               convert::DfxmlOutput *dfxml)
-    : items_(items), report_(report), dfxml_(dfxml),
+                               convert::DfxmlOutput *dfxml,
+                               bool digests)
+    : items_(items), report_(report), dfxml_(dfxml), digests_(digests),
       run_(records::RunId(std::time(nullptr), long(::getpid()))), lines_(items.size()),
       facts_(items.size())
 {
@@ -45,13 +46,15 @@ convert::ItemConverter RecordObserver::Recording(convert::ItemConverter inner)
     return convert::RecordingConverter(std::move(inner), items_, facts_, Digests());
 }
 
-py::list RecordObserver::Records() const
+py::list RecordObserver::Records(bool aligned) const
 {
     py::object loads = py::module_::import("json").attr("loads");
     py::list list;
     for (const std::string &line : lines_) {
         if (!line.empty()) {
             list.append(loads(LenientText(line)));
+        } else if (aligned) {
+            list.append(py::none());
         }
     }
     return list;

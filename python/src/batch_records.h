@@ -21,9 +21,12 @@ namespace pfs::python {
 
 class RecordObserver final : public convert::BatchObserver {
   public:
+    // digests: the records carry SHA-256 even without a report or DFXML
+    // file.
     RecordObserver(const std::vector<convert::BatchItem> &items,
                    records::ReportFile *report,
-                   convert::DfxmlOutput *dfxml);
+                   convert::DfxmlOutput *dfxml,
+                   bool digests = false);
 
     void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override;
 
@@ -31,18 +34,20 @@ class RecordObserver final : public convert::BatchObserver {
     // when a report is written.
     convert::ItemConverter Recording(convert::ItemConverter inner);
 
-    // The records as dicts, the keys and values of the report's JSON lines.
-    pybind11::list Records() const;
+    // The records as dicts, the keys and values of the report's JSON lines;
+    // aligned: one per item, None for an item not done (interrupted).
+    pybind11::list Records(bool aligned = false) const;
 
     // Why the report could not be written, or empty.
     const std::string &ReportError() const { return reportError_; }
 
   private:
-    bool Digests() const { return report_ != nullptr || dfxml_ != nullptr; }
+    bool Digests() const { return digests_ || report_ != nullptr || dfxml_ != nullptr; }
 
     const std::vector<convert::BatchItem> &items_;
     records::ReportFile *report_;
     convert::DfxmlOutput *dfxml_;
+    bool digests_;
     std::string run_;
     std::vector<std::string> lines_; // empty: no record (interrupted)
     std::vector<convert::ItemFacts> facts_;

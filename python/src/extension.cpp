@@ -4,6 +4,7 @@
 #include "host/identify.h"
 #include "python/src/batch_conversions.h"
 #include "python/src/batch_names.h"
+#include "python/src/batch_plans.h"
 #include "python/src/batch_reading.h"
 #include "python/src/document_types.h"
 #include "python/src/errors.h"
@@ -62,6 +63,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     RegisterBatchReading(m);
     RegisterRecordLines(m);
     RegisterBatchNames(m);
+    RegisterBatchPlans(m);
 
     m.def("identify", &Identify, py::arg("src"),
           "identify(src) -> Format | None\n\n"

@@ -43,7 +43,11 @@ records::FileRecord RecordOf(const py::dict &d)
 {
     records::FileRecord r;
     r.run = Field<std::string>(d, "run").value_or("");
-    r.path = NameField(d, "path", "path_encoded").value_or("");
+    // A file inside a disk image is named IMAGE#PATH, escaped already (a
+    // '#' in a name as %23): written as it is, not decoded and encoded again.
+    r.pathEscaped = Field<std::string>(d, "container").has_value();
+    r.path = r.pathEscaped ? Field<std::string>(d, "path").value_or("")
+                           : NameField(d, "path", "path_encoded").value_or("");
     r.size = Field<uint64_t>(d, "size");
     r.sha256 = Field<std::string>(d, "sha256");
     r.formatId = Field<int>(d, "format_id");
@@ -121,7 +125,7 @@ void RegisterRecordLines(py::module_ &m)
         "task_record",
         [](const std::string &run, const py::bytes &path, const std::string &outcome,
            const std::optional<std::string> &reason, double seconds, std::optional<int> formatId,
-           std::optional<uint64_t> size, bool readInput) {
+           std::optional<uint64_t> size, bool readInput, bool digests, bool escaped) {
             convert::ConversionResult result;
             result.outcome = convert::OutcomeOfName(outcome).value_or(convert::Outcome::Failed);
             result.reason = reason.value_or("");
@@ -134,19 +138,21 @@ void RegisterRecordLines(py::module_ &m)
                 facts.input = digest::FileDigest{*size, {}};
             }
             const records::FileRecord r = convert::RecordOf(
-                result, facts, {run, std::string(path), std::nullopt, true, readInput});
+                result, facts,
+                {run, std::string(path), std::nullopt, digests, readInput && !escaped, escaped});
             return py::module_::import("json").attr("loads")(
                 LenientText(records::ReportJsonLine(r)));
         },
         py::arg("run"), py::arg("path"), py::arg("outcome"), py::arg("reason") = py::none(),
         py::arg("seconds") = 0.0, py::arg("format_id") = py::none(), py::arg("size") = py::none(),
-        py::arg("read_input") = false,
+        py::arg("read_input") = false, py::arg("digests") = true, py::arg("escaped") = false,
         "task_record(run, path: bytes, outcome, reason=None, seconds=0.0, format_id=None,\n"
-        "            size=None, read_input=False) -> dict\n\n"
+        "            size=None, read_input=False, digests=True, escaped=False) -> dict\n\n"
         "pfsconv's report record of a document that the distributed batch ended itself (a\n"
         "timeout, a failed task, a file the plan refused), made by the converter's record\n"
         "code, with no output: the input's size as given, or with read_input its size and\n"
-        "SHA-256 read from the file.");
+        "SHA-256 read from the file (digests=False: its size alone). escaped: path is a\n"
+        "name inside a disk image (IMAGE#PATH), written as it is and never read.");
     // The report file as pfsconv appends to it: a line per record, under a
     // lock, whole or not at all; for a batch that records as it goes.
     py::class_<records::ReportFile, std::unique_ptr<records::ReportFile>>(
@@ -227,7 +233,9 @@ void RegisterRecordLines(py::module_ &m)
         "message_line",
         [](const py::dict &record, bool named) {
             convert::BatchItem item;
-            item.input = NameField(record, "path", "path_encoded").value_or("");
+            item.escapedName = Field<std::string>(record, "container").has_value();
+            item.input = item.escapedName ? Field<std::string>(record, "path").value_or("")
+                                          : NameField(record, "path", "path_encoded").value_or("");
             item.named = named;
             convert::ConversionResult result;
             result.outcome =

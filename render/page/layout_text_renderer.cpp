@@ -14,24 +14,9 @@ void LayoutTextWriter::OnBegin(const host::DocumentInfo & /*info*/, const PageGe
 
 void LayoutTextWriter::WriteLine(const Line &line)
 {
-    buffer_.clear();
-    if (!line.runs.empty()) {
-        buffer_ = margin_;
-        int32_t column = 0;
-        for (const page::Run &r : line.runs) {
-            if (r.tab) {
-                continue;
-            }
-            if (r.column > column) {
-                buffer_.append(size_t(r.column - column), ' ');
-                column = r.column;
-            }
-            buffer_ += r.text;
-            column += int32_t(text::CodePointCount(r.text));
-        }
-    }
-    while (!buffer_.empty() && buffer_.back() == ' ') {
-        buffer_.pop_back(); // trailing spaces take no ink
+    buffer_ = margin_;
+    if (!AppendTextOfLine(buffer_, line)) {
+        buffer_.clear(); // a blank line has no margin either
     }
     buffer_ += '\n';
     // The second unit of a double-spaced line stays blank.

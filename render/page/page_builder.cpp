@@ -9,6 +9,7 @@ void PageBuilder::OnDocumentBegin(const host::DocumentInfo &info)
         dataEnd_ = info.dataSize;
     }
     geometry_ = GeometryOf(layout_);
+    rule_ = PageRule(geometry_.bodyLines);
     OnBegin(info, geometry_);
 }
 
@@ -54,12 +55,9 @@ void PageBuilder::AddBodyLines(std::vector<Line> lines, bool damageNote)
 
 void PageBuilder::AddBodyLine(Line line)
 {
-    // A line taller than what is left begins a new page, unless the page is
-    // still empty (a line taller than a page has a page of its own).
-    if (used_ + line.height > geometry_.bodyLines && !page_.body.empty()) {
+    if (rule_.BeginsPage(line.height)) {
         EndPage();
     }
-    used_ += line.height;
     page_.body.push_back(std::move(line));
 }
 
@@ -68,11 +66,8 @@ void PageBuilder::OnPageBreak(bool inSubdoc)
     if (inSubdoc) {
         return;
     }
-    // A page break begins a new page, but not a second one right after the
-    // page rule has begun one.
-    if (!page_.body.empty() || pageOpenedByBreak_ || !pageEmitted_) {
+    if (rule_.EndsPageAtBreak()) {
         EndPage();
-        pageOpenedByBreak_ = true;
     }
     afterPageBreak_ = true;
 }
@@ -82,12 +77,9 @@ void PageBuilder::EndPage()
     page_.header = header_;
     page_.footer = footer_;
     OnPage(page_);
-    pageEmitted_ = true;
-    pageOpenedByBreak_ = false;
     const int32_t next = page_.number + 1;
     page_ = Page{};
     page_.number = next;
-    used_ = 0;
 }
 
 void PageBuilder::OnGap(const host::Gap &gap)
@@ -110,7 +102,7 @@ void PageBuilder::OnDocumentEnd(std::optional<int32_t> dataError)
             AddBodyLine(std::move(l));
         }
     }
-    if (!page_.body.empty() || !pageEmitted_ || pageOpenedByBreak_) {
+    if (rule_.LastPageOpen()) {
         EndPage();
     }
     OnEnd(dataError.has_value());

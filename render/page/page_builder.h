@@ -14,6 +14,7 @@
 #include "page/line_breaker.h"
 #include "page/page_geometry.h"
 #include "page/page_model.h"
+#include "page/page_rule.h"
 #include "paragraph_collector.h"
 
 #include <optional>
@@ -70,10 +71,8 @@ class PageBuilder : public ParagraphCollector {
     std::vector<Line> header_;
     std::vector<Line> footer_;
     Page page_;
-    int32_t used_ = 0;            // line units of the page's body
+    PageRule rule_;
     bool afterPageBreak_ = false; // nothing came since a page break
-    bool pageOpenedByBreak_ = false;
-    bool pageEmitted_ = false;
     int32_t paragraphPage_ = 1;
 };
 

@@ -14,6 +14,27 @@ int32_t Line::EndColumn() const
            (last.tab ? last.tabWidth : static_cast<int32_t>(text::CodePointCount(last.text)));
 }
 
+bool AppendTextOfLine(std::string &s, const Line &line)
+{
+    const size_t start = s.size();
+    int32_t column = 0;
+    for (const Run &r : line.runs) {
+        if (r.tab) {
+            continue;
+        }
+        if (r.column > column) {
+            s.append(size_t(r.column - column), ' ');
+            column = r.column;
+        }
+        s += r.text;
+        column += static_cast<int32_t>(text::CodePointCount(r.text));
+    }
+    while (s.size() > start && s.back() == ' ') {
+        s.pop_back();
+    }
+    return s.size() > start;
+}
+
 std::string DamageNote(std::optional<uint64_t> endOffset)
 {
     if (endOffset) {

@@ -93,6 +93,12 @@ struct Page {
     std::vector<Line> footer;
 };
 
+// Appends a line's text in its columns from the text column's left edge:
+// the runs' text with spaces between them, tabs skipped (their columns are
+// spaces), trailing spaces dropped (they take no ink). Returns whether it
+// appended any.
+bool AppendTextOfLine(std::string &out, const Line &line);
+
 // The visible note that ends a damaged document: "[The rest of this
 // document is missing: the file ends at byte N.]", or without the byte when
 // it is not known.

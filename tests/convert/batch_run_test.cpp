@@ -291,31 +291,70 @@ TEST_F(BatchRun, AnOutputThatAppearsDuringItsConversionIsReplacedOnlyWithForce)
     EXPECT_NE(err_.str().find("would overwrite"), std::string::npos);
 }
 
+// Converting a folder into itself, where an input has the output's name:
+// refused as an input whatever the options, never overwritten and never
+// counted as an output that exists already.
 TEST_F(BatchRun, AnInputIsNeverAnOutputEvenWithForce)
 {
-    // Converting a folder into itself, where an input has the output's name.
-    File("out/a.doc", "doc");
-    File("out/a.html", "doc");
-    const auto items = PlanBatch({root_ / "out"}, {root_ / "out", ".html", true});
-    const BatchSummary s = RunBatch(items, {2, true, root_ / "out"}, FakeConvert, observer_, stop_);
-    EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
-    EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
-    EXPECT_NE(err_.str().find("is an input"), std::string::npos);
+    struct InputCase {
+        const char *label;
+        bool force;
+        bool skipExisting;
+    };
+    for (const InputCase &c :
+         {InputCase{"plain", false, false}, InputCase{"--force", true, false},
+          InputCase{"--skip-existing", false, true}, InputCase{"both", true, true}}) {
+        SCOPED_TRACE(c.label);
+        File("out/a.doc", "doc");
+        File("out/a.html", "doc");
+        err_.str("");
+        const auto items = PlanBatch({root_ / "out"}, {root_ / "out", ".html", true});
+        BatchOptions options{2, c.force, root_ / "out"};
+        options.skipExisting = c.skipExisting;
+        const BatchSummary s = RunBatch(items, options, FakeConvert, observer_, stop_);
+        EXPECT_EQ(s.failed, 2u); // a.doc -> a.html (an input), a.html -> a.html itself
+        EXPECT_EQ(s.converted, 0u);
+        EXPECT_EQ(s.ExitStatus(), 1);
+        EXPECT_EQ(Read(root_ / "out/a.html"), "doc");
+        EXPECT_NE(err_.str().find("is an input"), std::string::npos);
+    }
 }
 
+// Every folder between the output folder and an output is checked: a link
+// anywhere in the chain, whether or not the folders past it exist yet.
 TEST_F(BatchRun, AFolderLinkedBelowTheOutputFolderIsNotWrittenThrough)
 {
-    File("in/sub/a.doc", "doc");
-    File("in/b.doc", "doc");
-    fs::create_directories(root_ / "elsewhere");
-    fs::create_directories(root_ / "out");
-    fs::create_directory_symlink(root_ / "elsewhere", root_ / "out/sub");
-    const BatchSummary s = Run({root_ / "in"}, true, true);
-    EXPECT_EQ(s.converted, 1u);
-    EXPECT_EQ(s.failed, 1u);
-    EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
-    EXPECT_NE(err_.str().find("out/sub is a symbolic link, not written through"), std::string::npos)
-        << err_.str();
+    struct LinkCase {
+        const char *label;
+        std::string input;
+        std::string link;
+        std::string pastTheLink; // a folder made behind the link, or none
+    };
+    const LinkCase cases[] = {
+        {"the output's own folder", "sub/a.doc", "sub", ""},
+        {"a folder above it, nothing behind", "a/b/x.doc", "a", ""},
+        {"a folder above it, its folder behind", "a/b/x.doc", "a", "b"},
+    };
+    for (const LinkCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        err_.str("");
+        File("in/" + c.input, "doc");
+        File("in/b.doc", "doc");
+        fs::create_directories(root_ / "elsewhere" / c.pastTheLink);
+        fs::create_directories(root_ / "out");
+        fs::create_directory_symlink(root_ / "elsewhere", root_ / "out" / c.link);
+        const BatchSummary s = Run({root_ / "in"}, true, true);
+        EXPECT_EQ(s.converted, 1u);
+        EXPECT_EQ(s.failed, 1u);
+        for (const auto &e : fs::recursive_directory_iterator(root_ / "elsewhere")) {
+            EXPECT_TRUE(e.is_directory()) << e.path();
+        }
+        EXPECT_NE(err_.str().find("out/" + c.link + " is a symbolic link, not written through"),
+                  std::string::npos)
+            << err_.str();
+    }
 }
 
 TEST_F(BatchRun, ADeviceOrFifoAmongTheOutputsIsWrittenThroughNeverReplaced)

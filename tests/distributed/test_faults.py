@@ -37,8 +37,10 @@ def _tasks_done(out):
 def _run_and_kill(client, src, out, batch_bytes, kill):
     """Runs the batch on a thread; calls kill() when a third is done."""
     result = {}
+    # With a report, so that the records carry the digests of what is on disk.
+    report = os.path.join(os.path.dirname(os.path.abspath(out)), "report.jsonl")
     runner = threading.Thread(target=lambda: result.update(
-        run=pd.run(client, str(src), out, "html", batch_bytes=batch_bytes)))
+        run=pd.run(client, str(src), out, "html", batch_bytes=batch_bytes, report=report)))
     runner.start()
     deadline = time.monotonic() + 300
     while runner.is_alive() and _tasks_done(out) < TASKS // 3:
@@ -99,7 +101,7 @@ def test_a_worker_killed_in_a_local_cluster(corpus, processes, tmp_path):
 
 def _raise_in_group(original, victim):
     def convert(self, group, force, skip_existing):
-        if any(e["path"] == victim for e in group):
+        if any(e["input"] == victim for e in group):
             raise RuntimeError("the disk went away")
         return original(self, group, force, skip_existing)
     return convert
@@ -107,7 +109,7 @@ def _raise_in_group(original, victim):
 
 def _raise_in_task(original, victim):
     def run_task(spec):
-        if any(e["path"] == victim for e in spec["entries"]):
+        if any(e["input"] == victim for e in spec["entries"]):
             raise RuntimeError("the disk went away")
         return original(spec)
     return run_task
@@ -139,11 +141,11 @@ def test_a_task_that_raises_fails_its_documents(where, tmp_path, monkeypatch):
 
 
 def _spec(folder, src, out, number, **changes):
+    """A task of the documents src/0.doc ... as the client plans them."""
+    items = plan.plan_run([src / ("%d.doc" % i) for i in range(number)], out, ".txt")
     spec = {"run": "R", "folder": folder, "task": 3, "to": "text", "options": {},
-            "force": False, "skip_existing": False, "timeout": None,
-            "entries": [{"path": os.fsencode(src / ("%d.doc" % i)),
-                         "output": os.fsencode(out / ("%d.txt" % i)), "size": None}
-                        for i in range(number)]}
+            "force": False, "skip_existing": False, "timeout": None, "digests": False,
+            "entries": [plan.for_workers(e) for e in items]}
     spec.update(changes)
     return spec
 
@@ -192,13 +194,14 @@ class _LostThenComputedAgain:
 
 def test_a_result_lost_with_its_worker_keeps_the_tasks_records(tmp_path):
     src = tmp_path / "src"
-    entries = [plan.Entry(os.fsencode(src / "a.doc"), os.fsencode(tmp_path / "out" / "a.html"),
-                          size=9)]
-    mine = records.make_record("R", entries[0].path, size=9, outcome=records.CONVERTED)
+    src.mkdir()
+    (src / "a.doc").write_bytes(b"x" * 9)
+    entries = [dict(e, at=0) for e in plan.plan_run([src / "a.doc"], tmp_path / "out", ".html")]
+    mine = dict(records.failed_record("R", entries[0], None, False), outcome=records.CONVERTED)
     done = []
     interrupted = pd._collect(_LostThenComputedAgain({"records": [mine], "interrupted": False}),
-                              plan.Task(0, entries), "R", done, {},
-                              pd._Settler(str(tmp_path / "run"), "html", {}))
+                              plan.Task(0, entries), "R", done,
+                              pd._Settler(str(tmp_path / "run"), "html", {}, False))
     assert not interrupted and [r["outcome"] for r in done] == [records.CONVERTED]
 
 
@@ -226,24 +229,24 @@ def test_a_lost_task_is_recorded_as_its_outputs_on_disk_say(status, others, tmp_
     (src / "whole.doc").write_bytes(data)
     (src / "cut.doc").write_bytes(data[: len(data) * 2 // 3])
     (src / "never.doc").write_bytes(data)
-    entries = [plan.Entry(os.fsencode(src / n), os.fsencode(out / (n[:-4] + ".txt")), size=9)
-               for n in ("whole.doc", "cut.doc", "never.doc")]
+    entries = [dict(e, at=i) for i, e in enumerate(plan.plan_run(
+        [src / n for n in ("whole.doc", "cut.doc", "never.doc")], out, ".txt"))]
     folder = journal.make_run_folder(str(out), "R")
-    journal.write_intent(folder, 0, b"w-1-1", [e.output for e in entries])
+    journal.write_intent(folder, 0, b"w-1-1", [e["output"] for e in entries])
     time.sleep(0.01)
     for e in entries[:2]:
-        pfsfilter.convert_files([(e.path, e.output)], "text", jobs=1)
+        pfsfilter.convert_files([(e["input"], e["output"])], "text", jobs=1)
     done = []
     pd._collect(_Raising(status, RuntimeError("gone")), plan.Task(0, entries), "R", done,
-                {}, pd._Settler(folder, "text", {}))
+                pd._Settler(folder, "text", {}, True))
+    done.sort(key=lambda r: r.pop("_at"))
     assert [r["outcome"] for r in done] == ["converted", "damaged", others]
     assert done[0]["output_sha256"] is not None and done[2]["output"] is None
 
 
-@pytest.mark.parametrize("where", ["task", "client"])
-def test_a_full_disk_under_the_records_fails_no_conversion(where, tmp_path, monkeypatch):
-    # The task's own digests file or the client's report on a full disk:
-    # the outputs are published whole, and their records say converted.
+def test_a_full_disk_under_the_report_fails_no_conversion(tmp_path):
+    # The client's report on a full disk: the outputs are published whole,
+    # and their records say converted. (A task writes no file of records.)
     src = tmp_path / "src"
     src.mkdir()
     examples = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "..",
@@ -252,17 +255,11 @@ def test_a_full_disk_under_the_records_fails_no_conversion(where, tmp_path, monk
         (src / ("%02d.doc" % i)).write_bytes(open(examples[i % len(examples)], "rb").read())
     full = tmp_path / "full.jsonl"
     full.symlink_to("/dev/full")
-    if where == "task":
-        monkeypatch.setattr(records, "digest_report", lambda job_folder: str(full))
     with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
                       dashboard_address=None) as cluster, Client(cluster) as client:
-        if where == "task":
-            found = pd.convert_tree(client, str(src), tmp_path / "out", "text",
-                                    batch_bytes="8K")
-        else:
-            with pytest.raises(pfsfilter.Error, match="the report could not be written") as e:
-                pd.convert_tree(client, str(src), tmp_path / "out", "text", batch_bytes="8K",
-                                report=str(full))
-            found = e.value.records
+        with pytest.raises(pfsfilter.Error, match="the report could not be written") as e:
+            pd.convert_tree(client, str(src), tmp_path / "out", "text", batch_bytes="8K",
+                            report=str(full))
+        found = e.value.records
     assert [r["outcome"] for r in found] == ["converted"] * 8
     assert sorted(os.listdir(tmp_path / "out")) == ["%02d.txt" % i for i in range(8)]

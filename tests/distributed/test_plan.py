@@ -92,7 +92,7 @@ def test_records_of_existing_outputs_are_pfsconvs(tmp_path, skip_existing):
     with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         run = pd.run(client, str(src), str(out), "rtf", skip_existing=skip_existing,
-                     batch_bytes="4K")
+                     batch_bytes="4K", report=tmp_path / "mine.jsonl")
     with open(tmp_path / "theirs.jsonl") as f:
         theirs = {r["path"]: dict(r, run=None, seconds=None) for r in map(json.loads, f)}
     assert {r["path"]: dict(r, run=None, seconds=None) for r in run.records} == theirs
@@ -110,7 +110,8 @@ def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
     shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), os.path.join(str(src), name))
     with LocalCluster(n_workers=1, threads_per_worker=1, processes=False,
                       dashboard_address=None) as cluster, Client(cluster) as client:
-        run = pd.run(client, [src], tmp_path / "out", "text", recursive=True)
+        run = pd.run(client, [src], tmp_path / "out", "text", recursive=True,
+                     report=tmp_path / "report.jsonl")
     [record] = run.records
     assert record["outcome"] == "converted" and record["path_encoded"]
     assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")

@@ -118,6 +118,23 @@ TEST(SiegfriedJson, NoSha256WithoutHash)
     EXPECT_FALSE(got["files"][0].contains("sha256"));
 }
 
+// DROID's EXT: the text after the name's last dot, in lower case; a dot
+// file such as ".profile" has no extension, nor has a name ending in a dot.
+TEST(FileExtension, TheLowerCaseTextAfterTheLastDotOfTheName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"LETTER.DOC", "doc"},    {"in/a.b/LETTER.Pw", "pw"},
+        {".profile", ""},         {"home/.profile", ""},
+        {"home/..doc", "doc"},    {"README", ""},
+        {"dir.d/README", ""},     {"LETTER.", ""},
+        {"My Files.old/", "old"},
+    };
+    for (const auto &[path, ext] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FileExtension(path), ext);
+    }
+}
+
 TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
 {
     EXPECT_EQ(DroidCsvHeader(),

@@ -145,6 +145,30 @@ TEST(ReportFormat, NamesInsideAReasonAreEncodedAsPathsAre)
     EXPECT_EQ(row.find_first_of("\xFF\n"), row.size() - 1);
 }
 
+// A cell holding a comma, a quote or a line end is quoted, so that every
+// row keeps its 25 columns whatever the cell holds alone.
+TEST(ReportFormat, CsvQuotesACellHoldingAnyOneSeparator)
+{
+    struct QuoteCase {
+        const char *label;
+        std::string reason;
+        std::string cell;
+    };
+    const QuoteCase cases[] = {
+        {"a comma alone", "two inputs make out/a.html: in/a.doc, in/A.DOC",
+         "\"two inputs make out/a.html: in/a.doc, in/A.DOC\""},
+        {"a quote alone", "say \"no\"", "\"say \"\"no\"\"\""},
+        {"nothing to quote", "Permission denied", "Permission denied"},
+    };
+    for (const QuoteCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        FileRecord r = Converted();
+        r.reason = c.reason;
+        const std::string row = ReportCsvRow(r);
+        EXPECT_NE(row.find(",2048," + c.cell + ",out/LETTER.html,"), std::string::npos) << row;
+    }
+}
+
 // In the CSV form no path, output or reason cell starts a formula; the
 // JSON Lines form keeps the names as they are.
 TEST(ReportFormat, NoCsvCellStartsAFormula)

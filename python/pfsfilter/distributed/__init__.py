@@ -4,9 +4,10 @@
     from pfsfilter.distributed import convert_tree
     records = convert_tree(Client("tcp://scheduler:8786"), "/data/disks", "/data/out", "html")
 
-The client walks the inputs (or reads a file list), groups them into tasks
-of about batch_bytes each, and the workers identify, convert and publish the
-documents through the package with pfsconv's rules. Inputs and OUTDIR must
+The client plans the batch with pfsconv's own plan (the inputs walked, disk
+images among them, or a file list read; plan.py), groups it into tasks of
+about batch_bytes each, and the workers convert and publish the documents
+through the package with pfsconv's rules. Inputs and OUTDIR must
 be paths that every worker sees (a shared file system). A worker that dies
 loses nothing: the scheduler runs its tasks again elsewhere, and the report
 holds each input once. The command form is python -m pfsfilter.distributed.
@@ -46,18 +47,6 @@ def _batch_bytes(client, tasks_bytes):
     return max(MIN_BATCH_BYTES, min(DEFAULT_BATCH_BYTES, share))
 
 
-def _plan(src, out_dir, extension, files_from, null_separated, recursive, keep_extension):
-    entries = []
-    if files_from is not None:
-        entries += plan.plan_list(plan.read_file_list(files_from, null_separated), out_dir,
-                                  extension, keep_extension)
-    if isinstance(src, (str, bytes, os.PathLike)):
-        src = [src]
-    entries += plan.plan_inputs(src or [], out_dir, extension, recursive, keep_extension)
-    plan.mark_outputs_that_are_inputs(entries)
-    return entries
-
-
 def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recursive=True,
         keep_extension=False, batch_bytes=None, force=False, skip_existing=False, report=None,
         timeout=None, **options):
@@ -74,35 +63,31 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
     extension = pfsfilter.output_extension(to)
     # An unknown or bad option fails here, before any work is sent.
     pfsfilter.convert_files([], to, **options)
-    run_id = journal.run_id()
+    run_id = _pfsfilter.run_id()
     if isinstance(src, (str, bytes, os.PathLike)):
         src = [src]
-    entries = _plan(src, out_dir, extension, files_from, null_separated, recursive,
-                    keep_extension)
-    reporter = None
+    if files_from is not None and src:
+        raise ValueError("files_from takes no inputs beside it, as pfsconv --files-from")
     if report is not None:
         report = os.fsencode(report)
-        entries = plan.settle_report_place(report, entries, {os.fsencode(s) for s in src or []})
-        reporter = _pfsfilter.open_report(report)
-    order = {records.encode_name(e.path): i for i, e in enumerate(entries)}
-    done = [records.make_record(run_id, e.path, size=e.size, outcome=records.FAILED,
-                                reason=e.error)
-            for e in entries if e.error]
-    done += [records.make_record(run_id, e.path, size=e.size, outcome=records.NOT_PFS,
-                                 reason="not a regular file")
-             for e in entries if e.not_pfs]
+    items = plan.plan_run(src or [], out_dir, extension, files_from, null_separated, recursive,
+                          keep_extension, options.get("images", True),
+                          options.get("carve", False), report)
+    for at, item in enumerate(items):
+        item["at"] = at
+    reporter = None if report is None else _pfsfilter.open_report(report)
+    done = []
     # The records are appended as they come, a line each, so that a client
     # that dies keeps what its tasks finished.
     report_errors = []
-    recorded = _record(reporter, report, done, 0, report_errors)
-    total = sum((e.size or 0) + plan.FILE_COST for e in entries if not e.error)
-    tasks = plan.group_tasks(entries, batch_bytes or _batch_bytes(client, total))
+    recorded = 0
+    total = sum(plan.cost(e) for e in items)
+    tasks = plan.group_tasks(items, batch_bytes or _batch_bytes(client, total))
     journal.remove_dead_run_folders(out_dir)
     # The workers resolve paths in their own working folders: every path
     # they are given is absolute, and their records name the inputs and
     # outputs as given here again.
     folder = os.path.abspath(journal.make_run_folder(out_dir, run_id))
-    given = {records.encode_name(os.path.abspath(e.path))[0]: e for e in entries}
     interrupted = False
     from .task import run_task
     try:
@@ -117,14 +102,13 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
                             # existing outputs with skip_existing.
                             "report": None if report is None else
                             os.fsdecode(os.path.abspath(report)),
-                            "entries": [{"path": os.path.abspath(e.path),
-                                         "output": os.path.abspath(e.output), "size": e.size}
-                                        for e in task.entries]}
+                            "digests": report is not None,
+                            "entries": [plan.for_workers(e) for e in task.entries]}
                     key = "pfsfilter-%s-task-%d" % (run_id, task.index)
                     futures[client.submit(run_task, spec, key=key, pure=False)] = task
-                settle = _Settler(folder, to, options)
+                settle = _Settler(folder, to, options, report is not None)
                 for future in as_completed(list(futures)):
-                    if _collect(future, futures.pop(future), run_id, done, given, settle):
+                    if _collect(future, futures.pop(future), run_id, done, settle):
                         interrupted = True
                     recorded = _record(reporter, report, done, recorded, report_errors)
                     # A result kept on a worker would be computed again if
@@ -138,7 +122,7 @@ def run(client, src, out_dir, to, *, files_from=None, null_separated=False, recu
         # What the tasks left (the job folders of tasks that died, the
         # journal) is the run's: removed whatever host made it.
         journal.remove_run_folder(folder)
-    done.sort(key=lambda r: order.get((r["path"], r["path_encoded"]), len(order)))
+    done.sort(key=lambda r: r.pop("_at"))
     return Run(run_id, done, interrupted, report_errors[0] if report_errors else None)
 
 
@@ -150,7 +134,7 @@ def _record(reporter, path, done, recorded, errors):
     if reporter is not None and not errors:
         for r in done[recorded:]:
             try:
-                reporter.write(r)
+                reporter.write({k: v for k, v in r.items() if k != "_at"})
             except OSError as e:
                 errors.append("%s: the report could not be written: %s" % (os.fsdecode(path), e))
                 break
@@ -188,78 +172,77 @@ class _StopOnInterrupt:
         return False
 
 
-def _as_given(record, given):
-    """A worker's record (absolute names) with the names as the run was given them."""
-    e = given.get(record["path"])
-    if e is None:
-        return record
+def _as_given(record, item):
+    """A worker's record (the paths it opened absolute) with the names as the
+    plan has them."""
     record = dict(record)
-    record["path"], record["path_encoded"] = records.encode_name(e.path)
-    if record.get("output") is not None and e.output is not None:
-        record["output"], record["output_encoded"] = records.encode_name(e.output)
+    if not item["escaped"]:
+        record["path"], record["path_encoded"] = records.encode_name(item["input"])
+    if record.get("output") is not None and item["output"] is not None:
+        record["output"], record["output_encoded"] = records.encode_name(item["output"])
     return record
 
 
 class _Settler:
-    """The records of documents whose task's result the run did not get:
-    an output the task published in this run (its journal lists it, and the
+    """The records of items whose task's result the run did not get: an
+    output the task published in this run (its journal lists it, and the
     file is newer than the list) is read again here, without writing, for
     what the document is (converted, damaged), with the digests of the file
     on disk; any other is failed when the task is known to have ended, else
     unknown, as a worker may still be converting it."""
 
-    def __init__(self, folder, to, options):
-        self.folder, self.to, self.options = folder, to, options
+    def __init__(self, folder, to, options, digests):
+        self.folder, self.to, self.options, self.digests = folder, to, options, digests
 
-    def records(self, run_id, task, ended, reason, given):
+    def records(self, run_id, task, ended, reason):
         import pfsfilter
         published = journal.claimed_outputs(self.folder, task.index)
-        read_again = [e for e in task.entries
-                      if os.fsencode(os.path.abspath(e.output)) in published]
+        read_again = [e for e in task.entries if e["output"] is not None and
+                      os.path.abspath(e["output"]) in published]
         found = {}
         if read_again:
             try:
-                settled = records.converted_files(
-                    pfsfilter.convert_files,
-                    [(os.path.abspath(e.path), os.path.abspath(e.output)) for e in read_again],
-                    self.to, jobs=1, skip_existing=True,
-                    report=os.fsdecode(os.path.join(self.folder, b"settled-%d.jsonl"
-                                                    % task.index)),
-                    **self.options)
-                found = {r["path"]: r for r in settled}
+                settled = _pfsfilter.convert_planned(
+                    [plan.for_workers(e) for e in read_again], self.to, jobs=1,
+                    skip_existing=True, digests=True, **self.options)
+                found = {e["at"]: r for e, r in zip(read_again, settled) if r is not None}
             except (OSError, pfsfilter.Error):
                 found = {}
         out = []
         for e in task.entries:
-            r = found.get(records.encode_name(os.fsencode(os.path.abspath(e.path)))[0])
+            r = found.get(e["at"])
             if r is not None and r["outcome"] in (records.CONVERTED, records.DAMAGED):
-                out.append(_as_given(dict(r, run=run_id), given))
+                out.append(dict(_as_given(r, e), run=run_id, _at=e["at"]))
                 continue
             outcome = records.FAILED if ended else records.UNKNOWN
             why = reason if ended else \
                 "the run lost its task (%s): its output may yet be published" % reason
-            out.append(records.make_record(run_id, e.path, size=e.size, outcome=outcome,
-                                           reason=why))
+            out.append(dict(records.failed_record(run_id, e, why, self.digests, outcome=outcome),
+                            _at=e["at"]))
         return out
 
 
-def _collect(future, task, run_id, done, given, settle):
+def _collect(future, task, run_id, done, settle):
     """Adds a finished task's records, or, for a task whose result the run
-    did not get, settle's records of its documents; returns whether the
-    task stopped for an interrupted run. A task ended when it raised, or
-    when the scheduler gave up on it after its workers kept dying; a task
+    did not get, settle's records of its items; returns whether the task
+    stopped for an interrupted run. A task ended when it raised, or when
+    the scheduler gave up on it after its workers kept dying; a task
     cancelled under the client (the scheduler went away) may still be
     running. A result that was lost with its worker after the task finished
     is computed again, so the future may be "lost" or "pending" here: its
-    outcome is what result() gives once the scheduler has settled it."""
+    outcome is what result() gives once the scheduler has settled it. Each
+    record keeps its item's place in the plan (_at) until the run sorts
+    them."""
     try:
         result = future.result()
     except Exception as error:  # the task's own exception, KilledWorker, cancelled
         reason = "%s: %s" % (type(error).__name__, error) if str(error) else \
             type(error).__name__
-        done.extend(settle.records(run_id, task, future.status == "error", reason, given))
+        done.extend(settle.records(run_id, task, future.status == "error", reason))
         return False
-    done.extend(_as_given(r, given) for r in result["records"])
+    for item, r in zip(task.entries, result["records"]):
+        if r is not None:
+            done.append(dict(_as_given(r, item), run=run_id, _at=item["at"]))
     return result["interrupted"]
 
 
@@ -275,8 +258,9 @@ def convert_tree(client, src, out_dir, to, *, files_from=None, batch_bytes=None,
     docs/report.md describes each).
 
     files_from: a file list (one path a line; null_separated=True for NUL
-    separators) converted too, its outputs placed relative to the list's
-    longest common folder. batch_bytes: a task's size (int, or "64M"; by
+    separators) converted in place of src (None or []), as pfsconv
+    --files-from, its outputs placed relative to the list's longest common
+    folder. batch_bytes: a task's size (int, or "64M"; by
     default several tasks per worker, at most 64 MiB each). force replaces
     existing outputs, skip_existing leaves them (and resumes a run).
     report: a path that gets the records appended (JSON Lines; CSV for a

@@ -128,6 +128,8 @@ def main(argv=None):
         p.error("give INPUT... or --files-from LIST")
     if args.force and args.skip_existing:
         p.error("--force and --skip-existing exclude each other")
+    if args.files_from and args.inputs:
+        p.error("--files-from takes no FILE arguments")
     if args.null and not args.files_from:
         p.error("-0 goes with --files-from")
     options = _job_options(args)

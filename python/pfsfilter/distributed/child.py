@@ -6,7 +6,7 @@ multiprocessing children, so the child is a plain subprocess running this
 module. It asks the kernel to kill it when the thread that started it ends
 (PR_SET_PDEATHSIG), so that no conversion outlives a killed worker or keeps
 writing; it checks its parent right after asking, for a worker that died
-before. The request of one document and its record go as JSON lines over
+before. The request of one item and its record go as JSON lines over
 the child's standard input and output; names as os.fsdecode gives them,
 which JSON carries whole.
 
@@ -35,22 +35,29 @@ def _die_with_parent(parent):
         os._exit(1)  # the worker is gone already
 
 
+# The item's names and paths, which JSON carries as os.fsdecode gives them.
+_NAMES = ("input", "output", "image")
+
+
+def _item(sent):
+    return dict(sent, **{k: None if sent[k] is None else os.fsencode(sent[k]) for k in _NAMES})
+
+
 def main(argv):
     _die_with_parent(int(argv[1]))
     # Standard output carries the records alone.
     out = os.fdopen(os.dup(1), "w", encoding="utf-8")
     os.dup2(2, 1)
     import pfsfilter
-    from pfsfilter.distributed.records import converted_files
     settings = json.loads(sys.stdin.readline())
     out.write("ready\n")
     out.flush()
     for line in sys.stdin:
         request = json.loads(line)
-        records = converted_files(
-            pfsfilter.convert_files, [(request["input"], request["output"])], settings["to"],
-            job_folder=settings["job_folder"], jobs=1, force=request["force"],
-            skip_existing=request["skip_existing"], report=settings["report"],
+        records = pfsfilter._pfsfilter.convert_planned(
+            [_item(request["item"])], settings["to"], job_folder=settings["job_folder"],
+            jobs=1, force=request["force"], skip_existing=request["skip_existing"],
+            digests=settings["digests"], earlier_report=settings["report"],
             **settings["options"])
         out.write(json.dumps(records[0] if records else None) + "\n")
         out.flush()
@@ -64,10 +71,9 @@ class Timeout(Exception):
 class ChildConverter:
     """Converts one document at a time in a child, within timeout seconds."""
 
-    def __init__(self, to, options, job_folder, timeout):
-        from .records import digest_report
+    def __init__(self, to, options, job_folder, timeout, digests, report=None):
         self.settings = {"to": to, "options": options, "job_folder": os.fsdecode(job_folder),
-                         "report": digest_report(job_folder)}
+                         "digests": digests, "report": report}
         self.timeout = timeout
         self.process = None
 
@@ -106,14 +112,15 @@ class ChildConverter:
             buffer += chunk
         return buffer.decode().rstrip("\n")
 
-    def convert(self, input, output, force, skip_existing):
-        """The package's record of one document; Timeout past the timeout
+    def convert(self, item, force, skip_existing):
+        """The package's record of one planned item; Timeout past the timeout
         (the child is killed, the next document gets a new one)."""
         if self.process is None:
             self._start()
+        sent = dict(item, **{k: None if item[k] is None else os.fsdecode(item[k])
+                             for k in _NAMES})
         try:
-            self._send({"input": os.fsdecode(input), "output": os.fsdecode(output),
-                        "force": force, "skip_existing": skip_existing})
+            self._send({"item": sent, "force": force, "skip_existing": skip_existing})
             return json.loads(self._line(self.timeout))
         except BaseException:
             self.kill()

@@ -21,20 +21,11 @@ import os
 import shutil
 import socket
 import threading
-import time
 
 RUN_PREFIX = b".pfsfilter-run-"
 JOURNAL = b"journal"
 STOP = b"stop"
 OWNER = b"owner.json"
-
-
-def run_id(start=None, pid=None):
-    """The id of one run, as pfsconv's reports write it: its start in UTC and
-    the client's process id (20261222T100000Z-42)."""
-    start = time.time() if start is None else start
-    return time.strftime("%Y%m%dT%H%M%SZ", time.gmtime(start)) + "-%d" % (
-        os.getpid() if pid is None else pid)
 
 
 def run_folder(out_dir, run):

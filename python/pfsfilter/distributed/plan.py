@@ -1,22 +1,18 @@
-"""The client's plan of a run: the inputs walked or read from a list, each
-with its output's name, grouped into tasks by size.
+"""The client's plan of a run: pfsconv's own plan of the batch, made by the
+conversion core through the extension (the walk with its disk images, the
+file list, each file identified, the output names, which document owns an
+output, the report's place), grouped here into tasks by size.
 
-Outputs are named as pfsconv names them: a file given by name goes to
-OUTDIR/NAME.EXT, a file found under a folder keeps its place relative to
-that folder, and a file of a list keeps its place relative to the longest
-common folder of the whole list, so that files of one name in different
-folders do not collide. Whether a file is a PFS document is known only on
-the workers, so every file that would take an output of another (LETTER.DOC
-and LETTER.BAK) is put in the same task, which gives the output to the first
-document among them, as pfsconv does.
+Each item is a dict of the core's plan (see pfsfilter._pfsfilter.plan_batch):
+input, output, named, regular, document, container, escaped, plan_error,
+format_id, size, image, inner_name. A task holds the items of one disk image
+or files on disk, never both, so that a worker walks one image for a task.
 """
 import os
-import stat
 from dataclasses import dataclass, field
-from typing import List, Optional
+from typing import List
 
 from .. import _pfsfilter
-from . import journal
 
 # What a file costs a task beyond its bytes: opening, identifying and
 # publishing it. Keeps a task of many tiny files from growing without end.
@@ -24,19 +20,9 @@ FILE_COST = 4096
 
 
 @dataclass
-class Entry:
-    path: bytes                    # as given or found
-    output: Optional[bytes] = None
-    size: Optional[int] = None
-    regular: bool = True
-    error: Optional[str] = None    # the reason the entry fails without a task
-    not_pfs: bool = False          # not a regular file: reported as pfsconv does
-
-
-@dataclass
 class Task:
     index: int
-    entries: List[Entry] = field(default_factory=list)
+    entries: List[dict] = field(default_factory=list)
     bytes: int = 0
 
 
@@ -51,152 +37,50 @@ def parse_size(text):
     return int(digits) * scale
 
 
-def output_name(name, extension, keep_extension=False):
-    """NAME.doc -> NAME.EXT (NAME.doc.EXT with keep_extension), as bytes."""
-    return _pfsfilter.output_name(os.fsencode(name), os.fsdecode(extension), keep_extension)
-
-
 def read_file_list(path, null_separated=False):
     """The paths of a list: one a line, or NUL-separated; empty ones skipped."""
     with open(os.fsencode(path), "rb") as f:
         return _pfsfilter.file_list_paths(f.read(), null_separated)
 
 
-def _stat_entry(path, output):
-    entry = Entry(path, output)
-    try:
-        st = os.stat(path)
-    except OSError as e:
-        entry.error = "no such file or folder" if isinstance(e, FileNotFoundError) else e.strerror
-        entry.output = None
-        return entry
-    entry.size = st.st_size
-    entry.regular = stat.S_ISREG(st.st_mode)
-    return entry
+def plan_run(inputs, out_dir, extension, files_from=None, null_separated=False, recursive=False,
+             keep_extension=False, images=True, carve=False, report=None):
+    """The items of INPUT... or of the file list, as pfsconv plans them (a
+    report that is one of the inputs raises pfsfilter.Error)."""
+    files = None if files_from is None else read_file_list(files_from, null_separated)
+    return _pfsfilter.plan_batch([os.fsencode(i) for i in inputs], os.fsencode(out_dir),
+                                 extension, recursive=recursive, keep_extension=keep_extension,
+                                 files=files, images=images, carve=carve,
+                                 report=None if report is None else os.fsencode(report))
 
 
-def _inside(path, folder):
-    path, folder = os.path.realpath(path), os.path.realpath(folder)
-    return path == folder or path.startswith(folder.rstrip(b"/") + b"/")
+def cost(item):
+    """What converting item costs a task: its bytes when it is converted."""
+    converted = item["document"] and item["plan_error"] is None and not item["container"]
+    return ((item["size"] or 0) if converted else 0) + FILE_COST
 
 
-def _walk(root, out_dir, extension, keep_extension):
-    """Every file under root, sorted by path; OUTDIR and run folders pruned
-    (unless OUTDIR holds root, where the outputs sit beside the inputs)."""
-    prune_out = not _inside(root, out_dir)
-    found = []
-    for folder, dirs, files in os.walk(root):
-        dirs[:] = [d for d in dirs if not d.startswith(journal.RUN_PREFIX)
-                   and not (prune_out and _inside(os.path.join(folder, d), out_dir))]
-        for name in files:
-            path = os.path.join(folder, name)
-            relative = os.path.relpath(folder, root)
-            place = out_dir if relative == b"." else os.path.join(out_dir, relative)
-            entry = _stat_entry(path, os.path.join(place,
-                                                   output_name(name, extension, keep_extension)))
-            if entry.error or not entry.regular:  # a device, a FIFO, a broken link
-                entry.error, entry.not_pfs, entry.output = None, True, None
-            found.append(entry)
-    found.sort(key=lambda e: e.path)
-    return found
-
-
-def plan_inputs(inputs, out_dir, extension, recursive=False, keep_extension=False):
-    """The entries of INPUT... as pfsconv plans them."""
-    out_dir = os.fsencode(out_dir)
-    entries = []
-    for given in inputs:
-        given = os.fsencode(given)
-        if os.path.isdir(given):
-            if recursive:
-                entries += _walk(given, out_dir, extension, keep_extension)
-            else:
-                entries.append(Entry(given, error="is a folder (use -r)", regular=False))
-            continue
-        name = os.path.basename(given)
-        entry = _stat_entry(given, os.path.join(out_dir, output_name(name, extension,
-                                                                     keep_extension)))
-        if not entry.error and not entry.regular:
-            entry.error, entry.output = "not a regular file", None
-        entries.append(entry)
-    return entries
-
-
-def common_folder(paths):
-    """The longest folder that holds every one of paths (absolute, normal)."""
-    return _pfsfilter.common_folder([os.fsencode(p) for p in paths]) if paths else b"/"
-
-
-def plan_list(paths, out_dir, extension, keep_extension=False):
-    """The entries of a file list, sorted by their path bytes, each output
-    at its place relative to the list's longest common folder."""
-    out_dir = os.fsencode(out_dir)
-    paths = sorted(set(os.fsencode(p) for p in paths))
-    base = common_folder(paths)
-    entries = []
-    for path in paths:
-        relative = os.path.relpath(os.path.dirname(os.path.abspath(path)), base)
-        place = out_dir if relative == b"." else os.path.join(out_dir, relative)
-        entry = _stat_entry(path, os.path.join(
-            place, output_name(os.path.basename(path), extension, keep_extension)))
-        if not entry.error and not entry.regular:
-            entry.error = "is a folder" if os.path.isdir(path) else "not a regular file"
-            entry.output = None
-        entries.append(entry)
-    return entries
-
-
-def mark_outputs_that_are_inputs(entries):
-    """An output that names one of the run's inputs is refused, as pfsconv
-    refuses it."""
-    inputs = {os.path.abspath(e.path) for e in entries}
-    for e in entries:
-        if e.output is not None and not e.error and os.path.abspath(e.output) in inputs:
-            e.error = "its output " + os.fsdecode(e.output) + " is an input"
-            e.output = None
-
-
-def settle_report_place(report, entries, named=()):
-    """The entries without the report, as pfsconv settles it: a report that
-    is one of the inputs is refused (pfsfilter.Error), unless it is one of
-    ours found in a folder, which is no document and leaves the batch."""
-    import pfsfilter
-    from .. import _pfsfilter
-    try:
-        target = os.stat(report)
-    except OSError:
-        return entries  # made by the run: no input can be it
-
-    def is_report(e):
-        try:
-            info = os.stat(e.path)
-        except OSError:
-            return False
-        return (info.st_dev, info.st_ino) == (target.st_dev, target.st_ino)
-
-    found = [e for e in entries if is_report(e)]
-    if not found:
-        return entries
-    if any(os.fsencode(e.path) in named for e in found) or not _pfsfilter.is_our_report(report):
-        raise pfsfilter.Error(os.fsdecode(report) + ": is an input of the batch, not appended to")
-    return [e for e in entries if not is_report(e)]
-
-
-def group_tasks(entries, batch_bytes):
-    """The entries that need a worker, in tasks of about batch_bytes each (a
-    larger file alone), entries that share an output name in one task."""
-    units = {}
-    for e in entries:
-        if e.error or e.not_pfs:
-            continue
-        units.setdefault(os.path.normpath(e.output), []).append(e)
+def group_tasks(items, batch_bytes):
+    """The items in tasks of about batch_bytes each (a larger file alone),
+    in the plan's order; the items of a disk image in tasks of their own."""
     tasks = []
     current = None
-    for unit in units.values():
-        cost = sum((e.size or 0) + FILE_COST for e in unit)
-        if current is None or (current.entries and current.bytes + cost > batch_bytes):
+    for item in items:
+        c = cost(item)
+        if current is None or item["image"] != current.entries[-1]["image"] or (
+                current.bytes + c > batch_bytes):
             current = Task(len(tasks))
             tasks.append(current)
-        current.entries += unit
-        current.bytes += cost
+        current.entries.append(item)
+        current.bytes += c
     return tasks
+
+
+def for_workers(item):
+    """The item as a worker takes it: the paths it opens absolute, for it
+    resolves them in a working folder of its own. A name inside a disk
+    image is the plan's, as the records write it; the image is a path."""
+    def absolute(path):
+        return None if path is None else os.path.abspath(path)
+    return dict(item, input=item["input"] if item["escaped"] else absolute(item["input"]),
+                output=absolute(item["output"]), image=absolute(item["image"]))

@@ -31,13 +31,15 @@ def name_bytes(record):
         os.fsencode(record["path"])
 
 
-def make_record(run, path, size=None, outcome=FAILED, reason=None, seconds=0.0, format_id=None,
-                read_input=False):
-    """The record of a document the batch ended itself, made by the
-    converter's own record code: the size given, or with read_input the
-    size and SHA-256 read from the file."""
-    return _pfsfilter.task_record(run, os.fsencode(path), outcome, reason, seconds, format_id,
-                                  size, read_input)
+def failed_record(run, item, reason, digests, seconds=0.0, outcome=FAILED):
+    """The record of a planned item (see plan.py) that the batch failed
+    itself: a task that raised or whose workers kept dying, a timeout. Its
+    size and, with digests, SHA-256 read from the file on disk; a file inside
+    a disk image is named as the plan names it."""
+    readable = item["regular"] and not item["escaped"]
+    return _pfsfilter.task_record(run, bytes(item["input"]), outcome, reason, seconds,
+                                  item["format_id"], None if readable else item["size"],
+                                  readable, digests, item["escaped"])
 
 
 class Summary:
@@ -83,24 +85,3 @@ def append_report(path, records):
         f.write(report_lines(path, records, header=f.tell() == 0))
         f.flush()
         os.fsync(f.fileno())
-
-
-def converted_files(convert_files, pairs, to, **kwargs):
-    """convert_files's records, also when its report could not be written
-    (a full disk): the documents were converted and published all the same,
-    and their records say so."""
-    import pfsfilter
-    try:
-        return convert_files(pairs, to, **kwargs)
-    except pfsfilter.Error as error:
-        found = getattr(error, "records", None)
-        if found is None:
-            raise
-        return found
-
-
-def digest_report(job_folder):
-    """A report file in the job folder: the package takes the digests of its
-    records only for a report. The task's records are what the task returns;
-    the file goes with the job folder."""
-    return os.fsdecode(os.path.join(job_folder, b"digests.jsonl"))

@@ -29,7 +29,11 @@ std::string Render(const Script &script, HtmlOptions options = {})
 std::string Body(const std::string &html)
 {
     const size_t start = html.find("<main class=\"body\">\n");
-    const size_t end = html.find("</main>");
+    // Without the screen's blank rest of the last page.
+    size_t end = html.find("<div class=\"sheet-rest\"");
+    if (end == std::string::npos) {
+        end = html.find("</main>");
+    }
     if (start == std::string::npos || end == std::string::npos) {
         return "(no body)";
     }
@@ -48,6 +52,13 @@ TEST(HtmlRenderer, LetterMapsAttributesIndentationTabsAndPages)
               "<p><span class=\"tab\" style=\"width:10ch\">\t</span>Hammer"
               "<span class=\"tab\" style=\"width:13ch\">\t</span>1.75</p>\n"
               "<hr class=\"page-break\">\n"
+              // On a screen the page turns: its blank rest, the footer (none),
+              // the next page's header.
+              "<div class=\"turn\" aria-hidden=\"true\" style=\"padding-top:51em;\">"
+              "<span class=\"turn-foot\" data-text=\"\"></span><span class=\"turn-gap\"></span>"
+              "<span class=\"turn-head\" data-text=\"                        ACME Supply &amp; "
+              "Co.&#10;                                                           Page 1&#10;\">"
+              "</span></div>\n"
               "<p><span class=\"command\">*NEW PAGE*</span></p>\n"
               "<p style=\"margin-left:12em;\">Yours truly</p>\n");
 }
@@ -158,8 +169,35 @@ TEST(HtmlRenderer, ContinuationAfterAPageBreakHasNoFirstLineIndent)
 {
     const std::string body =
         Render({Begin(), Text("a "), Break(), Text("b"), IndentColumns(2, 6), Para(), End()});
-    EXPECT_EQ(Body(body), "<p style=\"margin-left:1.2em;text-indent:2.4em;\">a </p>\n"
-                          "<hr class=\"page-break\">\n<p style=\"margin-left:1.2em;\">b</p>\n");
+    EXPECT_EQ(Body(body),
+              "<p style=\"margin-left:1.2em;text-indent:2.4em;\">a </p>\n"
+              "<hr class=\"page-break\">\n"
+              "<div class=\"turn\" aria-hidden=\"true\" style=\"padding-top:53em;\">"
+              "<span class=\"turn-foot\" data-text=\"\"></span><span class=\"turn-gap\">"
+              "</span><span class=\"turn-head\" data-text=\"\"></span></div>\n"
+              "<p style=\"margin-left:1.2em;\">b</p>\n");
+}
+
+TEST(HtmlRenderer, APageTurnsOnAScreenWhereThePageModelEndsThePage)
+{
+    // 54 lines to a page: the 55th line, inside an indented paragraph, begins
+    // page 2; the turn steps back to the text column's edge.
+    Script script{Begin()};
+    for (int i = 0; i < 53; ++i) {
+        script.push_back(Text("x"));
+        script.push_back(Para());
+    }
+    script.push_back(IndentColumns(3, 3));
+    script.push_back(Text(std::string(60, 'a') + " " + std::string(60, 'b') + " c"));
+    script.push_back(Para());
+    script.push_back(End());
+    const std::string body = Body(Render(script));
+    const size_t turn =
+        body.find("<span class=\"turn\" aria-hidden=\"true\" style=\"margin-left:-1.8em;\">");
+    ASSERT_NE(turn, std::string::npos) << body;
+    EXPECT_EQ(body.find("class=\"turn\"", turn + 20), std::string::npos); // one turn
+    EXPECT_LT(body.find(std::string(60, 'a')), turn);
+    EXPECT_GT(body.find(std::string(60, 'b')), turn);
 }
 
 TEST(HtmlRenderer, EmptyLineKeepsItsHeight)
