@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +70,74 @@ TEST_F(PublishTarget, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
     EXPECT_EQ(r.refusal, Refusal::Exists);
     EXPECT_EQ(Read(target), "theirs");
     EXPECT_EQ(Names(), std::vector<std::string>{"out.txt"}); // no temporary left
+}
+
+// Even with force only a file is replaced: a FIFO, a device or a link that
+// appears at the name while the document is converted stays as it is, and
+// so does whatever the link points to.
+TEST_F(PublishTarget, WithForceWhatAppearsThatIsNotAFileIsNeverReplaced)
+{
+    const fs::path elsewhere = dir / "elsewhere.txt";
+    std::ofstream(elsewhere) << "theirs";
+    struct AppearCase {
+        const char *label;
+        std::function<bool(const fs::path &)> make;
+        bool isLink;
+    };
+    const AppearCase cases[] = {
+        {"a FIFO", [](const fs::path &p) { return ::mkfifo(p.c_str(), 0600) == 0; }, false},
+        {"a device",
+         [](const fs::path &p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         false},
+        {"a link to a file",
+         [&](const fs::path &p) { return ::symlink(elsewhere.c_str(), p.c_str()) == 0; }, true},
+    };
+    for (const AppearCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path target = dir / "out.txt";
+        fs::remove(target);
+        bool made = false;
+        struct stat before {};
+        Publisher publisher({}, 0644);
+        const Result r =
+            WriteToFile(target, publisher, PublishRules{true, [] { return false; }},
+                        [&](std::ostream &out, const fs::path &) {
+                            made = c.make(target) && ::lstat(target.c_str(), &before) == 0;
+                            out << "ours";
+                            return Result{Outcome::Converted};
+                        });
+        if (!made) {
+            continue; // no devices made here (not privileged)
+        }
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_NE(r.refusal, Refusal::None);
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Read(elsewhere), "theirs");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"elsewhere.txt", "out.txt"}));
+    }
+}
+
+// A writer that reports success on a stream it left failing publishes
+// nothing: the output is not what it says it is.
+TEST_F(PublishTarget, AWriterThatLeavesItsStreamFailingPublishesNothing)
+{
+    for (const std::ios::iostate state : {std::ios::badbit, std::ios::failbit}) {
+        SCOPED_TRACE(state);
+        Publisher publisher({}, 0644);
+        const Result r =
+            WriteToFile(dir / "out.txt", publisher, PublishRules{true, [] { return false; }},
+                        [&](std::ostream &out, const fs::path &) {
+                            out << "half";
+                            out.setstate(state);
+                            return Result{Outcome::Converted};
+                        });
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.subject, Subject::Output);
+        EXPECT_TRUE(Names().empty());
+    }
 }
 
 TEST_F(PublishTarget, AFifoIsWrittenThroughWithForceAndNeverReplaced)

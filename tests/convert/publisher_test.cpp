@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace pfs::convert {
@@ -75,6 +76,34 @@ TEST_F(PublisherTest, NothingIsLeftWhenTheConversionFails)
         });
     EXPECT_EQ(r.outcome, Outcome::Interrupted);
     EXPECT_EQ(Entries(), 0u);
+}
+
+// A folder of the same file system mounted below the output folder: the
+// job folder's temporary cannot be linked across the two mounts (EXDEV), so
+// a copy beside the target is put in place instead, and none is left.
+TEST_F(PublisherTest, AcrossTwoMountsOfOneFileSystemTheOutputIsCopiedIntoPlace)
+{
+    const fs::path out = root_ / "out";
+    const fs::path elsewhere = root_ / "elsewhere";
+    fs::create_directories(out / "sub");
+    fs::create_directories(elsewhere);
+    if (::mount(elsewhere.c_str(), (out / "sub").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot bind-mount here (not privileged)";
+    }
+    Result r;
+    {
+        Publisher publisher(out, 0644);
+        r = WriteToFile(out / "sub/a.txt", publisher, PublishRules{false, [] { return false; }},
+                        [](std::ostream &o, const fs::path &) {
+                            o << "ours";
+                            return Result(Outcome::Converted);
+                        });
+    }
+    ASSERT_EQ(::umount((out / "sub").c_str()), 0);
+    EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
+    EXPECT_EQ(Read(elsewhere / "a.txt"), "ours");
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(elsewhere), {})), 1u);
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(out), {})), 1u); // sub alone
 }
 
 TEST(PublisherCheck, ExistingTargetsBeforeConverting)

@@ -116,3 +116,21 @@ def test_a_name_that_is_not_utf8_keeps_its_record(tmp_path):
     assert record["outcome"] == "converted" and record["path_encoded"]
     assert record["path"].endswith("BR%81CKE.DOC") and record["output"].endswith("BR%81CKE.txt")
     assert record["output_sha256"] is not None
+
+
+def test_run_folders_under_a_walked_folder_are_no_inputs(tmp_path):
+    """With OUTDIR holding the inputs, another run's folder (its temporaries,
+    whether its client lives or not) is not walked; a file named on its own
+    is taken as named."""
+    src = tmp_path / "src"
+    (src / ".pfsfilter-run-x" / "task-0-a").mkdir(parents=True)
+    (src / "sub").mkdir()
+    for name in ("a.doc", "sub/b.doc", ".pfsfilter-run-x/task-0-a/c.doc"):
+        shutil.copy(os.path.join(EXAMPLES, "write_b.doc"), src / name)
+    named = src / ".pfsfilter-run-x" / "task-0-a" / "c.doc"
+    for out in (src, tmp_path / "out"):
+        items = plan.plan_run([src], out, ".txt", recursive=True)
+        assert sorted(os.path.relpath(os.fsdecode(i["input"]), src) for i in items) == \
+            ["a.doc", "sub/b.doc"]
+        [item] = plan.plan_run([named], out, ".txt")
+        assert os.fsdecode(item["input"]) == str(named)

@@ -277,13 +277,30 @@ async function main() {
         })()`);
         await until(`Number(document.body.dataset.renders || 0) > ${before} && document.body.dataset.state === 'idle'`,
                     'the document shown again');
+        // Each switch changed renders the document once more: the page is
+        // settled when no render has started for a while.
+        for (let last = -1, now; ; last = now) {
+          await new Promise((r) => setTimeout(r, 300));
+          now = Number(await evaluate(`document.body.dataset.state === 'idle' ? (document.body.dataset.renders || 0) : -1`));
+          if (now >= 0 && now === last) break;
+        }
       };
       const sameAsNative = async (options, what) => {
         const html = native(args.pfsconv, ['-t', 'html', ...options, doc]).out.toString('utf8');
-        const context = await frameContext();
-        const shown = await evaluate(CANONICAL + '(document)', context);
-        const wanted = await evaluate(CANONICAL + `(new DOMParser().parseFromString(${JSON.stringify(html)}, 'text/html'))`, context);
-        check(shown === wanted, name + ': the frame differs from pfsconv -t html ' + options.join(' ') + ' (' + what + ')');
+        // A frame replaced between finding it and reading it has lost its
+        // script world; it is found again, a few times at most.
+        for (let attempt = 1; ; ++attempt) {
+          try {
+            const context = await frameContext();
+            const shown = await evaluate(CANONICAL + '(document)', context);
+            const wanted = await evaluate(CANONICAL + `(new DOMParser().parseFromString(${JSON.stringify(html)}, 'text/html'))`, context);
+            check(shown === wanted, name + ': the frame differs from pfsconv -t html ' + options.join(' ') + ' (' + what + ')');
+            return;
+          } catch (e) {
+            if (attempt >= 5 || !/Cannot find context/.test(String(e.message || e))) throw e;
+            await new Promise((r) => setTimeout(r, 200));
+          }
+        }
       };
       await setSwitches({headerFooter: false});
       await sameAsNative(['--no-header-footer'], 'running lines off');

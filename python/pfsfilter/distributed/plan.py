@@ -13,6 +13,7 @@ from dataclasses import dataclass, field
 from typing import List
 
 from .. import _pfsfilter
+from .journal import RUN_PREFIX
 
 # What a file costs a task beyond its bytes: opening, identifying and
 # publishing it. Keeps a task of many tiny files from growing without end.
@@ -48,10 +49,27 @@ def plan_run(inputs, out_dir, extension, files_from=None, null_separated=False, 
     """The items of INPUT... or of the file list, as pfsconv plans them (a
     report that is one of the inputs raises pfsfilter.Error)."""
     files = None if files_from is None else read_file_list(files_from, null_separated)
-    return _pfsfilter.plan_batch([os.fsencode(i) for i in inputs], os.fsencode(out_dir),
-                                 extension, recursive=recursive, keep_extension=keep_extension,
-                                 files=files, images=images, carve=carve,
-                                 report=None if report is None else os.fsencode(report))
+    roots = [os.path.abspath(os.fsencode(i)) for i in inputs]
+    items = _pfsfilter.plan_batch([os.fsencode(i) for i in inputs], os.fsencode(out_dir),
+                                  extension, recursive=recursive, keep_extension=keep_extension,
+                                  files=files, images=images, carve=carve,
+                                  report=None if report is None else os.fsencode(report))
+    return [item for item in items if not _in_run_folder(item, roots)]
+
+
+def _in_run_folder(item, roots):
+    """Whether a walked file lies in a run folder below its folder (another
+    run's temporaries and journal, when OUTDIR holds the inputs): never an
+    input. A file named on its own is taken as named."""
+    if item["named"] or item["image"] is not None and item["inner_name"] is not None:
+        return False
+    path = os.path.abspath(os.fsencode(item["input"]))
+    for root in roots:
+        if path.startswith(root.rstrip(b"/") + b"/"):
+            below = os.path.relpath(os.path.dirname(path), root)
+            if any(part.startswith(RUN_PREFIX) for part in below.split(b"/")):
+                return True
+    return False
 
 
 def cost(item):
