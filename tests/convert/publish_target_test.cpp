@@ -99,12 +99,12 @@ TEST_F(PublishTarget, WithForceWhatAppearsThatIsNotAFileIsNeverReplaced)
         bool made = false;
         struct stat before {};
         Publisher publisher({}, 0644);
-        const Result r =
+        const ConversionResult r =
             WriteToFile(target, publisher, PublishRules{true, [] { return false; }},
                         [&](std::ostream &out, const fs::path &) {
                             made = c.make(target) && ::lstat(target.c_str(), &before) == 0;
                             out << "ours";
-                            return Result{Outcome::Converted};
+                            return ConversionResult{Outcome::Converted};
                         });
         if (!made) {
             continue; // no devices made here (not privileged)
@@ -127,12 +127,12 @@ TEST_F(PublishTarget, AWriterThatLeavesItsStreamFailingPublishesNothing)
     for (const std::ios::iostate state : {std::ios::badbit, std::ios::failbit}) {
         SCOPED_TRACE(state);
         Publisher publisher({}, 0644);
-        const Result r =
+        const ConversionResult r =
             WriteToFile(dir / "out.txt", publisher, PublishRules{true, [] { return false; }},
                         [&](std::ostream &out, const fs::path &) {
                             out << "half";
                             out.setstate(state);
-                            return Result{Outcome::Converted};
+                            return ConversionResult{Outcome::Converted};
                         });
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(r.subject, Subject::Output);

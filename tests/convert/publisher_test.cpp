@@ -90,13 +90,13 @@ TEST_F(PublisherTest, AcrossTwoMountsOfOneFileSystemTheOutputIsCopiedIntoPlace)
     if (::mount(elsewhere.c_str(), (out / "sub").c_str(), nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "cannot bind-mount here (not privileged)";
     }
-    Result r;
+    ConversionResult r;
     {
         Publisher publisher(out, 0644);
         r = WriteToFile(out / "sub/a.txt", publisher, PublishRules{false, [] { return false; }},
                         [](std::ostream &o, const fs::path &) {
                             o << "ours";
-                            return Result(Outcome::Converted);
+                            return ConversionResult(Outcome::Converted);
                         });
     }
     ASSERT_EQ(::umount((out / "sub").c_str()), 0);
