@@ -1,8 +1,8 @@
 #include "cli/batch_mode.h"
 
 #include "cli/exit_codes.h"
+#include "cli/messages.h"
 #include "cli/progress.h"
-#include "cli/report.h"
 #include "cli/run_report.h"
 #include "cli/version_text.h"
 #include "convert/batch_plan.h"
@@ -47,7 +47,7 @@ class BatchFrontEnd final : public convert::BatchObserver {
     {
     }
 
-    void FileDone(const convert::BatchItem &item, const convert::Result &result) override
+    void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override
     {
         const size_t i = size_t(&item - items_.data());
         if (std::optional<std::string> line = convert::MessageFor(item, result)) {
@@ -100,19 +100,19 @@ std::vector<uint64_t> SizesOf(const std::vector<convert::BatchItem> &items, uint
 }
 
 // The paths of --files-from, or none (having said why).
-std::optional<std::vector<std::filesystem::path>> ReadList(const Options &options)
+std::optional<std::vector<std::filesystem::path>> ReadList(const CommandLine &options)
 {
     if (*options.filesFrom == "-") {
         return convert::ReadFileList(std::cin, options.nulSeparated);
     }
     std::ifstream list(*options.filesFrom, std::ios::binary);
     if (!list) {
-        ReportProgram(*options.filesFrom + ": " + std::strerror(errno));
+        WriteProgramMessage(*options.filesFrom + ": " + std::strerror(errno));
         return std::nullopt;
     }
     std::vector<std::filesystem::path> files = convert::ReadFileList(list, options.nulSeparated);
     if (list.bad()) {
-        ReportProgram(*options.filesFrom + ": cannot be read");
+        WriteProgramMessage(*options.filesFrom + ": cannot be read");
         return std::nullopt;
     }
     return files;
@@ -120,12 +120,12 @@ std::optional<std::vector<std::filesystem::path>> ReadList(const Options &option
 
 } // namespace
 
-bool IsBatch(const Options &options)
+bool IsBatch(const CommandLine &options)
 {
     return options.outputIsFolder;
 }
 
-int RunBatchMode(const host::Module &module, const Options &options)
+int RunBatchMode(const host::Module &module, const CommandLine &options)
 {
 #ifdef __GLIBC__
     // Every document allocates and frees the same few blocks (the filter's
@@ -177,7 +177,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     if (plan.shard) {
         if (std::string why = convert::SettleShareLedger(*options.output, wholeList);
             !why.empty()) {
-            ReportProgram(why);
+            WriteProgramMessage(why);
             return kExitFileFailed;
         }
     }
@@ -191,7 +191,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
     std::unique_ptr<RunReport> report;
     if (options.report) {
         if (std::string why = convert::SettleReportPlace(*options.report, items); !why.empty()) {
-            ReportFile(*options.report, why);
+            WriteFileMessage(*options.report, why);
             return kExitFileFailed;
         }
         if (!(report = RunReport::Open(*options.report))) {
@@ -205,7 +205,7 @@ int RunBatchMode(const host::Module &module, const Options &options)
         const bool replace = options.force || options.skipExisting;
         if (std::string why = convert::DfxmlOutput::SettlePlace(options.job.dfxml, items, replace);
             !why.empty()) {
-            ReportFile(options.job.dfxml, why);
+            WriteFileMessage(options.job.dfxml, why);
             return kExitFileFailed;
         }
         dfxml = std::make_unique<convert::DfxmlOutput>(
@@ -235,33 +235,34 @@ int RunBatchMode(const host::Module &module, const Options &options)
     progress.Finish();
     bool dfxmlFailed = false;
     if (dfxml && summary.interrupted) {
-        ReportFile(options.job.dfxml, "not written: the run was interrupted");
+        WriteFileMessage(options.job.dfxml, "not written: the run was interrupted");
     } else if (dfxml) {
         std::string error;
         if (!dfxml->Publish(error)) {
-            ReportFile(options.job.dfxml, error);
+            WriteFileMessage(options.job.dfxml, error);
             dfxmlFailed = true;
         }
     }
     if (summary.deadFoldersRemoved != 0) {
-        ReportProgram("removed " + std::to_string(summary.deadFoldersRemoved) +
-                      " job folder(s) of temporaries that runs which ended had left in " +
-                      *options.output);
+        WriteProgramMessage("removed " + std::to_string(summary.deadFoldersRemoved) +
+                            " job folder(s) of temporaries that runs which ended had left in " +
+                            *options.output);
     }
     if (summary.deadFilesRemoved != 0) {
-        ReportProgram("removed " + std::to_string(summary.deadFilesRemoved) +
-                      " temporary file(s) that runs which ended had left in " + *options.output);
+        WriteProgramMessage("removed " + std::to_string(summary.deadFilesRemoved) +
+                            " temporary file(s) that runs which ended had left in " +
+                            *options.output);
     }
     if (summary.jobsStarted != 0 && summary.jobsStarted < std::min<size_t>(jobs, items.size())) {
-        ReportProgram("ran " + std::to_string(summary.jobsStarted) + " of the " +
-                      std::to_string(jobs) + " jobs asked: no more threads could be started");
+        WriteProgramMessage("ran " + std::to_string(summary.jobsStarted) + " of the " +
+                            std::to_string(jobs) + " jobs asked: no more threads could be started");
     }
-    ReportProgram(summary.Text());
+    WriteProgramMessage(summary.Text());
     if (summary.interrupted) {
         const size_t done = summary.Total();
-        ReportProgram("interrupted: " + std::to_string(items.size()) + " found, " +
-                      std::to_string(done) + " done, " + std::to_string(items.size() - done) +
-                      " left (the same command with --skip-existing finishes the batch)");
+        WriteProgramMessage("interrupted: " + std::to_string(items.size()) + " found, " +
+                            std::to_string(done) + " done, " + std::to_string(items.size() - done) +
+                            " left (the same command with --skip-existing finishes the batch)");
     }
     const int status = summary.ExitStatus();
     const bool recordsFailed = (report && report->Failed()) || dfxmlFailed;

@@ -13,10 +13,10 @@
 
 namespace pfs::cli {
 
-bool IsBatch(const Options &options);
+bool IsBatch(const CommandLine &options);
 
 // Runs the batch; returns the exit status.
-int RunBatchMode(const host::Module &module, const Options &options);
+int RunBatchMode(const host::Module &module, const CommandLine &options);
 
 } // namespace pfs::cli
 

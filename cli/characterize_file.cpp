@@ -2,7 +2,7 @@
 
 #include "cli/document_facts.h"
 #include "cli/exit_codes.h"
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "cli/version_text.h"
 #include "convert/image_plan.h"
 #include "convert/interruption.h"
@@ -39,14 +39,14 @@ bool OpenForCharacterization(const std::string &path,
     std::optional<convert::BatchItem> inner =
         images ? convert::FindInImage(path, plan, error) : std::nullopt;
     if (!error.empty()) {
-        ReportShown(path, error);
+        WriteShownMessage(path, error);
         return false;
     }
     if (inner) {
         std::vector<uint8_t> bytes;
         const host::InputLimits limits;
         if (!inner->image->Read(*inner->inner, limits.maxBytes, bytes, error, plan.stop)) {
-            ReportShown(path, error);
+            WriteShownMessage(path, error);
             return false;
         }
         digest = digest::FileDigest{
@@ -62,7 +62,7 @@ bool OpenForCharacterization(const std::string &path,
     const host::Result opened = host::OpenInput(path, stream);
     digest = opened ? digest::DigestFile(path, error) : std::nullopt;
     if (!opened || !digest) {
-        ReportFile(path, !opened ? opened.Message() : error);
+        WriteFileMessage(path, !opened ? opened.Message() : error);
         return false;
     }
     return true;
@@ -107,12 +107,12 @@ int CharacterizeFile(const host::Module &module,
             convert::OpenImage(path, {})) {
             // A disk image holds files, as a folder does: each is named
             // IMAGE#PATH.
-            ReportFile(path, "is a disk image: name a file in it as IMAGE#PATH (pfsconv "
-                             "--identify -r lists them)");
+            WriteFileMessage(path, "is a disk image: name a file in it as IMAGE#PATH (pfsconv "
+                                   "--identify -r lists them)");
         } else if (path.find('#') != std::string::npos && !std::filesystem::exists(path)) {
-            ReportShown(path, result.Message());
+            WriteShownMessage(path, result.Message());
         } else {
-            ReportFile(path, result.Message());
+            WriteFileMessage(path, result.Message());
         }
         return kExitFileFailed;
     }

@@ -6,7 +6,7 @@
 
 namespace pfs::cli {
 
-void AddFileListOptions(CLI::App &app, Options &options)
+void AddFileListOptions(CLI::App &app, CommandLine &options)
 {
     app.add_option("--files-from", options.filesFrom,
                    "Convert the files listed in LIST (one path a line; - is standard input) "
@@ -21,7 +21,7 @@ void AddFileListOptions(CLI::App &app, Options &options)
         });
 }
 
-const char *FileListProblem(const Options &options)
+const char *FileListProblem(const CommandLine &options)
 {
     const bool toFolder = !options.identify && options.output && *options.output != "-";
     if (options.filesFrom) {

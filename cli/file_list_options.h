@@ -11,10 +11,10 @@ class App;
 
 namespace pfs::cli {
 
-void AddFileListOptions(CLI::App &app, Options &options);
+void AddFileListOptions(CLI::App &app, CommandLine &options);
 
 // What is wrong with these options and FILE... together, or nullptr.
-const char *FileListProblem(const Options &options);
+const char *FileListProblem(const CommandLine &options);
 
 } // namespace pfs::cli
 

@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/identify_walk.h"
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "cli/version_text.h"
 #include "convert/batch_plan.h"
 #include "convert/identify_input.h"
@@ -75,9 +75,10 @@ records::ReadStatus StatusOf(const std::string &path, int error = 0)
 
 // What the archive forms say of one file or folder: its name, size, time,
 // digest and format, or why it could not be read.
-records::Identification Describe(const Entry &entry, const convert::Identification &id, bool hash)
+records::IdentificationRecord
+Describe(const Entry &entry, const convert::IdentifiedInput &id, bool hash)
 {
-    records::Identification r;
+    records::IdentificationRecord r;
     r.path = entry.path;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(entry.path, ec);
@@ -139,13 +140,13 @@ const WalkEntry *NestedImageOf(const std::vector<WalkEntry> &walked, size_t at)
 // with hash, the digest of its bytes as the reader gives them.
 // nestedIn: the entry of the image inside the image that it lies in, or
 // null.
-records::Identification DescribeInner(const WalkEntry &w,
-                                      const records::Identification &image,
-                                      bool hash,
-                                      const WalkEntry *nestedIn)
+records::IdentificationRecord DescribeInner(const WalkEntry &w,
+                                            const records::IdentificationRecord &image,
+                                            bool hash,
+                                            const WalkEntry *nestedIn)
 {
     const convert::BatchItem &item = *w.inner;
-    records::Identification r;
+    records::IdentificationRecord r;
     r.path = image.path;
     r.absolutePath = image.absolutePath;
     r.innerPath = nestedIn != nullptr ? nestedIn->inner->innerPath : item.innerPath;
@@ -194,7 +195,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
                          const IdentifyRequest &request)
 {
     const bool droid = request.form == IdentifyForm::DroidCsv;
-    std::vector<records::Identification> described; // --sf: one document at the end
+    std::vector<records::IdentificationRecord> described; // --sf: one document at the end
     if (droid) {
         out << records::DroidCsvHeader();
     }
@@ -204,14 +205,14 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
         return kExitInterrupted;
     }
     // The description of each image's own entry, which its files' name.
-    std::map<size_t, records::Identification> images;
+    std::map<size_t, records::IdentificationRecord> images;
     std::shared_ptr<convert::ImageSource> reading;
     for (size_t i = 0; i < walked.size(); ++i) {
         if (convert::Interrupted()) {
             return kExitInterrupted;
         }
         const WalkEntry &w = walked[i];
-        records::Identification d;
+        records::IdentificationRecord d;
         if (w.inner && w.inner->image != reading) {
             // One image's reader at a time, started again for --hash.
             if (reading) {
@@ -223,7 +224,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
             d = DescribeInner(w, images[size_t(&ContainerOf(walked, i) - walked.data())],
                               request.hash, NestedImageOf(walked, i));
             if (!d.error.empty()) {
-                ReportShown(w.path, d.error);
+                WriteShownMessage(w.path, d.error);
             }
         } else {
             Entry entry{w.path, w.special, {}, w.folder, w.folderError};
@@ -233,7 +234,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
             } else if (w.image) {
                 entry.error = w.image->planError;
             }
-            convert::Identification id;
+            convert::IdentifiedInput id;
             if (!w.folder && !w.special && !w.image) {
                 id = convert::IdentifyInput(w.path);
             }
@@ -244,7 +245,7 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
                 images[i] = d;
             }
             if (!d.error.empty()) {
-                ReportFile(w.path, d.error);
+                WriteFileMessage(w.path, d.error);
             }
         }
         if (!d.error.empty()) {
@@ -270,9 +271,9 @@ int IdentifyArchiveForms(const std::vector<std::string> &inputs,
 
 int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
 {
-    const convert::Identification id = convert::IdentifyInput(input);
+    const convert::IdentifiedInput id = convert::IdentifyInput(input);
     if (id.Failed()) {
-        ReportFile(input, id.error);
+        WriteFileMessage(input, id.error);
         return kExitFileFailed;
     }
     std::optional<records::FormatFacts> facts =
@@ -281,14 +282,14 @@ int IdentifyPuid(const std::string &input, std::ostream &out, bool images)
     if (const std::optional<convert::BatchItem> image =
             facts || !images ? std::nullopt : ImageOf(input)) {
         if (!image->planError.empty()) {
-            ReportFile(input, image->planError);
+            WriteFileMessage(input, image->planError);
             return kExitFileFailed;
         }
         facts = image->containerFormat;
         missing = "a disk image (" + image->fileSystems + ") that PRONOM has no identifier for";
     }
     if (!facts) {
-        ReportFile(input, missing);
+        WriteFileMessage(input, missing);
         return kExitFileFailed;
     }
     out << records::ArchiveIdentifier(*facts) << '\n';
@@ -358,7 +359,7 @@ int InnerLines(std::ostream &out, bool json, const convert::ImageWalk &walk)
         }
         const std::string name = item.input.string();
         if (const std::string error = InnerError(item); !error.empty()) {
-            ReportShown(name, error);
+            WriteShownMessage(name, error);
             if (json) {
                 out << records::IdentifyJsonError(name, error) << '\n';
             }
@@ -400,13 +401,13 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
         }
         const std::string &input = entry.path;
         const std::string shown = records::EscapedName(input);
-        convert::Identification id;
+        convert::IdentifiedInput id;
         if (entry.error.empty() && !entry.special) {
             id = convert::IdentifyInput(input);
         }
         const std::string &error = !entry.error.empty() ? entry.error : id.error;
         if (!error.empty()) {
-            ReportFile(input, error);
+            WriteFileMessage(input, error);
             status = kExitFileFailed;
         }
         if (!error.empty()) {
@@ -429,7 +430,7 @@ int IdentifyFiles(const std::vector<std::string> &inputs,
             continue;
         }
         if (!walk->image.planError.empty()) {
-            ReportFile(input, walk->image.planError);
+            WriteFileMessage(input, walk->image.planError);
             if (json) {
                 out << records::IdentifyJsonError(input, walk->image.planError) << '\n';
             }

@@ -7,8 +7,8 @@
 #include "cli/characterize_file.h"
 #include "cli/exit_codes.h"
 #include "cli/identify_files.h"
+#include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/report.h"
 #include "cli/single_mode.h"
 #include "convert/fd_output.h"
 #include "convert/interruption.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
+pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::CommandLine &options)
 {
     using pfs::cli::IdentifyForm;
     IdentifyForm form = options.json        ? IdentifyForm::Json
@@ -38,7 +38,7 @@ pfs::cli::IdentifyRequest IdentifyRequestOf(const pfs::cli::Options &options)
 int Run(int argc, char **argv)
 {
     using namespace pfs;
-    cli::Options options;
+    cli::CommandLine options;
     if (std::optional<int> status = cli::ParseOptions(argc, argv, options)) {
         return *status;
     }
@@ -54,7 +54,7 @@ int Run(int argc, char **argv)
     if (!options.characterize) {
         const render::OutputType *type = render::FindOutputType(options.type);
         if (const std::string why = type ? render::Unavailable(*type) : ""; !why.empty()) {
-            cli::ReportProgram(why);
+            cli::WriteProgramMessage(why);
             return cli::kExitFileFailed;
         }
     }
@@ -62,7 +62,7 @@ int Run(int argc, char **argv)
     host::Module module;
     host::Result loaded = module.Load(options.module);
     if (!loaded) {
-        cli::ReportProgram(loaded.Message());
+        cli::WriteProgramMessage(loaded.Message());
         return cli::kExitFileFailed;
     }
     if (options.characterize) {
@@ -98,9 +98,9 @@ int main(int argc, char **argv)
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc &) {
-        pfs::cli::ReportProgram("out of memory");
+        pfs::cli::WriteProgramMessage("out of memory");
     } catch (const std::exception &e) {
-        pfs::cli::ReportProgram(e.what());
+        pfs::cli::WriteProgramMessage(e.what());
     }
     return pfs::cli::kExitFileFailed;
 }

@@ -35,7 +35,7 @@ std::string Footer()
 
 // Each group of options is added by one function, so that a new group is a
 // new function and one call.
-void AddOutputOptions(CLI::App &app, Options &o)
+void AddOutputOptions(CLI::App &app, CommandLine &o)
 {
     app.add_option("-t,--type", o.type, "Output type (default: by -o's extension, else text)")
         ->check(CLI::IsMember(render::OutputTypeNames()))
@@ -49,7 +49,7 @@ void AddOutputOptions(CLI::App &app, Options &o)
     app.add_flag("--force", o.force, "Overwrite an existing output file");
 }
 
-void AddIdentifyOptions(CLI::App &app, Options &o)
+void AddIdentifyOptions(CLI::App &app, CommandLine &o)
 {
     app.add_flag("--identify", o.identify,
                  "Print each file's format, PATH: NAME (ID), and convert nothing");
@@ -65,7 +65,7 @@ void AddIdentifyOptions(CLI::App &app, Options &o)
                  "/usr/share/doc/pfsconv/characterization.xsd where installed)");
 }
 
-void AddBatchOptions(CLI::App &app, Options &o)
+void AddBatchOptions(CLI::App &app, CommandLine &o)
 {
     app.add_flag("-r,--recursive", o.recursive,
                  "Convert every PFS document in the folders given (with --identify, name "
@@ -84,7 +84,7 @@ void AddBatchOptions(CLI::App &app, Options &o)
                  "extension do not collide");
 }
 
-void AddArchiveOptions(CLI::App &app, Options &o)
+void AddArchiveOptions(CLI::App &app, CommandLine &o)
 {
     app.add_option("--report", o.report,
                    "Append one record per input to FILE (.jsonl: JSON Lines, .csv: CSV)")
@@ -128,7 +128,7 @@ void AddJobOptions(CLI::App &app, convert::JobOptions &o)
 
 // The ddrescue mapfile of a single input; not a conversion option of the
 // core's table, since it belongs to one input alone.
-void AddBadSectorsOption(CLI::App &app, Options &o)
+void AddBadSectorsOption(CLI::App &app, CommandLine &o)
 {
     app.add_option("--bad-sectors", o.badSectorsFile,
                    "The ddrescue mapfile of the one input (a document, or with -r a disk "
@@ -138,7 +138,7 @@ void AddBadSectorsOption(CLI::App &app, Options &o)
 
 // Reads the mapfile of --bad-sectors against its one input; the problem,
 // if there is one.
-std::optional<std::string> ReadBadSectors(Options &o)
+std::optional<std::string> ReadBadSectors(CommandLine &o)
 {
     if (!o.badSectorsFile) {
         return std::nullopt;
@@ -216,7 +216,7 @@ int ParseError(const CLI::App &app, const CLI::ParseError &e)
 }
 
 // The combinations that make no sense, as usage errors.
-std::optional<std::string> CheckCombinations(const Options &o)
+std::optional<std::string> CheckCombinations(const CommandLine &o)
 {
     const int forms = int(o.json) + int(o.siegfried) + int(o.droidCsv) + int(o.puid);
     if (forms > 0 && !o.identify) {
@@ -268,12 +268,12 @@ std::optional<std::string> CheckCombinations(const Options &o)
 
 } // namespace
 
-convert::Job JobOf(const Options &options)
+convert::Job JobOf(const CommandLine &options)
 {
     return convert::JobOf(options.job, *render::FindOutputType(options.type));
 }
 
-std::optional<int> ParseOptions(int argc, char **argv, Options &options)
+std::optional<int> ParseOptions(int argc, char **argv, CommandLine &options)
 {
     CLI::App app{"Converts documents of the PFS family for DOS (PFS: Write, Professional\n"
                  "Write, IBM Writing Assistant, PFS: First Choice) to text, HTML, RTF, JSON,\n"

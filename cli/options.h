@@ -15,7 +15,8 @@
 
 namespace pfs::cli {
 
-struct Options {
+// pfsconv's command line as parsed.
+struct CommandLine {
     // Output.
     std::string type = "text";         // -t, or what -o's extension names
     bool typeGiven = false;            // -t was given
@@ -64,12 +65,12 @@ struct Options {
 
 // The job of the options, into the output type of -t (the title aside,
 // which is each input's own).
-convert::Job JobOf(const Options &options);
+convert::Job JobOf(const CommandLine &options);
 
 // Parses the command line. Returns an exit status when the program should
 // end at once (--help and --version: 0, having printed; a usage error: 2,
 // having printed the message), or nothing when the options are to be run.
-std::optional<int> ParseOptions(int argc, char **argv, Options &options);
+std::optional<int> ParseOptions(int argc, char **argv, CommandLine &options);
 
 } // namespace pfs::cli
 

@@ -44,7 +44,7 @@ const char *OutputTypeOfName(std::string_view name)
     return nullptr;
 }
 
-std::optional<std::string> ResolveOutput(Options &o)
+std::optional<std::string> ResolveOutput(CommandLine &o)
 {
     const bool toStdout = !o.output || *o.output == "-";
     std::error_code ec;

@@ -19,7 +19,7 @@ const char *OutputTypeOfName(std::string_view name);
 
 // Settles options.type and options.outputIsFolder. Returns the usage error
 // when the options contradict each other.
-std::optional<std::string> ResolveOutput(Options &options);
+std::optional<std::string> ResolveOutput(CommandLine &options);
 
 } // namespace pfs::cli
 

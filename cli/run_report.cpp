@@ -1,6 +1,6 @@
 #include "cli/run_report.h"
 
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "records/utc_time.h"
 
 #include <ctime>
@@ -15,7 +15,7 @@ std::unique_ptr<RunReport> RunReport::Open(const std::string &path)
     std::unique_ptr<records::ReportFile> file =
         kind ? records::ReportFile::Open(path, *kind, error) : nullptr;
     if (!file) {
-        ReportFile(path, kind ? error : "a report's name ends in .jsonl or .csv");
+        WriteFileMessage(path, kind ? error : "a report's name ends in .jsonl or .csv");
         return nullptr;
     }
     return std::unique_ptr<RunReport>(new RunReport(path, std::move(file)));
@@ -28,7 +28,7 @@ RunReport::RunReport(std::string path, std::unique_ptr<records::ReportFile> file
 }
 
 void RunReport::Record(const std::string &input,
-                       const convert::Result &result,
+                       const convert::ConversionResult &result,
                        const std::optional<std::filesystem::path> &output,
                        const ItemFacts &facts,
                        bool escapedName,
@@ -43,7 +43,7 @@ void RunReport::Write(const records::FileRecord &record)
     std::string error;
     if (!file_->Write(record, error) && !failed_) {
         failed_ = true;
-        ReportFile(path_, "the report could not be written: " + error);
+        WriteFileMessage(path_, "the report could not be written: " + error);
     }
 }
 

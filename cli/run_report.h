@@ -28,7 +28,7 @@ class RunReport {
     // once on stderr and makes Failed() true; the run goes on. place: where
     // a file inside a disk image lies (convert::ImagePlaceOf).
     void Record(const std::string &input,
-                const convert::Result &result,
+                const convert::ConversionResult &result,
                 const std::optional<std::filesystem::path> &output,
                 const ItemFacts &facts,
                 bool escapedName = false,

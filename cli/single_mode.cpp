@@ -1,7 +1,7 @@
 #include "cli/single_mode.h"
 
 #include "cli/exit_codes.h"
-#include "cli/report.h"
+#include "cli/messages.h"
 #include "cli/run_report.h"
 #include "convert/conversion.h"
 #include "convert/convert_file.h"
@@ -26,7 +26,7 @@ namespace {
 class SingleRun {
   public:
     SingleRun(const host::Module &module,
-              const Options &options,
+              const CommandLine &options,
               std::ostream &out,
               RunReport *report)
         : module_(module), options_(options), toFile_(options.output && *options.output != "-"),
@@ -40,10 +40,10 @@ class SingleRun {
     {
         const auto start = std::chrono::steady_clock::now();
         ItemFacts facts;
-        convert::Result result = Convert(input, facts);
+        convert::ConversionResult result = Convert(input, facts);
         if (const std::optional<convert::FileMessage> message =
                 convert::SingleMessage(result, input, "--force overwrites it")) {
-            ReportFile(message->name, message->reason);
+            WriteFileMessage(message->name, message->reason);
         }
         if (report_ != nullptr && result.outcome != convert::Outcome::Interrupted) {
             facts.seconds =
@@ -58,7 +58,7 @@ class SingleRun {
     }
 
   private:
-    convert::Result Convert(const std::string &input, ItemFacts &facts)
+    convert::ConversionResult Convert(const std::string &input, ItemFacts &facts)
     {
         std::error_code ec;
         if (input != "-" && fs::is_directory(input, ec)) {
@@ -78,7 +78,8 @@ class SingleRun {
         }
         job.stop = &convert::Interrupted;
         job.badSectors = options_.badSectors;
-        convert::Result result = toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
+        convert::ConversionResult result =
+            toFile_ ? ToFile(*stream, job, facts) : ToStdout(*stream, job);
         if (result.outcome == convert::Outcome::NotPfs && input != "-" &&
             convert::IsDiskImage(input)) {
             // A disk image holds files, as a folder does.
@@ -87,7 +88,8 @@ class SingleRun {
         return result;
     }
 
-    convert::Result ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
+    convert::ConversionResult
+    ToFile(host::Stream &stream, const convert::Job &job, ItemFacts &facts)
     {
         const fs::path target = *options_.output;
         convert::PublishRules rules{options_.force, [&] {
@@ -110,7 +112,7 @@ class SingleRun {
                 }
                 digest::DigestOutput digest(out.rdbuf());
                 std::ostream hashed(&digest);
-                convert::Result r = convert::Convert(module_, stream, hashed, job);
+                convert::ConversionResult r = convert::Convert(module_, stream, hashed, job);
                 hashed.flush();
                 if (!hashed) {
                     out.setstate(std::ios::badbit);
@@ -120,17 +122,17 @@ class SingleRun {
             });
     }
 
-    convert::Result ToStdout(host::Stream &stream, const convert::Job &job)
+    convert::ConversionResult ToStdout(host::Stream &stream, const convert::Job &job)
     {
         if (!documents_.Buffered()) {
-            convert::Result result = convert::Convert(module_, stream, out_, job);
+            convert::ConversionResult result = convert::Convert(module_, stream, out_, job);
             if (result.Written() && !out_.flush()) {
                 result = CannotWriteStdout();
             }
             return StdoutNamed(std::move(result));
         }
         std::ostringstream buffer;
-        convert::Result result = convert::Convert(module_, stream, buffer, job);
+        convert::ConversionResult result = convert::Convert(module_, stream, buffer, job);
         if (result.Written()) {
             documents_.Write(buffer.str());
             if (!out_.flush()) {
@@ -140,13 +142,13 @@ class SingleRun {
         return StdoutNamed(std::move(result));
     }
 
-    static convert::Result CannotWriteStdout()
+    static convert::ConversionResult CannotWriteStdout()
     {
         return convert::AboutOutput(convert::Outcome::Failed, "-", "cannot write the output");
     }
 
     // A reason about the output is about standard output, "-".
-    static convert::Result StdoutNamed(convert::Result result)
+    static convert::ConversionResult StdoutNamed(convert::ConversionResult result)
     {
         if (result.subject == convert::Subject::Output && result.output.empty()) {
             result.output = "-";
@@ -155,7 +157,7 @@ class SingleRun {
     }
 
     const host::Module &module_;
-    const Options &options_;
+    const CommandLine &options_;
     const bool toFile_;
     convert::StdoutDocuments documents_;
     std::ostream &out_;
@@ -164,20 +166,21 @@ class SingleRun {
 
 } // namespace
 
-int RunSingleMode(const host::Module &module, const Options &options, std::ostream &out)
+int RunSingleMode(const host::Module &module, const CommandLine &options, std::ostream &out)
 {
     const render::OutputType *type = render::FindOutputType(options.type);
     const bool toStdout = !options.output || *options.output == "-";
     if (toStdout && type->binary) {
         if (options.inputs.size() > 1) {
-            ReportProgram(std::string(type->name) +
-                          " documents are binary and cannot share standard output; give -o "
-                          "OUTDIR/");
+            WriteProgramMessage(std::string(type->name) +
+                                " documents are binary and cannot share standard output; give -o "
+                                "OUTDIR/");
             return kExitUsage;
         }
         if (::isatty(STDOUT_FILENO) == 1) {
-            ReportProgram(std::string(type->name) +
-                          " output is binary and standard output is a terminal; give -o FILE");
+            WriteProgramMessage(
+                std::string(type->name) +
+                " output is binary and standard output is a terminal; give -o FILE");
             return kExitUsage;
         }
     }

@@ -12,7 +12,7 @@
 namespace pfs::cli {
 
 // Converts every input; returns the exit status.
-int RunSingleMode(const host::Module &module, const Options &options, std::ostream &out);
+int RunSingleMode(const host::Module &module, const CommandLine &options, std::ostream &out);
 
 } // namespace pfs::cli
 

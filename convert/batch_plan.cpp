@@ -29,7 +29,7 @@ fs::path OutputName(const fs::path &input, const std::string &extension, bool ke
     return name;
 }
 
-Identity IdentifyForPlan(const fs::path &path, HoldBudget *budget)
+PlanIdentity IdentifyForPlan(const fs::path &path, HoldBudget *budget)
 {
     PlanRead read = ReadForPlan(path, budget);
     if (!read.opened) {
@@ -45,7 +45,7 @@ Identity IdentifyForPlan(const fs::path &path, HoldBudget *budget)
     return {document, format, std::move(read.held)};
 }
 
-std::function<Identity(const fs::path &)> HoldingIdentifier(uint64_t budget)
+std::function<PlanIdentity(const fs::path &)> HoldingIdentifier(uint64_t budget)
 {
     auto shared = std::make_shared<HoldBudget>(budget);
     return [shared](const fs::path &path) { return IdentifyForPlan(path, shared.get()); };
@@ -232,7 +232,7 @@ void SettlePlan(std::vector<BatchItem> &items, const PlanOptions &options)
             items.size(), options.jobs,
             [&](size_t i) {
                 if (candidate(items[i])) {
-                    Identity identity = options.identify(items[i].input);
+                    PlanIdentity identity = options.identify(items[i].input);
                     items[i].document = identity.document;
                     items[i].format = identity.format;
                     items[i].held = std::move(identity.held);

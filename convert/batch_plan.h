@@ -54,7 +54,7 @@ struct BatchItem {
 };
 
 // What the plan learns of a file's content.
-struct Identity {
+struct PlanIdentity {
     bool document = true; // false: not a PFS document
     std::optional<host::Format> format = std::nullopt;
     std::shared_ptr<const HeldInput> held = nullptr; // the file read whole, when kept
@@ -64,11 +64,11 @@ struct Identity {
 // A file that cannot be read counts as a document, so that its conversion
 // reports why. With a budget, a small file is read whole and held
 // (ReadForPlan).
-Identity IdentifyForPlan(const std::filesystem::path &path, HoldBudget *budget = nullptr);
+PlanIdentity IdentifyForPlan(const std::filesystem::path &path, HoldBudget *budget = nullptr);
 
 // IdentifyForPlan holding small files within a budget of bytes of its own:
 // what a batch's plan takes, so that each input is opened and read once.
-std::function<Identity(const std::filesystem::path &)>
+std::function<PlanIdentity(const std::filesystem::path &)>
 HoldingIdentifier(uint64_t budget = kPlanHoldBytes);
 
 // One name in a folder, as the walk needs it.
@@ -101,7 +101,7 @@ struct PlanOptions {
     std::string extension; // ".html", ...
     bool recursive = false;
     // What a regular file's content is; none: any may be a document.
-    std::function<Identity(const std::filesystem::path &)> identify = nullptr;
+    std::function<PlanIdentity(const std::filesystem::path &)> identify = nullptr;
     // Threads that ask identify, each of a file at a time.
     unsigned jobs = 1;
     // LETTER.DOC -> LETTER.DOC.html rather than LETTER.html, so that DOS

@@ -52,7 +52,7 @@ int BatchSummary::ExitStatus() const
     return damaged > 0 || failed > 0 || unknown > 0 || namedNotPfs ? kExitFileFailed : kExitOk;
 }
 
-std::optional<std::string> MessageFor(const BatchItem &item, const Result &result)
+std::optional<std::string> MessageFor(const BatchItem &item, const ConversionResult &result)
 {
     const bool quiet = result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
                        result.outcome == Outcome::Interrupted ||
@@ -92,7 +92,7 @@ struct FileState {
 ItemConverter ModuleConverter(const host::Module &module, const Job &job)
 {
     return [&module, &job](const BatchItem &item, std::ostream &out, const fs::path &,
-                           const std::function<bool()> &stop) -> Result {
+                           const std::function<bool()> &stop) -> ConversionResult {
         std::unique_ptr<host::Stream> stream;
         if (item.image && item.inner) {
             // A file inside a disk image: its bytes come through the image
@@ -138,7 +138,7 @@ ItemConverter ModuleConverter(const host::Module &module, const Job &job)
         Job mine = job;
         mine.render.title = item.input.filename().string();
         mine.stop = stop;
-        Result result = Convert(module, *stream, out, mine, item.format);
+        ConversionResult result = Convert(module, *stream, out, mine, item.format);
         // A file written to (truncated, grown) as it was read gives an output
         // of no one version of it, and a record whose digest and offsets
         // disagree: it is not published.
@@ -193,7 +193,7 @@ class Runner {
     void Run(size_t index, unsigned worker)
     {
         const BatchItem &item = items_[index];
-        Result result;
+        ConversionResult result;
         try {
             result = ConvertOne(item, *publishers_[worker]);
         } catch (const std::bad_alloc &) {
@@ -240,10 +240,10 @@ class Runner {
         return inputs_.Contains(path) || (options_.inputElsewhere && options_.inputElsewhere(path));
     }
 
-    Result ConvertOne(const BatchItem &item, Publisher &publisher)
+    ConversionResult ConvertOne(const BatchItem &item, Publisher &publisher)
     {
         if (item.container) {
-            Result container{Outcome::Container};
+            ConversionResult container{Outcome::Container};
             container.containerFormat = item.containerFormat;
             return container;
         }
@@ -287,10 +287,10 @@ class Runner {
                     item.format};
         }
         const PublishRules rules{options_.force, [&] { return IsInput(item.output); }};
-        Result result = WriteToFile(item.output, publisher, rules,
-                                    [&](std::ostream &out, const fs::path &temporary) {
-                                        return convert_(item, out, temporary, stop_);
-                                    });
+        ConversionResult result = WriteToFile(item.output, publisher, rules,
+                                              [&](std::ostream &out, const fs::path &temporary) {
+                                                  return convert_(item, out, temporary, stop_);
+                                              });
         if (result.refusal == Refusal::Exists && options_.skipExisting) {
             // Another run published it after this one planned: it exists,
             // which is what --skip-existing asks for.
@@ -324,9 +324,9 @@ class Runner {
     // the first run did, and a record says what is on disk. The outcome an
     // earlier run recorded, when the caller knows it; else the document is
     // read again into nothing (an empty temporary tells the converter).
-    Result Settled(const BatchItem &item)
+    ConversionResult Settled(const BatchItem &item)
     {
-        std::optional<Result> result;
+        std::optional<ConversionResult> result;
         if (options_.earlier) {
             result = options_.earlier(item);
         }
@@ -344,7 +344,7 @@ class Runner {
         return *result;
     }
 
-    void Count(const BatchItem &item, const Result &result)
+    void Count(const BatchItem &item, const ConversionResult &result)
     {
         std::lock_guard lock(mutex_);
         switch (result.outcome) {

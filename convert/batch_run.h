@@ -21,10 +21,10 @@ namespace pfs::convert {
 // filter instance. Should return Interrupted soon after stop() turns true.
 // An empty temporary: the document is only read again for its outcome (its
 // output exists and is left alone) and out keeps nothing.
-using ItemConverter = std::function<Result(const BatchItem &item,
-                                           std::ostream &out,
-                                           const std::filesystem::path &temporary,
-                                           const std::function<bool()> &stop)>;
+using ItemConverter = std::function<ConversionResult(const BatchItem &item,
+                                                     std::ostream &out,
+                                                     const std::filesystem::path &temporary,
+                                                     const std::function<bool()> &stop)>;
 
 // The converter of a batch through the module: each item read in a filter
 // instance of its own with the format its plan found, titled with its file
@@ -45,7 +45,7 @@ struct BatchOptions {
     // earlier run recorded, or, when it has none or is empty, the outcome
     // of reading the document again without writing.
     bool skipExisting = false;
-    std::function<std::optional<Result>(const BatchItem &)> earlier = nullptr;
+    std::function<std::optional<ConversionResult>(const BatchItem &)> earlier = nullptr;
     // Whether a path is an input of the run beyond these items (a run whose
     // items are converted in parts, each knowing only its own).
     std::function<bool(const std::filesystem::path &)> inputElsewhere = nullptr;
@@ -56,7 +56,7 @@ struct BatchOptions {
 class BatchObserver {
   public:
     virtual ~BatchObserver() = default;
-    virtual void FileDone(const BatchItem & /*item*/, const Result & /*result*/) {}
+    virtual void FileDone(const BatchItem & /*item*/, const ConversionResult & /*result*/) {}
 };
 
 struct BatchSummary {
@@ -98,7 +98,7 @@ std::string ShownName(const BatchItem &item);
 // as records::EscapedName writes it), or none:
 // a converted file, a skipped one, and a file found in a folder that is not
 // a PFS document, say nothing.
-std::optional<std::string> MessageFor(const BatchItem &item, const Result &result);
+std::optional<std::string> MessageFor(const BatchItem &item, const ConversionResult &result);
 
 BatchSummary RunBatch(const std::vector<BatchItem> &items,
                       const BatchOptions &options,

@@ -7,11 +7,11 @@
 
 namespace pfs::convert {
 
-Result Convert(const host::Module &module,
-               host::Stream &input,
-               std::ostream &out,
-               const Job &job,
-               const std::optional<host::Format> &known)
+ConversionResult Convert(const host::Module &module,
+                         host::Stream &input,
+                         std::ostream &out,
+                         const Job &job,
+                         const std::optional<host::Format> &known)
 {
     const std::function<bool()> &stop = job.stop;
     const auto stopped = [&] { return stop && stop(); };
@@ -103,7 +103,7 @@ Result Convert(const host::Module &module,
         return {Outcome::Failed, std::move(problem), {}, format};
     }
     const bool dataEnded = result.status == host::Status::DataEnded;
-    Result converted{Outcome::Converted, {}, {}, format};
+    ConversionResult converted{Outcome::Converted, {}, {}, format};
     if (!gaps.empty()) {
         converted = {Outcome::Damaged, UnreadableReason(gaps, dataEnded), gaps.front().offset,
                      format};

@@ -51,11 +51,11 @@ struct Job {
 // unreadable range's; the ranges are read around and listed), NotPfs,
 // Failed (reason set) or Interrupted. Whether out could be written is
 // checked: a stream that went bad fails the conversion.
-Result Convert(const host::Module &module,
-               host::Stream &input,
-               std::ostream &out,
-               const Job &job,
-               const std::optional<host::Format> &known = std::nullopt);
+ConversionResult Convert(const host::Module &module,
+                         host::Stream &input,
+                         std::ostream &out,
+                         const Job &job,
+                         const std::optional<host::Format> &known = std::nullopt);
 
 } // namespace pfs::convert
 

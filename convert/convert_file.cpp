@@ -15,9 +15,9 @@ namespace pfs::convert {
 
 namespace {
 
-Result CannotWrite(const std::filesystem::path &target,
-                   int error,
-                   const std::optional<host::Format> &format)
+ConversionResult CannotWrite(const std::filesystem::path &target,
+                             int error,
+                             const std::optional<host::Format> &format)
 {
     return AboutOutput(Outcome::Failed, target,
                        std::string("cannot write: ") + std::strerror(error), format);
@@ -25,7 +25,8 @@ Result CannotWrite(const std::filesystem::path &target,
 
 // The writer's result; running out of memory (or any other exception) is
 // a failure like another, so that the caller removes its temporary.
-Result Guarded(const OutputWriter &write, std::ostream &out, const std::filesystem::path &path)
+ConversionResult
+Guarded(const OutputWriter &write, std::ostream &out, const std::filesystem::path &path)
 {
     try {
         return write(out, path);
@@ -39,9 +40,9 @@ Result Guarded(const OutputWriter &write, std::ostream &out, const std::filesyst
 // A device or a FIFO at the output's name is opened and written, as cp
 // does; it is never replaced, and a failed conversion leaves in it what was
 // written.
-Result WriteThrough(const std::filesystem::path &target,
-                    const std::filesystem::path &path,
-                    const OutputWriter &write)
+ConversionResult WriteThrough(const std::filesystem::path &target,
+                              const std::filesystem::path &path,
+                              const OutputWriter &write)
 {
     int fd = -1;
     do {
@@ -56,7 +57,7 @@ Result WriteThrough(const std::filesystem::path &target,
     }
     FdOutput buffer(fd);
     std::ostream out(&buffer);
-    Result result = Guarded(write, out, path);
+    ConversionResult result = Guarded(write, out, path);
     out.flush();
     const bool closed = buffer.Close();
     if ((!out || !closed) && (result.Written() || buffer.Error() != 0)) {
@@ -124,13 +125,13 @@ bool FillInPlace(const std::filesystem::path &from,
 
 } // namespace
 
-Result WriteToFile(const std::filesystem::path &target,
-                   Publisher &publisher,
-                   const PublishRules &rules,
-                   const OutputWriter &write)
+ConversionResult WriteToFile(const std::filesystem::path &target,
+                             Publisher &publisher,
+                             const PublishRules &rules,
+                             const OutputWriter &write)
 {
     // A reason about the stream the writer was given is about target.
-    const auto named = [&](Result r) {
+    const auto named = [&](ConversionResult r) {
         if (r.subject == Subject::Output && r.output.empty()) {
             r.output = target;
         }
@@ -155,7 +156,7 @@ Result WriteToFile(const std::filesystem::path &target,
     if (!publisher.Create(resolved.path, temporary, error)) {
         return AboutOutput(Outcome::Failed, target, error);
     }
-    Result result;
+    ConversionResult result;
     {
         FdOutput buffer(temporary.fd);
         temporary.fd = -1; // the buffer closes it
@@ -194,13 +195,13 @@ Result WriteToFile(const std::filesystem::path &target,
     return result;
 }
 
-Result ConvertToFile(const host::Module &module,
-                     host::Stream &input,
-                     const std::filesystem::path &target,
-                     const Job &job,
-                     Publisher &publisher,
-                     const PublishRules &rules,
-                     const std::optional<host::Format> &known)
+ConversionResult ConvertToFile(const host::Module &module,
+                               host::Stream &input,
+                               const std::filesystem::path &target,
+                               const Job &job,
+                               Publisher &publisher,
+                               const PublishRules &rules,
+                               const std::optional<host::Format> &known)
 {
     return WriteToFile(target, publisher, rules,
                        [&](std::ostream &out, const std::filesystem::path &) {

@@ -214,11 +214,11 @@ bool DfxmlOutput::Publish(std::string &error)
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string text = records::DfxmlText(Document());
     Publisher publisher({}, NewFileMode());
-    const Result result =
+    const ConversionResult result =
         WriteToFile(target_, publisher, PublishRules{replace_, [] { return false; }},
                     [&](std::ostream &out, const fs::path &) {
                         out.write(text.data(), std::streamsize(text.size()));
-                        return Result{Outcome::Converted};
+                        return ConversionResult{Outcome::Converted};
                     });
     if (result.Written()) {
         return true;

@@ -40,7 +40,7 @@ void Keep(const Recorded &r, EarlierOutcomes &outcomes)
     }
     const auto key = std::make_pair(r.path, r.output);
     if (*outcome == Outcome::Converted || *outcome == Outcome::Damaged) {
-        outcomes[key] = Result{*outcome, r.reason, r.damageOffset};
+        outcomes[key] = ConversionResult{*outcome, r.reason, r.damageOffset};
     } else {
         outcomes.erase(key); // the last record says it is not that output's
     }
@@ -166,18 +166,20 @@ EarlierOutcomes ReadEarlierOutcomes(const std::string &reportPath)
     return outcomes;
 }
 
-std::function<std::optional<Result>(const BatchItem &)> EarlierOutcomeOf(EarlierOutcomes outcomes)
+std::function<std::optional<ConversionResult>(const BatchItem &)>
+EarlierOutcomeOf(EarlierOutcomes outcomes)
 {
-    return [outcomes = std::move(outcomes)](const BatchItem &item) -> std::optional<Result> {
-        if (item.image) {
-            return std::nullopt;
-        }
-        const auto found = outcomes.find({item.input.string(), item.output.string()});
-        if (found == outcomes.end()) {
-            return std::nullopt;
-        }
-        return found->second;
-    };
+    return
+        [outcomes = std::move(outcomes)](const BatchItem &item) -> std::optional<ConversionResult> {
+            if (item.image) {
+                return std::nullopt;
+            }
+            const auto found = outcomes.find({item.input.string(), item.output.string()});
+            if (found == outcomes.end()) {
+                return std::nullopt;
+            }
+            return found->second;
+        };
 }
 
 } // namespace pfs::convert

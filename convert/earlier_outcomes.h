@@ -22,12 +22,13 @@ namespace pfs::convert {
 // not known) leaves none for its input, so that it is read again. A report
 // that is missing or unreadable
 // holds none; a line that is not a whole record is passed over.
-using EarlierOutcomes = std::map<std::pair<std::string, std::string>, Result>;
+using EarlierOutcomes = std::map<std::pair<std::string, std::string>, ConversionResult>;
 EarlierOutcomes ReadEarlierOutcomes(const std::string &reportPath);
 
 // BatchOptions::earlier over them: an item's result by its input and
 // output names; none for a file inside a disk image or one not recorded.
-std::function<std::optional<Result>(const BatchItem &)> EarlierOutcomeOf(EarlierOutcomes outcomes);
+std::function<std::optional<ConversionResult>(const BatchItem &)>
+EarlierOutcomeOf(EarlierOutcomes outcomes);
 
 } // namespace pfs::convert
 

@@ -5,7 +5,7 @@
 
 namespace pfs::convert {
 
-Identification IdentifyInput(const std::string &path)
+IdentifiedInput IdentifyInput(const std::string &path)
 {
     std::unique_ptr<host::Stream> stream;
     const host::Result opened = host::OpenInput(
@@ -13,7 +13,7 @@ Identification IdentifyInput(const std::string &path)
     if (!opened) {
         return {std::nullopt, opened.Message()};
     }
-    Identification id{host::Identify(*stream), {}};
+    IdentifiedInput id{host::Identify(*stream), {}};
     if (stream->Failed()) {
         return {std::nullopt, std::string(host::Describe(host::Status::ReadFailed))};
     }

@@ -11,7 +11,7 @@
 
 namespace pfs::convert {
 
-struct Identification {
+struct IdentifiedInput {
     std::optional<host::Format> format; // none: not a PFS document (or error)
     std::string error;                  // non-empty: the input could not be read
 
@@ -20,7 +20,7 @@ struct Identification {
 
 // Opens path ("-": standard input) and identifies what it holds; of a
 // pipe or a device only the bytes identification looks at are read.
-Identification IdentifyInput(const std::string &path);
+IdentifiedInput IdentifyInput(const std::string &path);
 
 } // namespace pfs::convert
 

@@ -120,7 +120,7 @@ fs::path SafeRelative(std::string_view innerPath)
 // The file's first bytes through the host's detector; a file that cannot
 // be read counts as a document, so that its conversion says why.
 // boot: its first sector ends with the boot signature.
-Identity IdentifyInside(ImageSource &source, const images::FileInfo &file, bool &boot)
+PlanIdentity IdentifyInside(ImageSource &source, const images::FileInfo &file, bool &boot)
 {
     std::vector<uint8_t> head;
     std::string error;
@@ -366,7 +366,7 @@ std::vector<BatchItem> Walk(BatchItem image,
             continue;
         }
         bool bootSector = false;
-        const Identity identity = IdentifyInside(*source, *item.inner, bootSector);
+        const PlanIdentity identity = IdentifyInside(*source, *item.inner, bootSector);
         boot[size_t(&item - inside.data())] = bootSector;
         item.document = identity.document;
         item.format = identity.format;

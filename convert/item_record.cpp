@@ -19,10 +19,10 @@ ItemConverter RecordingConverter(ItemConverter convert,
 {
     return [convert = std::move(convert), &items, &facts,
             digests](const BatchItem &item, std::ostream &out, const fs::path &temporary,
-                     const std::function<bool()> &stop) -> Result {
+                     const std::function<bool()> &stop) -> ConversionResult {
         const auto start = std::chrono::steady_clock::now();
         ItemFacts &mine = facts[size_t(&item - items.data())];
-        Result result;
+        ConversionResult result;
         if (digests && item.image && item.inner) {
             // The digest of the bytes as the image reader gives them; read
             // before the conversion, which ends the reader after its last file.
@@ -99,7 +99,7 @@ void Fill(const std::optional<digest::FileDigest> &facts,
 } // namespace
 
 records::FileRecord
-RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subject)
+RecordOf(const ConversionResult &result, const ItemFacts &facts, const RecordSubject &subject)
 {
     records::FileRecord r;
     r.run = subject.run;
@@ -143,7 +143,7 @@ RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subj
     return r;
 }
 
-std::optional<fs::path> RecordedOutput(const BatchItem &item, const Result &result)
+std::optional<fs::path> RecordedOutput(const BatchItem &item, const ConversionResult &result)
 {
     if (!item.output.empty() && (result.Written() || result.outcome == Outcome::Skipped)) {
         return item.output;

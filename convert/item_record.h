@@ -55,11 +55,12 @@ struct RecordSubject {
 };
 
 records::FileRecord
-RecordOf(const Result &result, const ItemFacts &facts, const RecordSubject &subject);
+RecordOf(const ConversionResult &result, const ItemFacts &facts, const RecordSubject &subject);
 
 // The output a batch item's record names: its output when one was written
 // or left in place (skipped).
-std::optional<std::filesystem::path> RecordedOutput(const BatchItem &item, const Result &result);
+std::optional<std::filesystem::path> RecordedOutput(const BatchItem &item,
+                                                    const ConversionResult &result);
 
 } // namespace pfs::convert
 

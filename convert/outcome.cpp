@@ -36,29 +36,29 @@ std::optional<Outcome> OutcomeOfName(std::string_view name)
     return std::nullopt;
 }
 
-Result AboutOutput(Outcome outcome,
-                   const std::filesystem::path &target,
-                   std::string reason,
-                   std::optional<host::Format> format)
+ConversionResult AboutOutput(Outcome outcome,
+                             const std::filesystem::path &target,
+                             std::string reason,
+                             std::optional<host::Format> format)
 {
-    Result r{outcome, std::move(reason), std::nullopt, format};
+    ConversionResult r{outcome, std::move(reason), std::nullopt, format};
     r.subject = Subject::Output;
     r.output = target;
     return r;
 }
 
-Result Refused(Refusal refusal,
-               const std::filesystem::path &target,
-               std::optional<host::Format> format,
-               bool skip)
+ConversionResult Refused(Refusal refusal,
+                         const std::filesystem::path &target,
+                         std::optional<host::Format> format,
+                         bool skip)
 {
-    Result r = AboutOutput(skip ? Outcome::Skipped : Outcome::Failed, target,
-                           Describe(refusal, target), format);
+    ConversionResult r = AboutOutput(skip ? Outcome::Skipped : Outcome::Failed, target,
+                                     Describe(refusal, target), format);
     r.refusal = refusal;
     return r;
 }
 
-std::string InputReason(const Result &result)
+std::string InputReason(const ConversionResult &result)
 {
     if (result.subject == Subject::Input || result.output.empty()) {
         return result.reason;
@@ -72,8 +72,9 @@ std::string InputReason(const Result &result)
     return DescribeForInput(result.refusal, result.output);
 }
 
-std::optional<FileMessage>
-SubjectMessage(const Result &result, const std::string &input, std::string_view existsHint)
+std::optional<FileMessage> SubjectMessage(const ConversionResult &result,
+                                          const std::string &input,
+                                          std::string_view existsHint)
 {
     if (result.outcome == Outcome::Converted || result.outcome == Outcome::Skipped ||
         result.outcome == Outcome::Interrupted || result.reason.empty()) {
@@ -90,7 +91,7 @@ SubjectMessage(const Result &result, const std::string &input, std::string_view 
 }
 
 std::optional<FileMessage>
-SingleMessage(const Result &result, const std::string &input, std::string_view existsHint)
+SingleMessage(const ConversionResult &result, const std::string &input, std::string_view existsHint)
 {
     std::optional<FileMessage> message = SubjectMessage(result, input, existsHint);
     if (message && result.subject == Subject::Output && result.refusal == Refusal::None &&

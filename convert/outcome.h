@@ -44,12 +44,13 @@ enum class Subject {
     Output, // the output: refused, or failing to be written
 };
 
-struct Result {
-    Result() = default;
-    Result(Outcome o,
-           std::string why = {},
-           std::optional<uint64_t> offset = std::nullopt,
-           std::optional<host::Format> identified = std::nullopt)
+// What one conversion came to: its outcome, why, and what it is about.
+struct ConversionResult {
+    ConversionResult() = default;
+    ConversionResult(Outcome o,
+                     std::string why = {},
+                     std::optional<uint64_t> offset = std::nullopt,
+                     std::optional<host::Format> identified = std::nullopt)
         : outcome(o), reason(std::move(why)), damageOffset(offset), format(identified)
     {
     }
@@ -78,22 +79,22 @@ struct Result {
 };
 
 // A result about the output at target, with reason what follows its name.
-Result AboutOutput(Outcome outcome,
-                   const std::filesystem::path &target,
-                   std::string reason,
-                   std::optional<host::Format> format = std::nullopt);
+ConversionResult AboutOutput(Outcome outcome,
+                             const std::filesystem::path &target,
+                             std::string reason,
+                             std::optional<host::Format> format = std::nullopt);
 // The output at target refused: Failed, or Skipped with skip (an output
 // that exists, --skip-existing); the reason is Describe's.
-Result Refused(Refusal refusal,
-               const std::filesystem::path &target,
-               std::optional<host::Format> format = std::nullopt,
-               bool skip = false);
+ConversionResult Refused(Refusal refusal,
+                         const std::filesystem::path &target,
+                         std::optional<host::Format> format = std::nullopt,
+                         bool skip = false);
 
 // The reason as it follows the input's name, `IN: reason`, the way batch
 // messages and every record say it: a reason about an output file names it
 // first ("out.txt: cannot write: ..."), a refusal is DescribeForInput's, an
 // output that exists and is skipped "its output exists".
-std::string InputReason(const Result &result);
+std::string InputReason(const ConversionResult &result);
 
 // The message `NAME: reason` of a single conversion, each part as the
 // front end shows it (a name escaped, a reason made printable).
@@ -105,13 +106,15 @@ struct FileMessage {
 // existsHint after one that exists and was refused: "force=True overwrites
 // it"), or the input; none for a result that says nothing (converted,
 // skipped, interrupted, no reason).
-std::optional<FileMessage>
-SubjectMessage(const Result &result, const std::string &input, std::string_view existsHint);
+std::optional<FileMessage> SubjectMessage(const ConversionResult &result,
+                                          const std::string &input,
+                                          std::string_view existsHint);
 // pfsconv's message of a single conversion: SubjectMessage's, except that an
 // output file that could not be written is named after the input
 // (`in.doc: out.txt: cannot write: ...`), as batches name it.
-std::optional<FileMessage>
-SingleMessage(const Result &result, const std::string &input, std::string_view existsHint);
+std::optional<FileMessage> SingleMessage(const ConversionResult &result,
+                                         const std::string &input,
+                                         std::string_view existsHint);
 
 // The reason given for a damaged document.
 inline constexpr const char *kDamagedMessage = "the data ends before the end of the document";

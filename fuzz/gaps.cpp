@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     job.imageRuns = runs;
     std::ostringstream out;
-    const convert::Result result = convert::Convert(g_module, stream, out, job);
+    const convert::ConversionResult result = convert::Convert(g_module, stream, out, job);
     const std::string text = out.str();
     if (fuzz::FirstInvalidUtf8(text) != std::string::npos) {
         fuzz::Fail(kTarget, "text that is not UTF-8");

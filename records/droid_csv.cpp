@@ -59,7 +59,8 @@ std::string DroidCsvHeader()
     return Row(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
 }
 
-std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Identification &file)
+std::string
+DroidCsvRow(unsigned id, std::optional<unsigned> parent, const IdentificationRecord &file)
 {
     std::string path = file.absolutePath;
     while (path.size() > 1 && path.back() == '/') {

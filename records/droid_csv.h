@@ -17,7 +17,8 @@ std::string DroidCsvHeader();
 // it was found in; names through EscapedName (DROID's columns have no flag
 // to say a name is encoded), the URI by FileUri, a folder's with a final '/'
 // as Java writes it.
-std::string DroidCsvRow(unsigned id, std::optional<unsigned> parent, const Identification &file);
+std::string
+DroidCsvRow(unsigned id, std::optional<unsigned> parent, const IdentificationRecord &file);
 
 } // namespace pfs::records
 

@@ -37,7 +37,7 @@ const char *DroidStatus(ReadStatus status)
     return "Error";
 }
 
-std::string ShownPath(const Identification &file)
+std::string ShownPath(const IdentificationRecord &file)
 {
     if (!file.innerPath) {
         return EscapedName(file.path);

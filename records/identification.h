@@ -31,7 +31,9 @@ struct FormatFacts {
 // found", "Access denied", "Error".
 enum class ReadStatus { Done, NotFound, AccessDenied, Error };
 
-struct Identification {
+// One file as the identification outputs write it (the file is one row or
+// object of them).
+struct IdentificationRecord {
     std::string path;             // as given, bytes
     std::string absolutePath;     // bytes
     std::optional<uint64_t> size; // none when the file could not be read
@@ -54,7 +56,7 @@ struct Identification {
 
 // The name a form that has no flag for encoding writes: EscapedName of
 // the path, or ContainerName of the image and the path inside it.
-std::string ShownPath(const Identification &file);
+std::string ShownPath(const IdentificationRecord &file);
 
 // The extension of a path's last name, lower case and without the dot; ""
 // for a name without one and for a dot file (".profile").

@@ -41,7 +41,7 @@ json Match(std::string_view ns,
             {"basis", basis},     {"warning", warning}};
 }
 
-json Matches(const Identification &file)
+json Matches(const IdentificationRecord &file)
 {
     if (!file.format) {
         return json::array({Unknown("pronom", "no match"), Unknown("pfsfilter", "no match")});
@@ -93,7 +93,7 @@ std::string FamilySignatureName()
     return name;
 }
 
-std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identification> files)
+std::string SiegfriedJson(const SiegfriedRun &run, std::span<const IdentificationRecord> files)
 {
     const std::string signature = FamilySignatureName();
     json doc = {
@@ -107,7 +107,7 @@ std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identificatio
               {{"name", "pfsfilter"},
                {"details", signature + "; format ids of the module; " + run.tool}}})}};
     json list = json::array();
-    for (const Identification &file : files) {
+    for (const IdentificationRecord &file : files) {
         json entry = {{"filename", ShownPath(file)},
                       {"filesize", file.size.value_or(0)},
                       {"modified", file.modified ? Rfc3339(*file.modified) : ""},

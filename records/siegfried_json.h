@@ -30,7 +30,7 @@ std::string FamilySignatureName();
 
 // The document, with a final newline. Names are written through EscapedName
 // (Siegfried's form has no flag to say a name is encoded).
-std::string SiegfriedJson(const SiegfriedRun &run, std::span<const Identification> files);
+std::string SiegfriedJson(const SiegfriedRun &run, std::span<const IdentificationRecord> files);
 
 } // namespace pfs::records
 

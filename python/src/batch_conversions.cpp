@@ -39,7 +39,7 @@ struct BatchSettings {
     // The report whose last records settle the documents of existing
     // outputs with skip_existing: the report itself unless another is named.
     std::string earlierReport;
-    Options options;
+    convert::JobOptions options;
     unsigned jobs = 1;
     bool force = false;
     bool skipExisting = false;

@@ -28,7 +28,7 @@ namespace {
 
 // The client reads the start of each file to tell the documents; it holds
 // none, for the workers read the files.
-convert::Identity IdentifyOnly(const fs::path &path)
+convert::PlanIdentity IdentifyOnly(const fs::path &path)
 {
     return convert::IdentifyForPlan(path);
 }

@@ -41,7 +41,7 @@ class DocumentBatch {
     {
         py::dict rest(kwargs);
         sha256_ = TakeFlag(rest, "sha256");
-        const Options options = ParseOptions(rest, "read_files");
+        const convert::JobOptions options = ParseOptions(rest, "read_files");
         if (IsPathLike(paths) || py::isinstance<py::bytes>(paths)) {
             // A str is an iterable of one-letter paths: surely one path was meant.
             throw py::type_error("read_files() takes an iterable of paths, not one path "
@@ -138,7 +138,8 @@ class DocumentBatch {
             }
         } catch (const std::bad_alloc &) {
             // This document failed; the others go on.
-            slot.read.emplace().result = convert::Result(convert::Outcome::Failed, "out of memory");
+            slot.read.emplace().result =
+                convert::ConversionResult(convert::Outcome::Failed, "out of memory");
         }
         slot.ready = true;
         {

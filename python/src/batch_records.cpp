@@ -23,7 +23,8 @@ RecordObserver::RecordObserver(const std::vector<convert::BatchItem> &items,
 {
 }
 
-void RecordObserver::FileDone(const convert::BatchItem &item, const convert::Result &result)
+void RecordObserver::FileDone(const convert::BatchItem &item,
+                              const convert::ConversionResult &result)
 {
     const size_t i = size_t(&item - items_.data());
     const records::FileRecord r =

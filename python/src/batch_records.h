@@ -28,7 +28,7 @@ class RecordObserver final : public convert::BatchObserver {
                    convert::DfxmlOutput *dfxml,
                    bool digests = false);
 
-    void FileDone(const convert::BatchItem &item, const convert::Result &result) override;
+    void FileDone(const convert::BatchItem &item, const convert::ConversionResult &result) override;
 
     // The converter of the batch, timing each item and taking its digests
     // when a report is written.

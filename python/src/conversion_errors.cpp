@@ -14,7 +14,7 @@ namespace py = pybind11;
 
 namespace pfs::python {
 
-void RaiseFor(const convert::Result &r, const std::string &name, py::handle src)
+void RaiseFor(const convert::ConversionResult &r, const std::string &name, py::handle src)
 {
     if (r.outcome == convert::Outcome::Interrupted) {
         throw py::error_already_set(); // a KeyboardInterrupt from the signal check

@@ -15,7 +15,7 @@ namespace pfs::python {
 // that exists or a folder, is a FileError (an OSError) whose filename is
 // the output's, or the input's as the caller gave it (src). An interrupted
 // conversion re-raises the KeyboardInterrupt already set.
-[[noreturn]] void RaiseFor(const convert::Result &r,
+[[noreturn]] void RaiseFor(const convert::ConversionResult &r,
                            const std::string &name,
                            pybind11::handle src = pybind11::none());
 

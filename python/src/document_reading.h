@@ -19,7 +19,7 @@ namespace pfs::python {
 struct DocumentRead {
     DocumentModel model;
     std::string text;
-    convert::Result result;
+    convert::ConversionResult result;
     // With sha256, when the second read succeeded.
     std::optional<digest::FileDigest> digest;
 };

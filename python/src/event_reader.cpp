@@ -85,7 +85,7 @@ void EventQueue::DataError(int32_t code)
     Add(EventKind::DataError, code);
 }
 
-EventReader::EventReader(py::handle src, const Options &options, py::tuple classes)
+EventReader::EventReader(py::handle src, const convert::JobOptions &options, py::tuple classes)
     : classes_(std::move(classes)),
       collector_(options.render.headerFooter ? static_cast<host::Sink &>(queue_)
                                              : withoutRunningLines_,

@@ -76,7 +76,7 @@ class EventReader {
   public:
     // Opens the document; raises NotPfsDocument, Error or ModuleError.
     // classes: the event classes in EventKind order, then TabStop.
-    EventReader(pybind11::handle src, const Options &options, pybind11::tuple classes);
+    EventReader(pybind11::handle src, const convert::JobOptions &options, pybind11::tuple classes);
     ~EventReader();
 
     // The next event; StopIteration after the last. A read that fails is

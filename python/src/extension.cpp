@@ -84,7 +84,7 @@ PYBIND11_MODULE(_pfsfilter, m)
     m.def(
         "events",
         [m](py::handle src, py::kwargs kwargs) {
-            Options options = ParseOptions(kwargs, "events");
+            pfs::convert::JobOptions options = ParseOptions(kwargs, "events");
             py::object classes = m.attr("_event_classes");
             return std::make_unique<EventReader>(src, options, classes.cast<py::tuple>());
         },

@@ -72,9 +72,9 @@ convert::OptionSpelling KeywordSpelling()
 }
 
 // The values of kwargs by their rows' kinds, not yet checked together.
-Options TakeOptions(const py::dict &kwargs, const char *function)
+convert::JobOptions TakeOptions(const py::dict &kwargs, const char *function)
 {
-    Options options;
+    convert::JobOptions options;
     for (auto [key, value] : kwargs) {
         const std::string name = py::str(key).cast<std::string>();
         const convert::JobOptionRow *row = convert::FindJobOptionByKeyword(name);
@@ -106,9 +106,9 @@ Options TakeOptions(const py::dict &kwargs, const char *function)
 
 } // namespace
 
-Options ParseOptions(const py::dict &kwargs, const char *function)
+convert::JobOptions ParseOptions(const py::dict &kwargs, const char *function)
 {
-    Options options = TakeOptions(kwargs, function);
+    convert::JobOptions options = TakeOptions(kwargs, function);
     const std::string_view caller(function);
     if (!options.dfxml.empty() && caller != "convert_tree" && caller != "convert_files") {
         throw py::value_error("dfxml lists a batch's files; it goes with convert_tree or "
@@ -123,7 +123,8 @@ Options ParseOptions(const py::dict &kwargs, const char *function)
     return options;
 }
 
-convert::Job MakeJob(const render::OutputType &type, const Options &options, bool asText)
+convert::Job
+MakeJob(const render::OutputType &type, const convert::JobOptions &options, bool asText)
 {
     const std::string_view name = asText ? std::string_view("text") : type.name;
     if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, name)) {
@@ -135,14 +136,14 @@ convert::Job MakeJob(const render::OutputType &type, const Options &options, boo
 
 py::object CommandLineProblem(const std::string &type, const py::dict &kwargs)
 {
-    const Options options = TakeOptions(kwargs, "check");
+    const convert::JobOptions options = TakeOptions(kwargs, "check");
     if (std::optional<convert::OptionProblem> problem = convert::CheckJobOptions(options, type)) {
         return py::str(convert::Describe(*problem, convert::CommandLineSpelling()));
     }
     return py::none();
 }
 
-uint64_t InputBound(const Options &options)
+uint64_t InputBound(const convert::JobOptions &options)
 {
     return convert::InputLimitsOf(options).maxBytes;
 }

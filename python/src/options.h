@@ -15,19 +15,18 @@
 
 namespace pfs::python {
 
-using Options = convert::JobOptions;
-
 // The options of kwargs; the keywords a function takes itself must have been
 // taken out before. function names the caller in messages ("read").
-Options ParseOptions(const pybind11::dict &kwargs, const char *function);
+convert::JobOptions ParseOptions(const pybind11::dict &kwargs, const char *function);
 
 // The job of the options into type; the options that do not go with the
 // type are a ValueError. asText: the type reads the document as text does
 // (the document model), so that the text's options go with it.
-convert::Job MakeJob(const render::OutputType &type, const Options &options, bool asText = false);
+convert::Job
+MakeJob(const render::OutputType &type, const convert::JobOptions &options, bool asText = false);
 
 // How a file object that cannot seek is bounded (max_input; 0: no limit).
-uint64_t InputBound(const Options &options);
+uint64_t InputBound(const convert::JobOptions &options);
 
 // The option names, for the package's documentation and tests.
 std::vector<std::string> OptionNames();

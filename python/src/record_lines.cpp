@@ -126,7 +126,7 @@ void RegisterRecordLines(py::module_ &m)
         [](const std::string &run, const py::bytes &path, const std::string &outcome,
            const std::optional<std::string> &reason, double seconds, std::optional<int> formatId,
            std::optional<uint64_t> size, bool readInput, bool digests, bool escaped) {
-            convert::Result result;
+            convert::ConversionResult result;
             result.outcome = convert::OutcomeOfName(outcome).value_or(convert::Outcome::Failed);
             result.reason = reason.value_or("");
             if (const family::Format *f = formatId ? family::FindFormat(*formatId) : nullptr) {
@@ -237,7 +237,7 @@ void RegisterRecordLines(py::module_ &m)
             item.input = item.escapedName ? Field<std::string>(record, "path").value_or("")
                                           : NameField(record, "path", "path_encoded").value_or("");
             item.named = named;
-            convert::Result result;
+            convert::ConversionResult result;
             result.outcome =
                 convert::OutcomeOfName(Field<std::string>(record, "outcome").value_or(""))
                     .value_or(convert::Outcome::Failed);

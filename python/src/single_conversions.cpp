@@ -47,7 +47,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
 {
     py::dict rest(kwargs);
     const bool sha256 = TakeFlag(rest, "sha256");
-    Options options = ParseOptions(rest, "read");
+    convert::JobOptions options = ParseOptions(rest, "read");
     const host::Module &module = LoadedModule();
     Source source = OpenSource(src, InputBound(options));
     convert::Job job = MakeJob(ModelOutputType(), options, true);
@@ -69,7 +69,7 @@ py::object Read(py::handle src, py::kwargs kwargs)
 ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force, py::kwargs kwargs)
 {
     const render::OutputType &type = TypeArgument(to);
-    Options options = ParseOptions(kwargs, "convert");
+    convert::JobOptions options = ParseOptions(kwargs, "convert");
     std::optional<fs::path> target;
     if (!out.is_none()) {
         target = PathArgument(out, "out");
@@ -82,7 +82,7 @@ ConvertResult Convert(py::handle src, py::handle to, py::handle out, bool force,
     convert::Job job = MakeJob(type, options);
     job.stop = SignalCheck();
     ConvertResult r;
-    convert::Result result;
+    convert::ConversionResult result;
     if (!target) {
         StringOutput data(ExpectedOutputSize(*source.stream));
         {

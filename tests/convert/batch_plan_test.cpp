@@ -103,7 +103,7 @@ TEST_F(ScratchTree, AFileThatIsNoDocumentTakesNoOutputName)
     File("docs/LETTER.BAK");
     std::ofstream(root_ / "docs/LETTER.DOC") << "PFS";
     PlanOptions options{root_ / "out", ".txt", true};
-    options.identify = [](const fs::path &p) { return Identity{p.extension() == ".DOC", {}}; };
+    options.identify = [](const fs::path &p) { return PlanIdentity{p.extension() == ".DOC", {}}; };
     options.jobs = 4; // asked on several threads, decided in the listing's order
     const auto items = PlanBatch({root_ / "docs"}, options);
     ASSERT_EQ(items.size(), 2u);
@@ -201,7 +201,7 @@ TEST_F(ScratchTree, StandardInputIsRefusedUnreadAndStopEndsThePlan)
     PlanOptions options{root_ / "out", ".txt", false};
     options.identify = [&](const fs::path &) {
         ++asked;
-        return Identity{};
+        return PlanIdentity{};
     };
     auto items = PlanBatch({"-", a}, options);
     ASSERT_EQ(items.size(), 2u);

@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 // Stands in for the filter: the first word of a file says what it is.
 // "doc" converts, "damaged" converts up to an error, "text" is not a PFS
 // document, "unreadable" fails, "stop" interrupts the batch.
-Result FakeConvert(const BatchItem &item,
-                   std::ostream &out,
-                   const fs::path &,
-                   const std::function<bool()> &)
+ConversionResult FakeConvert(const BatchItem &item,
+                             std::ostream &out,
+                             const fs::path &,
+                             const std::function<bool()> &)
 {
     const fs::path &input = item.input;
     std::ifstream in(input);
@@ -87,7 +87,7 @@ class BatchRun : public ::testing::Test {
     struct MessageRecorder final : BatchObserver {
         std::ostringstream &err;
         explicit MessageRecorder(std::ostringstream &e) : err(e) {}
-        void FileDone(const BatchItem &item, const Result &result) override
+        void FileDone(const BatchItem &item, const ConversionResult &result) override
         {
             if (auto line = MessageFor(item, result)) {
                 err << *line << '\n';
@@ -200,8 +200,8 @@ TEST_F(BatchRun, ExistingOutputIsRefusedWithoutForce)
 // Each item's result, by its input's file name.
 struct ResultRecorder final : BatchObserver {
     std::mutex mutex;
-    std::map<std::string, Result> results;
-    void FileDone(const BatchItem &item, const Result &result) override
+    std::map<std::string, ConversionResult> results;
+    void FileDone(const BatchItem &item, const ConversionResult &result) override
     {
         std::lock_guard lock(mutex);
         results[item.input.filename().string()] = result;
@@ -224,9 +224,9 @@ TEST_F(BatchRun, SkippingExistingOutputsLeavesThemAndRecordsWhatTheDocumentsAre)
     const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
     BatchOptions options{2, true, root_ / "out"};
     options.skipExisting = true; // even with force
-    options.earlier = [](const BatchItem &item) -> std::optional<Result> {
+    options.earlier = [](const BatchItem &item) -> std::optional<ConversionResult> {
         if (item.input.filename() == "e.doc") {
-            return Result{Outcome::Damaged, kDamagedMessage, 40};
+            return ConversionResult{Outcome::Damaged, kDamagedMessage, 40};
         }
         return std::nullopt;
     };
@@ -258,7 +258,7 @@ TEST_F(BatchRun, SkippingExistingOutputsLeavesThemAndRecordsWhatTheDocumentsAre)
              {"d.doc", Outcome::Converted, "", std::nullopt},
              {"e.doc", Outcome::Damaged, kDamagedMessage, 40},
          }) {
-        const Result &r = recorder.results[c.name];
+        const ConversionResult &r = recorder.results[c.name];
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.reason, c.reason) << c.name;
         EXPECT_EQ(r.damageOffset, c.damageOffset) << c.name;
@@ -379,7 +379,7 @@ TEST_F(BatchRun, InterruptionLeavesNoPartialOutput)
     const auto items = PlanBatch({root_ / "in"}, {root_ / "out", ".html", true});
     const ItemConverter stopping = [this](const BatchItem &in, std::ostream &out,
                                           const fs::path &path, const std::function<bool()> &stop) {
-        const Result r = FakeConvert(in, out, path, stop);
+        const ConversionResult r = FakeConvert(in, out, path, stop);
         if (r.outcome == Outcome::Interrupted) {
             stopFlag_ = true; // as the SIGINT handler does
         }
@@ -449,7 +449,7 @@ TEST(BatchMessages, OnlyWhatWentWrongOrWasNamed)
         {found, Outcome::Failed, "cannot read", "in/a%1B[2J.doc: cannot read"},
     };
     for (const auto &c : cases) {
-        Result result;
+        ConversionResult result;
         result.outcome = c.outcome;
         result.reason = c.reason;
         EXPECT_EQ(MessageFor(c.item, result), c.line) << c.reason;

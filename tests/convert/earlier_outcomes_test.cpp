@@ -90,7 +90,7 @@ TEST(EarlierOutcomes, TheLastRecordOfEachOutputInEitherFormOfTheReport)
                  {"in/e.doc", "out/e.txt", std::nullopt, std::nullopt},
                  {"in/f.doc", "out/f.txt", std::nullopt, std::nullopt},
              }) {
-            const std::optional<Result> found = earlier(Item(c.input, c.output));
+            const std::optional<ConversionResult> found = earlier(Item(c.input, c.output));
             ASSERT_EQ(found.has_value(), c.outcome.has_value())
                 << c.input << (csv ? " csv" : " jsonl");
             if (found) {

@@ -56,7 +56,7 @@ TEST_F(HeldInputs, ASmallDocumentIsHeldWithinTheBudget)
     for (const auto &c : cases) {
         const fs::path path = Write("in.doc", c.bytes);
         HoldBudget budget(c.budget);
-        const Identity identity = IdentifyForPlan(path, &budget);
+        const PlanIdentity identity = IdentifyForPlan(path, &budget);
         EXPECT_EQ(identity.document, c.document) << c.what;
         EXPECT_EQ(identity.format.has_value(), c.document) << c.what;
         ASSERT_EQ(identity.held != nullptr, c.held) << c.what;
@@ -101,7 +101,8 @@ TEST_F(HeldInputs, TheConversionAndItsRecordTakeTheHeldBytes)
     std::vector<ItemFacts> facts(1);
     const ItemConverter recording = RecordingConverter(convert, items, facts, true);
     std::ostringstream fromHeld;
-    const Result r = recording(items[0], fromHeld, scratch_.Path() / "tmp", [] { return false; });
+    const ConversionResult r =
+        recording(items[0], fromHeld, scratch_.Path() / "tmp", [] { return false; });
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
     EXPECT_EQ(fromHeld.str(), fromFile.str());
     ASSERT_TRUE(facts[0].input.has_value());

@@ -58,7 +58,7 @@ TEST_F(ItemRecord, FactsGivenOrReadFromTheFiles)
             facts.input = digest::FileDigest{7, "in"};
             facts.output = digest::FileDigest{9, "out"};
         }
-        const Result result{c.outcome};
+        const ConversionResult result{c.outcome};
         RecordSubject subject{"run-1", (dir_ / "in.doc").string(), dir_ / "out.txt", c.digests,
                               c.inputReadable};
         const records::FileRecord r = RecordOf(result, facts, subject);
@@ -75,7 +75,7 @@ TEST_F(ItemRecord, FactsGivenOrReadFromTheFiles)
 
 TEST_F(ItemRecord, StandardInputAndAFailureNameWhatHappened)
 {
-    const Result failed{Outcome::Failed, "cannot open: No such file or directory"};
+    const ConversionResult failed{Outcome::Failed, "cannot open: No such file or directory"};
     const records::FileRecord r = RecordOf(failed, ItemFacts{}, {"run-1", "-", std::nullopt});
     EXPECT_EQ(r.path, "-");
     EXPECT_FALSE(r.size.has_value());
@@ -86,8 +86,8 @@ TEST_F(ItemRecord, StandardInputAndAFailureNameWhatHappened)
     BatchItem item;
     item.input = dir_ / "in.doc";
     item.output = dir_ / "out.txt";
-    EXPECT_EQ(RecordedOutput(item, Result{Outcome::Skipped}), item.output);
-    EXPECT_EQ(RecordedOutput(item, Result{Outcome::Converted}), item.output);
+    EXPECT_EQ(RecordedOutput(item, ConversionResult{Outcome::Skipped}), item.output);
+    EXPECT_EQ(RecordedOutput(item, ConversionResult{Outcome::Converted}), item.output);
     EXPECT_EQ(RecordedOutput(item, failed), std::nullopt);
 }
 

@@ -49,7 +49,7 @@ TEST(ModuleConverter, AnInputChangedDuringItsConversionFails)
             return false;
         };
         std::ostringstream out;
-        const Result r = convert(item, out, {}, stop);
+        const ConversionResult r = convert(item, out, {}, stop);
         EXPECT_EQ(r.outcome, c.outcome) << c.name << ": " << r.reason;
         if (c.change) {
             EXPECT_EQ(r.reason, "changed during conversion");

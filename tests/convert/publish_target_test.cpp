@@ -43,13 +43,13 @@ class PublishTarget : public ::testing::Test {
         return names;
     }
     // Writes text as the conversion's whole output.
-    Result Write(const fs::path &target, bool force, const std::string &text)
+    ConversionResult Write(const fs::path &target, bool force, const std::string &text)
     {
         Publisher publisher({}, 0644);
         return WriteToFile(target, publisher, PublishRules{force, [] { return false; }},
                            [&](std::ostream &out, const fs::path &) {
                                out << text;
-                               return Result{Outcome::Converted};
+                               return ConversionResult{Outcome::Converted};
                            });
     }
 
@@ -60,12 +60,12 @@ TEST_F(PublishTarget, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
 {
     const fs::path target = dir / "out.txt";
     Publisher publisher({}, 0644);
-    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
-                           [&](std::ostream &out, const fs::path &) {
-                               std::ofstream(target) << "theirs";
-                               out << "ours";
-                               return Result{Outcome::Converted};
-                           });
+    ConversionResult r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
+                                     [&](std::ostream &out, const fs::path &) {
+                                         std::ofstream(target) << "theirs";
+                                         out << "ours";
+                                         return ConversionResult{Outcome::Converted};
+                                     });
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.refusal, Refusal::Exists);
     EXPECT_EQ(Read(target), "theirs");
@@ -99,12 +99,12 @@ TEST_F(PublishTarget, WithForceWhatAppearsThatIsNotAFileIsNeverReplaced)
         bool made = false;
         struct stat before {};
         Publisher publisher({}, 0644);
-        const Result r =
+        const ConversionResult r =
             WriteToFile(target, publisher, PublishRules{true, [] { return false; }},
                         [&](std::ostream &out, const fs::path &) {
                             made = c.make(target) && ::lstat(target.c_str(), &before) == 0;
                             out << "ours";
-                            return Result{Outcome::Converted};
+                            return ConversionResult{Outcome::Converted};
                         });
         if (!made) {
             continue; // no devices made here (not privileged)
@@ -127,12 +127,12 @@ TEST_F(PublishTarget, AWriterThatLeavesItsStreamFailingPublishesNothing)
     for (const std::ios::iostate state : {std::ios::badbit, std::ios::failbit}) {
         SCOPED_TRACE(state);
         Publisher publisher({}, 0644);
-        const Result r =
+        const ConversionResult r =
             WriteToFile(dir / "out.txt", publisher, PublishRules{true, [] { return false; }},
                         [&](std::ostream &out, const fs::path &) {
                             out << "half";
                             out.setstate(state);
-                            return Result{Outcome::Converted};
+                            return ConversionResult{Outcome::Converted};
                         });
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(r.subject, Subject::Output);
@@ -144,7 +144,7 @@ TEST_F(PublishTarget, AFifoIsWrittenThroughWithForceAndNeverReplaced)
 {
     const fs::path fifo = dir / "out.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    Result r = Write(fifo, false, "text");
+    ConversionResult r = Write(fifo, false, "text");
     EXPECT_EQ(r.refusal, Refusal::Exists);
 
     std::string got;
@@ -167,7 +167,7 @@ TEST_F(PublishTarget, AnEmptyFileIsFilledInPlaceWithoutForce)
     std::ofstream(target).close();
     const int kept = ::open(target.c_str(), O_RDONLY);
     ASSERT_GE(kept, 0);
-    const Result r = Write(target, false, "picture");
+    const ConversionResult r = Write(target, false, "picture");
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
     EXPECT_EQ(r.refusal, Refusal::None);
     char got[16] = {};
@@ -182,11 +182,11 @@ TEST_F(PublishTarget, AnEmptyFileStaysEmptyWhenTheConversionFailsOrItFillsMeanwh
     const fs::path target = dir / "thumb.png";
     std::ofstream(target).close();
     Publisher publisher({}, 0644);
-    Result r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
-                           [&](std::ostream &out, const fs::path &) {
-                               out << "half";
-                               return Result{Outcome::Failed, "damaged"};
-                           });
+    ConversionResult r = WriteToFile(target, publisher, PublishRules{false, [] { return false; }},
+                                     [&](std::ostream &out, const fs::path &) {
+                                         out << "half";
+                                         return ConversionResult{Outcome::Failed, "damaged"};
+                                     });
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(Read(target), "");
     // Someone else's content that arrives during the conversion is kept.
@@ -194,7 +194,7 @@ TEST_F(PublishTarget, AnEmptyFileStaysEmptyWhenTheConversionFailsOrItFillsMeanwh
                     [&](std::ostream &out, const fs::path &) {
                         std::ofstream(target) << "theirs";
                         out << "ours";
-                        return Result{Outcome::Converted};
+                        return ConversionResult{Outcome::Converted};
                     });
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.refusal, Refusal::Exists);
@@ -209,7 +209,7 @@ TEST_F(PublishTarget, ALinkIsFollowedAndItsFileReplacedBesideIt)
     fs::create_symlink("real/file.txt", dir / "link.txt");
     // A dangling link: the file is made where it points.
     fs::create_symlink("real/new.txt", dir / "dangling.txt");
-    Result r = Write(dir / "link.txt", false, "new");
+    ConversionResult r = Write(dir / "link.txt", false, "new");
     EXPECT_EQ(r.refusal, Refusal::Exists);
     r = Write(dir / "link.txt", true, "new");
     EXPECT_EQ(r.outcome, Outcome::Converted) << r.reason;
@@ -232,7 +232,7 @@ TEST_F(PublishTarget, ASocketIsRefusedAndForceWouldNotHelp)
     std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
     ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
     for (bool force : {false, true}) {
-        Result r = Write(path, force, "text");
+        ConversionResult r = Write(path, force, "text");
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(r.refusal, Refusal::NotRegular);
     }
@@ -247,7 +247,7 @@ TEST_F(PublishTarget, AFailedWriteNamesItsCause)
     // /dev/full, a device, reached through a link: written through, and
     // every write fails as on a full disk.
     fs::create_symlink("/dev/full", dir / "full.txt");
-    Result r = Write(dir / "full.txt", true, std::string(200000, 'x'));
+    ConversionResult r = Write(dir / "full.txt", true, std::string(200000, 'x'));
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_EQ(r.subject, Subject::Output);
     EXPECT_EQ(r.output, dir / "full.txt");

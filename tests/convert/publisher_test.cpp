@@ -31,7 +31,7 @@ OutputWriter Racing(const fs::path &target)
     return [target](std::ostream &out, const fs::path &) {
         std::ofstream(target) << "theirs";
         out << "ours";
-        return Result(Outcome::Converted);
+        return ConversionResult(Outcome::Converted);
     };
 }
 
@@ -41,7 +41,7 @@ TEST_F(PublisherTest, AFileThatAppearsDuringTheConversionIsKeptWithoutForce)
     for (const fs::path &jobRoot : {fs::path(), root_}) {
         fs::remove(target);
         Publisher publisher(jobRoot, NewFileMode());
-        const Result r =
+        const ConversionResult r =
             WriteToFile(target, publisher, {false, [] { return false; }}, Racing(target));
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(r.refusal, Refusal::Exists);
@@ -54,7 +54,8 @@ TEST_F(PublisherTest, ForceReplacesItButNeverAnInput)
 {
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
-    Result r = WriteToFile(target, publisher, {true, [] { return false; }}, Racing(target));
+    ConversionResult r =
+        WriteToFile(target, publisher, {true, [] { return false; }}, Racing(target));
     EXPECT_EQ(r.outcome, Outcome::Converted);
     EXPECT_EQ(Read(target), "ours");
 
@@ -68,10 +69,11 @@ TEST_F(PublisherTest, NothingIsLeftWhenTheConversionFails)
 {
     const fs::path target = root_ / "a.txt";
     Publisher publisher({}, NewFileMode());
-    const Result r = WriteToFile(target, publisher, {}, [](std::ostream &out, const fs::path &) {
-        out << "half";
-        return Result(Outcome::Interrupted);
-    });
+    const ConversionResult r =
+        WriteToFile(target, publisher, {}, [](std::ostream &out, const fs::path &) {
+            out << "half";
+            return ConversionResult(Outcome::Interrupted);
+        });
     EXPECT_EQ(r.outcome, Outcome::Interrupted);
     EXPECT_EQ(Entries(), 0u);
 }
@@ -88,13 +90,13 @@ TEST_F(PublisherTest, AcrossTwoMountsOfOneFileSystemTheOutputIsCopiedIntoPlace)
     if (::mount(elsewhere.c_str(), (out / "sub").c_str(), nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "cannot bind-mount here (not privileged)";
     }
-    Result r;
+    ConversionResult r;
     {
         Publisher publisher(out, 0644);
         r = WriteToFile(out / "sub/a.txt", publisher, PublishRules{false, [] { return false; }},
                         [](std::ostream &o, const fs::path &) {
                             o << "ours";
-                            return Result(Outcome::Converted);
+                            return ConversionResult(Outcome::Converted);
                         });
     }
     ASSERT_EQ(::umount((out / "sub").c_str()), 0);

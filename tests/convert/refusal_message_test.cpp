@@ -64,7 +64,7 @@ TEST_F(RefusalMessage, EachRefusalInTheWordsOfASingleConversionAndOfABatch)
         const PublishRules rules{c.force, [&] { return inputs.Contains(c.target); }};
         const Refusal refusal = Publisher::Check(c.target, rules);
         EXPECT_EQ(refusal, c.refusal) << c.target;
-        const Result r = Refused(refusal, c.target);
+        const ConversionResult r = Refused(refusal, c.target);
         EXPECT_EQ(r.outcome, Outcome::Failed);
         EXPECT_EQ(r.subject, Subject::Output);
         const std::optional<FileMessage> m = SingleMessage(r, "in.doc", "--force overwrites it");
@@ -84,11 +84,11 @@ std::string Said(const std::optional<FileMessage> &m)
 
 TEST(ResultMessage, TheSubjectDecidesWhatTheMessageNames)
 {
-    const Result skipped = Refused(Refusal::Exists, "out/a.txt", std::nullopt, true);
-    const Result exists = Refused(Refusal::Exists, "out/a.txt");
+    const ConversionResult skipped = Refused(Refusal::Exists, "out/a.txt", std::nullopt, true);
+    const ConversionResult exists = Refused(Refusal::Exists, "out/a.txt");
     const struct {
         const char *what;
-        Result result;
+        ConversionResult result;
         std::string subject;     // SubjectMessage (the Python package)
         std::string single;      // SingleMessage (pfsconv)
         std::string inputReason; // after the input's name (batches, records)

@@ -54,7 +54,7 @@ const char *FillName(Fill f)
 std::string Text(const host::Module &module,
                  const Bytes &bytes,
                  std::shared_ptr<const host::BadSectorMap> map,
-                 convert::Result &result)
+                 convert::ConversionResult &result)
 {
     host::MemoryStream stream(bytes);
     convert::Job job;
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
                 host::MemoryStream probe(clean);
                 const uint64_t body = (host::BodyStart(probe, hostFormat) + 511) / 512 * 512;
                 const uint64_t last = clean.size() - 1024; // before the end byte
-                convert::Result result;
+                convert::ConversionResult result;
                 const std::string whole = Text(module, clean, nullptr, result);
                 const Words cleanWords = WordsOf(whole);
 

@@ -24,9 +24,9 @@ FormatFacts WritingAssistant()
     return *FamilyFacts(1016);
 }
 
-Identification File(std::string path, std::optional<FormatFacts> format)
+IdentificationRecord File(std::string path, std::optional<FormatFacts> format)
 {
-    Identification id;
+    IdentificationRecord id;
     id.path = path;
     id.absolutePath = "/data/" + path;
     id.size = 2048;
@@ -47,12 +47,13 @@ TEST(SiegfriedBasis, OneRangeAndSeveralInSiegfriedsForms)
 
 TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
 {
-    Identification unreadable;
+    IdentificationRecord unreadable;
     unreadable.path = "gone\n.doc";
     unreadable.absolutePath = "/data/gone\n.doc";
     unreadable.error = "No such file or directory";
-    const Identification files[] = {File("b.doc", WriteB()), File("wa.doc", WritingAssistant()),
-                                    File("notes.txt", std::nullopt), unreadable};
+    const IdentificationRecord files[] = {File("b.doc", WriteB()),
+                                          File("wa.doc", WritingAssistant()),
+                                          File("notes.txt", std::nullopt), unreadable};
     SiegfriedRun run{"pfsconv 0.1.0", "0.1.0", k20261222T100000Z, "2026-12-01T08:00:00Z", true};
     std::string text = SiegfriedJson(run, files);
     ASSERT_EQ(text.back(), '\n');
@@ -112,7 +113,7 @@ TEST(SiegfriedJson, FieldByFieldAsSiegfriedWritesThem)
 
 TEST(SiegfriedJson, NoSha256WithoutHash)
 {
-    const Identification files[] = {File("b.doc", WriteB())};
+    const IdentificationRecord files[] = {File("b.doc", WriteB())};
     json got = json::parse(SiegfriedJson({"pfsconv 0.1.0", "0.1.0", 0, "", false}, files));
     EXPECT_FALSE(got["files"][0].contains("sha256"));
 }
@@ -141,23 +142,23 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
               "\"SIZE\",\"TYPE\",\"EXT\",\"LAST_MODIFIED\",\"EXTENSION_MISMATCH\","
               "\"SHA256_HASH\",\"FORMAT_COUNT\",\"PUID\",\"MIME_TYPE\",\"FORMAT_NAME\","
               "\"FORMAT_VERSION\"\n");
-    Identification folder = File("My Files/", std::nullopt);
+    IdentificationRecord folder = File("My Files/", std::nullopt);
     folder.folder = true;
     folder.size.reset();
     folder.sha256.reset();
-    Identification noHash = File("My Files/WA.DOC", WritingAssistant());
+    IdentificationRecord noHash = File("My Files/WA.DOC", WritingAssistant());
     noHash.sha256.reset();
-    Identification odd = File("say \"hi\"\xFF", std::nullopt);
+    IdentificationRecord odd = File("say \"hi\"\xFF", std::nullopt);
     odd.sha256.reset();
-    Identification lookalike = File("new%0Aline.doc", std::nullopt);
+    IdentificationRecord lookalike = File("new%0Aline.doc", std::nullopt);
     lookalike.sha256.reset();
-    Identification formula = File("=1+1.@x", std::nullopt);
+    IdentificationRecord formula = File("=1+1.@x", std::nullopt);
     formula.sha256.reset();
-    Identification missing;
+    IdentificationRecord missing;
     missing.absolutePath = "/data/gone.doc";
     missing.error = "cannot open: No such file or directory";
     missing.status = ReadStatus::NotFound;
-    Identification locked;
+    IdentificationRecord locked;
     locked.absolutePath = "/data/locked";
     locked.modified = k20261222T100000Z;
     locked.error = "cannot read the folder: Permission denied";
@@ -166,7 +167,7 @@ TEST(DroidCsv, HeaderAndRowsOfDroidsColumnsEveryFieldQuoted)
     struct RowCase {
         const char *label;
         std::optional<unsigned> parent;
-        Identification file;
+        IdentificationRecord file;
         std::string row;
     };
     const std::string hash(64, 'c');

@@ -169,7 +169,7 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_convert(const char *requestText, double siz
         }
         return false;
     };
-    pfs::convert::Result result = pfs::convert::Convert(*module, stream, out, job);
+    pfs::convert::ConversionResult result = pfs::convert::Convert(*module, stream, out, job);
     uint64_t written = buffer.Written();
     if (buffered && result.Written()) {
         const uint64_t before = sharedStdout->buffer.Written();
