@@ -5,6 +5,7 @@
 #include "cli/option_suggestion.h"
 #include "cli/output_target.h"
 #include "cli/version_text.h"
+#include "convert/byte_size.h"
 #include "convert/job_pool.h"
 #include "records/report_format.h"
 #include "render/output_types.h"
@@ -17,6 +18,21 @@
 namespace pfs::cli {
 
 namespace {
+
+// A size in the core's grammar, handed on as its decimal bytes.
+CLI::Validator ByteSize()
+{
+    return CLI::Validator(
+        [](std::string &input) -> std::string {
+            auto size = convert::ParseByteSize(input);
+            if (const auto *why = std::get_if<std::string>(&size)) {
+                return *why;
+            }
+            input = std::to_string(std::get<uint64_t>(size));
+            return {};
+        },
+        "SIZE");
+}
 
 std::string Footer()
 {
@@ -119,7 +135,7 @@ void AddJobOptions(CLI::App &app, convert::JobOptions &o)
         CLI::Option *option = app.add_option_function<uint64_t>(
             flag, [&o, &row](uint64_t value) { row.setNumber(o, value); }, help);
         if (row.kind == convert::OptionKind::Size) {
-            option->transform(CLI::AsSizeValue(false))->option_text("SIZE");
+            option->transform(ByteSize())->option_text("SIZE");
         } else {
             option->option_text("N");
         }
