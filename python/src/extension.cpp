@@ -103,6 +103,10 @@ PYBIND11_MODULE(_pfsfilter, m)
     m.def("_option_table", &OptionTable,
           "The converter's options as the command lines offer them: [{keyword, flag, kind, "
           "default, choices, help}].");
+    m.def("parse_size", &ParseSize, py::arg("text"),
+          "parse_size(text) -> int\n\n"
+          "The bytes of a size as pfsconv reads --max-input: a number with an optional\n"
+          "unit (K, M, G, T, P, E, powers of 1024; also KB, KiB); ValueError if it is none.");
     m.def(
         "module_path", [] { return LoadedModule().Path().string(); },
         "module_path() -> str\n\n"

@@ -1,5 +1,7 @@
 #include "python/src/options.h"
 
+#include "convert/byte_size.h"
+
 #include <pybind11/stl.h>
 #include <string_view>
 
@@ -155,6 +157,15 @@ std::vector<std::string> OptionNames()
         names.push_back(convert::KeywordOf(row));
     }
     return names;
+}
+
+uint64_t ParseSize(const std::string &text)
+{
+    auto size = convert::ParseByteSize(text);
+    if (const auto *why = std::get_if<std::string>(&size)) {
+        throw py::value_error(*why);
+    }
+    return std::get<uint64_t>(size);
 }
 
 py::list OptionTable()

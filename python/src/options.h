@@ -41,6 +41,10 @@ pybind11::object CommandLineProblem(const std::string &type, const pybind11::dic
 // "size", "file"), "default" (None: none), "choices" (None: any), "help"}].
 pybind11::list OptionTable();
 
+// The bytes of a size as pfsconv reads --max-input (the core's grammar);
+// ValueError with the core's reason when text is not one.
+uint64_t ParseSize(const std::string &text);
+
 } // namespace pfs::python
 
 #endif

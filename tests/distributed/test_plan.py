@@ -29,7 +29,8 @@ def test_names_are_encoded_as_the_report_encodes_them(name, text, encoded):
 
 @pytest.mark.parametrize("text, size", [("1", 1), ("64K", 65536), ("3m", 3 << 20),
                                         ("2G", 2 << 30), ("0", None), ("1.5M", None),
-                                        ("K", None), ("-1", None), ("12T", None)])
+                                        ("K", 1024), ("-1", None), ("12T", 12 << 40),
+                                        ("2KiB", 2048), ("lots", None), ("", None)])
 def test_sizes(text, size):
     if size is None:
         with pytest.raises(ValueError):

@@ -22,7 +22,7 @@ def _job_size(text):
     # The converter's sizes take 0 (no limit), as pfsconv's do.
     from .plan import parse_size
     try:
-        return 0 if str(text).strip() == "0" else parse_size(text)
+        return parse_size(text, least=0)
     except ValueError as e:
         raise argparse.ArgumentTypeError(str(e))
 

@@ -27,15 +27,16 @@ class Task:
     bytes: int = 0
 
 
-def parse_size(text):
-    """Bytes, with an optional K, M or G suffix (powers of 1024)."""
-    text = str(text).strip()
-    units = {"K": 1 << 10, "M": 1 << 20, "G": 1 << 30}
-    scale = units.get(text[-1:].upper(), 1)
-    digits = text[:-1] if scale != 1 else text
-    if not digits.isdigit() or int(digits) * scale < 1:
-        raise ValueError("not a size in bytes (N, NK, NM or NG): " + repr(text))
-    return int(digits) * scale
+def parse_size(text, least=1):
+    """Bytes as pfsconv reads a size (a number, an optional unit K, M, G, T,
+    P or E, powers of 1024): the conversion core's grammar; at least least."""
+    try:
+        size = _pfsfilter.parse_size(str(text))
+    except ValueError as e:
+        raise ValueError("not a size in bytes: " + repr(text) + " (" + str(e) + ")") from None
+    if size < least:
+        raise ValueError("not a size in bytes of at least " + str(least) + ": " + repr(text))
+    return size
 
 
 def read_file_list(path, null_separated=False):
