@@ -16,7 +16,7 @@ TEXT_SOURCES := $(wildcard text/*.cpp)
 # The conversion core's one-document part with its messages and the rule of
 # several documents on standard output, and the identification's lines
 # (with the encoding of their file names).
-CONVERT_SOURCES := convert/conversion.cpp convert/job_options.cpp convert/memory_need.cpp \
+CONVERT_SOURCES := convert/byte_size.cpp convert/conversion.cpp convert/job_options.cpp convert/memory_need.cpp \
                    convert/outcome.cpp convert/printable.cpp convert/refusal.cpp \
                    convert/stdout_documents.cpp \
                    records/identify_json.cpp records/name_encoding.cpp
@@ -54,7 +54,7 @@ FILTER_FLAGS := -fno-exceptions -fno-rtti -fvisibility=hidden \
 LDFLAGS := $(OPT) -sMODULARIZE=1 -sEXPORT_NAME=createPfsModule -sENVIRONMENT=web,worker,node \
            -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16MB -sTOTAL_STACK=1MB -sFILESYSTEM=0 \
            -sDYNAMIC_EXECUTION=0 \
-           -sEXPORTED_FUNCTIONS=_pfs_capabilities,_pfs_identify,_pfs_convert,_pfs_file_message,_pfs_input_too_large,_malloc,_free \
+           -sEXPORTED_FUNCTIONS=_pfs_capabilities,_pfs_identify,_pfs_convert,_pfs_file_message,_pfs_input_too_large,_pfs_parse_size,_pfs_request_problem,_malloc,_free \
            -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
 
 $(OUT)/pfs-core.js: $(OBJECTS) web/wasm.mk

@@ -102,7 +102,9 @@ async function main() {
   });
   console.log(`${args.docs.length} documents x ${sets.length} option sets compared`);
   // The command line refusals of the native converter, word for word.
-  for (const options of [['--codepage', '999'], ['--codepage', 'x'], ['-t', 'html', '--layout']]) {
+  for (const options of [['--codepage', '999'], ['--codepage', 'x'], ['-t', 'html', '--layout'],
+                         ['--max-input', 'lots'], ['--max-input', '1.5M'], ['--max-input', '-1'],
+                         ['--max-input', '16E']]) {
     const wasm = run(process.execPath, [command, ...options, args.docs[0] || 'x.doc']);
     const native = run(args.pfsconv, [...options, args.docs[0] || 'x.doc']);
     check(wasm.err === native.err && wasm.status === native.status,

@@ -41,16 +41,8 @@ function optionValue(option, flag, text) {
   return value;
 }
 
-// A number of bytes with an optional K, M or G (powers of 1024), as
-// pfsconv's --max-input takes it.
-function sizeValue(flag, text) {
-  const m = /^(\d+)\s*(?:([kmgt])i?)?b?$/i.exec(text);
-  if (!m) usage('Could not convert: ' + flag + ' = ' + text);
-  const scale = {'': 1, k: 2 ** 10, m: 2 ** 20, g: 2 ** 30, t: 2 ** 40}[(m[2] || '').toLowerCase()];
-  return Number(m[1]) * scale;
-}
-
-function parse(argv, capabilities) {
+function parse(argv, converter) {
+  const capabilities = converter.capabilities();
   const request = {type: 'text'};
   const inputs = [];
   let maxInput = capabilities.maxInput;
@@ -76,7 +68,9 @@ function parse(argv, capabilities) {
       identify = true;
     } else if (arg === '--max-input') {
       if (i + 1 >= argv.length) usage(arg + ' needs a value');
-      maxInput = sizeValue(arg, argv[++i]);
+      const size = converter.parseSize(argv[++i]);
+      if (size.error) usage(arg + ': ' + size.error);
+      maxInput = size.bytes;
     } else if (flags.has(arg)) {
       const {option, value} = flags.get(arg);
       if (value === null) {
@@ -92,11 +86,12 @@ function parse(argv, capabilities) {
     }
   }
   if (inputs.length === 0) usage('no FILE given');
-  if (request.layout && request.type !== 'text') usage('--layout goes with -t text');
   if (!capabilities.types.some((t) => t.name === request.type)) {
     usage('no output type ' + request.type + ' (' +
           capabilities.types.map((t) => t.name).join(', ') + ')');
   }
+  const problem = converter.problem(request);
+  if (problem) usage(problem);
   return {request, inputs, identify, maxInput};
 }
 
@@ -190,7 +185,7 @@ async function main() {
   const wasmBinary = fs.readFileSync(path.join(__dirname, 'pfs-core.wasm'));
   const converter = new Converter(await createPfsModule({wasmBinary}));
   const {request, inputs, identify, maxInput} =
-    parse(process.argv.slice(2), converter.capabilities());
+    parse(process.argv.slice(2), converter);
   let status = 0;
   for (const input of inputs) {
     let file;

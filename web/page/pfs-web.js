@@ -62,6 +62,17 @@
                                         [name, limit])).line;
   };
 
+  // A size as pfsconv reads --max-input: {bytes} or {error}.
+  Converter.prototype.parseSize = function (text) {
+    return JSON.parse(this.module.ccall('pfs_parse_size', 'string', ['string'], [text]));
+  };
+
+  // What the converter refuses of the request, in pfsconv's words, or null.
+  Converter.prototype.problem = function (request) {
+    return JSON.parse(this.module.ccall('pfs_request_problem', 'string', ['string'],
+                                        [JSON.stringify(request)])).problem;
+  };
+
   // The document's identification, as `pfsconv --identify --json` gives it,
   // with pfsconv --identify's plain line as "line".
   Converter.prototype.identify = function (readAt, size, name) {

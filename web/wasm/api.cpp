@@ -4,6 +4,7 @@
 // call. The document itself is read through Module.pfsRead (js_stream.h),
 // the output goes to Module.pfsWrite (js_output.h), and
 // Module.pfsProgress(position) hears how far a conversion has read.
+#include "convert/byte_size.h"
 #include "convert/conversion.h"
 #include "convert/job_options.h"
 #include "convert/printable.h"
@@ -121,6 +122,29 @@ EMSCRIPTEN_KEEPALIVE const char *pfs_input_too_large(const char *name, double li
 {
     return pfs_file_message(
         name, pfs::host::InputTooLarge({.maxBytes = uint64_t(limit)}).Message().c_str());
+}
+
+// A size as pfsconv reads --max-input: {"bytes": N} or {"error": why}.
+EMSCRIPTEN_KEEPALIVE const char *pfs_parse_size(const char *text)
+{
+    auto size = pfs::convert::ParseByteSize(text);
+    if (const auto *why = std::get_if<std::string>(&size)) {
+        return Answer({{"error", *why}});
+    }
+    return Answer({{"bytes", std::get<uint64_t>(size)}});
+}
+
+// What the converter refuses of the request, in pfsconv's words ("--layout
+// goes with -t text"): {"problem": why}, or {"problem": null}.
+EMSCRIPTEN_KEEPALIVE const char *pfs_request_problem(const char *requestText)
+{
+    pfs::web::RenderRequest parsed;
+    std::string why;
+    if (pfs::web::ParseRenderRequest(json::parse(requestText, nullptr, false), parsed, why,
+                                     pfs::convert::CommandLineSpelling())) {
+        return Answer({{"problem", nullptr}});
+    }
+    return Answer({{"problem", why}});
 }
 
 // Converts the document of size bytes as the request (render_request.h)

@@ -38,6 +38,12 @@ convert::OptionSpelling FieldSpelling()
 
 bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why)
 {
+    return ParseRenderRequest(request, into, why, FieldSpelling());
+}
+
+bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why,
+                        const convert::OptionSpelling &spelling)
+{
     if (!request.is_object()) {
         why = "the request is not a JSON object";
         return false;
@@ -68,7 +74,7 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
     // What the converter refuses on its command line, refused here alike.
     if (std::optional<convert::OptionProblem> problem =
             convert::CheckJobOptions(options, into.type)) {
-        why = convert::Describe(*problem, FieldSpelling());
+        why = convert::Describe(*problem, spelling);
         return false;
     }
     return true;

@@ -25,8 +25,11 @@ struct RenderRequest {
 
 // Unknown fields are left alone; a field of the wrong kind, a code page
 // without a table and the page layout for another type than text are
-// errors named in why.
+// errors named in why, the options spelled as the request's fields, or as
+// spelling has them (the Node command's are pfsconv's).
 bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why);
+bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why,
+                        const convert::OptionSpelling &spelling);
 
 // The options of the table, as [{"name":..., "kind":"bool"|"number"|
 // "string", "label":..., "default":..., and for an option of a few values
