@@ -1,8 +1,7 @@
 #include "convert/byte_size.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {

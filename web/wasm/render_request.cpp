@@ -41,7 +41,9 @@ bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std:
     return ParseRenderRequest(request, into, why, FieldSpelling());
 }
 
-bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why,
+bool ParseRenderRequest(const nlohmann::json &request,
+                        RenderRequest &into,
+                        std::string &why,
                         const convert::OptionSpelling &spelling)
 {
     if (!request.is_object()) {

@@ -28,7 +28,9 @@ struct RenderRequest {
 // errors named in why, the options spelled as the request's fields, or as
 // spelling has them (the Node command's are pfsconv's).
 bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why);
-bool ParseRenderRequest(const nlohmann::json &request, RenderRequest &into, std::string &why,
+bool ParseRenderRequest(const nlohmann::json &request,
+                        RenderRequest &into,
+                        std::string &why,
                         const convert::OptionSpelling &spelling);
 
 // The options of the table, as [{"name":..., "kind":"bool"|"number"|

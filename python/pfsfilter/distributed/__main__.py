@@ -103,8 +103,8 @@ def parser():
     p.add_argument("--timeout", type=_seconds, metavar="SECONDS",
                    help="the time one document may take; past it, it fails (timeout)")
     p.add_argument("--batch-bytes", type=_size, metavar="N",
-                   help="the bytes of a task (N, NK, NM, NG; default: several tasks per "
-                        "worker, at most 64M)")
+                   help="the bytes of a task (a size as pfsconv reads one: N, NK, NM, NG, ...; "
+                        "default: several tasks per worker, at most 64M)")
     p.add_argument("inputs", nargs="*", metavar="INPUT", help="documents and folders")
     return p
 
