@@ -1,6 +1,7 @@
 // The grammar of a size option (--max-input, --max-memory, --batch-bytes):
 // a whole number of bytes with an optional unit, the units powers of 1024.
-#pragma once
+#ifndef PFS_CONVERT_BYTE_SIZE_H
+#define PFS_CONVERT_BYTE_SIZE_H
 
 #include <cstdint>
 #include <string>
@@ -17,3 +18,5 @@ namespace pfs::convert {
 std::variant<uint64_t, std::string> ParseByteSize(std::string_view text);
 
 } // namespace pfs::convert
+
+#endif

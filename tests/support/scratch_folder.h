@@ -2,7 +2,8 @@
 // folder with a name no other test, process or earlier run holds (mkdtemp,
 // so a parallel ctest or a stale folder of a killed run cannot collide),
 // and removed with all it holds when the test ends.
-#pragma once
+#ifndef PFS_TESTS_SCRATCH_FOLDER_H
+#define PFS_TESTS_SCRATCH_FOLDER_H
 
 #include <cerrno>
 #include <cstdlib>
@@ -40,3 +41,5 @@ class ScratchFolder {
 };
 
 } // namespace pfs::test
+
+#endif
