@@ -28,15 +28,12 @@ function usage(message) {
   process.exit(2);
 }
 
-// A value of an option that takes one: a number for a number option, one
-// of its choices when it has them.
+// A value of an option that takes one: a number for a number option. Whether
+// it is one of the option's choices is the core's check of the request.
 function optionValue(option, flag, text) {
   const value = option.kind === 'number' ? Number(text) : text;
   if (option.kind === 'number' && !(text !== '' && Number.isInteger(value))) {
     usage('Could not convert: ' + flag + ' = ' + text);
-  }
-  if (option.choices && !option.choices.includes(value)) {
-    usage(flag + ' ' + text + ' has no table; there are ' + option.choices.join(', '));
   }
   return value;
 }
